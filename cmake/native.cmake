@@ -1,0 +1,52 @@
+# Native host build: the platform-free core with unit tests, fuzzers and benchmarks.
+option(QL_SANITIZE "build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(QL_FUZZ "build the libFuzzer targets (needs clang)" OFF)
+if(QL_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+if(QL_SANITIZE OR QL_FUZZ)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+add_compile_options(-Wall -Wextra)
+
+add_library(ql_core STATIC ${QL_CORE_SRC})
+target_include_directories(ql_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
+
+add_library(ql_lexers STATIC ${QL_LEXER_SRC} ${LEXLIB_SRC})
+target_include_directories(ql_lexers PUBLIC ${QL_LEXER_INCLUDES})
+set_source_files_properties(${LEXLIB_SRC} PROPERTIES COMPILE_OPTIONS "-w")
+
+set(QL_COMPONENT_DLL "${CMAKE_SOURCE_DIR}/build/win/QLComponent.dll" CACHE FILEPATH "the built component DLL, read by the loader tests")
+enable_testing()
+find_package(GTest REQUIRED)
+include(GoogleTest)
+file(GLOB QL_TEST_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/native/*.cpp)
+add_executable(ql_unit_tests ${QL_TEST_SRC})
+target_link_libraries(ql_unit_tests PRIVATE ql_core ql_lexers GTest::gtest GTest::gtest_main pthread)
+target_compile_definitions(ql_unit_tests PRIVATE
+  QL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+  QL_CORPUS_DIR="${CMAKE_SOURCE_DIR}/../shared/corpus"
+  QL_COMPONENT_DLL="${QL_COMPONENT_DLL}")
+gtest_discover_tests(ql_unit_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS native)
+
+# Benchmarks: one program per bench/*.cpp; they print figures and are not tests.
+file(GLOB QL_BENCH_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
+foreach(src ${QL_BENCH_SRC})
+  get_filename_component(name ${src} NAME_WE)
+  add_executable(${name} ${src})
+  target_link_libraries(${name} PRIVATE ql_core ql_lexers)
+  target_compile_definitions(${name} PRIVATE QL_CORPUS_DIR="${CMAKE_SOURCE_DIR}/../shared/corpus")
+endforeach()
+
+# Fuzzers: one libFuzzer target per fuzz/*.cpp, built when QL_FUZZ is on.
+if(QL_FUZZ)
+  file(GLOB QL_FUZZ_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp)
+  foreach(src ${QL_FUZZ_SRC})
+    get_filename_component(name ${src} NAME_WE)
+    add_executable(${name} ${src})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(${name} PRIVATE ql_core ql_lexers)
+  endforeach()
+endif()
