@@ -1,0 +1,24 @@
+// The language's Win32 side: message boxes and the menus built from the loaded texts.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+// The main window's parts that the language side uses. Part of the frame fills it:
+// window once the main window exists, afterMenuInstalled to refresh the toolbar
+// states, the status texts and the title after a new menu bar is attached.
+struct TLanguageHost {
+    HWND mainWindow = nullptr;
+    HMENU mainMenu = nullptr;              // the menu bar BuildMainMenu installed last
+    void (*afterMenuInstalled)() = nullptr;
+};
+
+TLanguageHost& LanguageHost();
+
+// Shows templateText with its "%s" replaced by argument; kind 0-5 as in TMessageKind.
+// The owner is the window with the keyboard focus, else the main window.
+// Returns the button pressed (IDOK, IDYES, IDNO, IDCANCEL).
+int ShowMessageBox(int kind, const std::string& templateText, const std::string& argument = "");
+// The same with the loaded text of textId as the template.
+int ShowMessageBox(int kind, int textId, const std::string& argument = "");
