@@ -22,3 +22,11 @@ TLanguageHost& LanguageHost();
 int ShowMessageBox(int kind, const std::string& templateText, const std::string& argument = "");
 // The same with the loaded text of textId as the template.
 int ShowMessageBox(int kind, int textId, const std::string& argument = "");
+
+// Builds the menu bar from the loaded texts and installs it on LanguageHost().mainWindow,
+// replacing and destroying the bar installed before.
+void BuildMainMenu();
+
+// A fresh menu whose pop-ups 0-3 are the context menus (kContextMenuText ...
+// kContextMenuTray). The caller shows one with GetSubMenu and destroys the whole menu.
+HMENU BuildContextMenus();
