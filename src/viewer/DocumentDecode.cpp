@@ -1,0 +1,316 @@
+// Encoding detection of a document: UTF-16 by the platform's statistical test, strict UTF-8 with the
+// A/B count rule, otherwise ANSI; UTF-16 is converted once into a buffer of 3n + 2 bytes.
+#include "viewer/DocumentDecode.h"
+
+#include <cstdint>
+#include <new>
+
+namespace {
+
+using Byte = unsigned char;
+
+inline const Byte *Bytes(const char *p) { return reinterpret_cast<const Byte *>(p); }
+
+inline bool IsContinuation(Byte c) { return c >= 0x80 && c <= 0xBF; }
+
+inline bool HasUtf8Signature(const Byte *b, size_t n) {
+    return n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF;
+}
+
+// Sequence length by lead byte as the A count weighs it; bytes that lead nothing count 1.
+inline size_t LeadLength(Byte c) {
+    if (c >= 0xC0 && c <= 0xDF) return 2;
+    if (c >= 0xE0 && c <= 0xEF) return 3;
+    if (c >= 0xF0 && c <= 0xF7) return 4;
+    return 1;
+}
+
+// UTF-16 units a byte stands for when it leads a sequence; continuation bytes and F8-FF stand for none.
+inline size_t Utf16UnitsOfLead(Byte c) {
+    if (c < 0x80 || (c >= 0xC0 && c <= 0xEF)) return 1;
+    if (c >= 0xF0 && c <= 0xF7) return 2;
+    return 0;
+}
+
+// Bytes past n read as the zero padding of the read buffer, so an odd last byte is a unit of its own.
+inline uint32_t UnitAt(const Byte *b, size_t n, size_t offset) {
+    const uint32_t high = offset + 1 < n ? b[offset + 1] : 0;
+    return b[offset] | (high << 8);
+}
+
+inline bool IsHighSurrogate(uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+inline bool IsLowSurrogate(uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+size_t PutUtf8(uint32_t cp, char *out, size_t at, size_t capacity) {
+    Byte seq[4];
+    size_t len;
+    if (cp < 0x80) {
+        seq[0] = static_cast<Byte>(cp);
+        len = 1;
+    } else if (cp < 0x800) {
+        seq[0] = static_cast<Byte>(0xC0 | (cp >> 6));
+        seq[1] = static_cast<Byte>(0x80 | (cp & 0x3F));
+        len = 2;
+    } else if (cp < 0x10000) {
+        seq[0] = static_cast<Byte>(0xE0 | (cp >> 12));
+        seq[1] = static_cast<Byte>(0x80 | ((cp >> 6) & 0x3F));
+        seq[2] = static_cast<Byte>(0x80 | (cp & 0x3F));
+        len = 3;
+    } else {
+        seq[0] = static_cast<Byte>(0xF0 | (cp >> 18));
+        seq[1] = static_cast<Byte>(0x80 | ((cp >> 12) & 0x3F));
+        seq[2] = static_cast<Byte>(0x80 | ((cp >> 6) & 0x3F));
+        seq[3] = static_cast<Byte>(0x80 | (cp & 0x3F));
+        len = 4;
+    }
+    if (capacity - at < len) return 0;
+    for (size_t k = 0; k < len; ++k) out[at + k] = static_cast<char>(seq[k]);
+    return len;
+}
+
+void SwapBytePairs(Byte *b, size_t n) {
+    for (size_t i = 0; i + 1 < n; i += 2) {
+        const Byte t = b[i];
+        b[i] = b[i + 1];
+        b[i + 1] = t;
+    }
+}
+
+bool DecodeUtf16(Byte *b, size_t n, TUnicodeDecision unicode, TDecodePlatform &platform, TDecodedDocument *out) {
+    // 3n + 2 covers every code page the platform may fall back to, with room for a terminating zero.
+    if (n > (SIZE_MAX - 2) / 3) return false;
+    const size_t size = 3 * n + 2;
+    std::unique_ptr<char[]> conversion(new (std::nothrow) char[size]());
+    if (!conversion) return false;
+
+    int32_t encoding = kEncodingUtf16;
+    if (unicode.signature) encoding += kEncodingSignatureFlag;
+    if (unicode.bigEndian) {
+        SwapBytePairs(b, n);
+        encoding += kEncodingBigEndianFlag;
+    }
+
+    const size_t start = unicode.signature ? 2 : 0;
+    size_t count = 0;
+    for (size_t offset = start; offset < n && UnitAt(b, n, offset) != 0; offset += 2) ++count;
+
+    const uint32_t ansi = platform.AnsiCodePage();
+    const uint32_t target = platform.KnowsUtf8() ? kCodePageUtf8 : ansi;
+    const char *units = reinterpret_cast<const char *>(b + start);
+    size_t produced = platform.ConvertUtf16(target, units, count, conversion.get(), size - 1);
+    bool fellBack = false;
+    if (produced == 0 && target == kCodePageUtf8) {
+        produced = platform.ConvertUtf16(ansi, units, count, conversion.get(), size - 1);
+        fellBack = true;
+    }
+    if (produced > size - 1) produced = 0;  // a platform that overstates must not take us past the buffer
+
+    out->encoding = encoding;
+    out->text = conversion.get();
+    out->length = produced;
+    // The viewer reads the bytes in the code page they were converted to.
+    out->codePage = (fellBack || target != kCodePageUtf8) ? ansi : kCodePageUtf8;
+    out->lineEndMode = DetectLineEnd(conversion.get(), produced);
+    out->fellBackToAnsi = fellBack;
+    out->conversion = std::move(conversion);
+    out->conversionSize = size;
+    return true;
+}
+
+// Valid UTF-8 is shown as UTF-8 when its byte count before the first zero differs from its UTF-16
+// length, that is when it holds a multi-byte sequence or a zero byte, or when it follows a signature.
+bool IsShownAsUtf8(const Byte *t, size_t m, bool signature) {
+    if (signature) return true;
+    size_t a = 0;
+    for (size_t i = 0; i < m && t[i] != 0;) {
+        const size_t len = LeadLength(t[i]);
+        a += len;
+        i += len;
+    }
+    size_t b = 0;
+    for (size_t i = 0; i < m; ++i) b += Utf16UnitsOfLead(t[i]);
+    return a != b;
+}
+
+}  // namespace
+
+TUnicodeDecision DecideUnicode(const char *data, size_t length, bool answer, uint32_t flags) {
+    TUnicodeDecision d;
+    if (length < 2) return d;
+    if (flags == kTextUnicodeAllTests) flags = 0;
+    const Byte *b = Bytes(data);
+    const bool leSignature = b[0] == 0xFF && b[1] == 0xFE;
+    const bool beSignature = b[0] == 0xFE && b[1] == 0xFF;
+    if (!answer && !leSignature && !beSignature) {
+        const bool normal = (flags & kTextUnicodeNormalMask) != 0;
+        const bool reverse = (flags & kTextUnicodeReverseMask) != 0;
+        if (!normal && !reverse) return d;
+        if (normal && reverse) return d;
+        if (flags & kTextUnicodeOddLength) return d;
+        if ((flags & kTextUnicodeIllegalChars) && !(flags & kTextUnicodeReverseSignature)) return d;
+    }
+    d.isUtf16 = true;
+    d.signature = leSignature || beSignature || (flags & (kTextUnicodeSignature | kTextUnicodeReverseSignature));
+    d.bigEndian = beSignature || (flags & kTextUnicodeReverseMask);
+    return d;
+}
+
+TUnicodeDecision TestUnicode(const char *data, size_t length, TDecodePlatform &platform) {
+    if (length < 2) return TUnicodeDecision();
+    uint32_t flags = kTextUnicodeAllTests;
+    const bool answer = platform.TestTextUnicode(data, length, &flags);
+    return DecideUnicode(data, length, answer, flags);
+}
+
+bool IsValidUtf8(const char *data, size_t length) {
+    const Byte *b = Bytes(data);
+    size_t i = 0;
+    while (i < length) {
+        const Byte c = b[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t len;
+        Byte low = 0x80, high = 0xBF;  // range of the second byte; the others are plain continuations
+        if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            if (c == 0xE0) low = 0xA0;   // overlong
+            if (c == 0xED) high = 0x9F;  // surrogates
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            if (c == 0xF0) low = 0x90;   // overlong
+            if (c == 0xF4) high = 0x8F;  // above U+10FFFF
+        } else {
+            return false;  // stray continuation, C0, C1, F5-FF
+        }
+        if (length - i < len) return false;
+        if (b[i + 1] < low || b[i + 1] > high) return false;
+        for (size_t k = 2; k < len; ++k)
+            if (!IsContinuation(b[i + k])) return false;
+        i += len;
+    }
+    return true;
+}
+
+int32_t DetectLineEnd(const char *data, size_t length) {
+    const Byte *b = Bytes(data);
+    for (size_t i = 0; i < length && b[i] != 0; ++i) {
+        if (b[i] == '\r') return (i + 1 < length && b[i + 1] == '\n') ? kLineEndCrLf : kLineEndCr;
+        if (b[i] == '\n') return kLineEndLf;
+    }
+    return kLineEndCrLf;
+}
+
+size_t Utf16LeToUtf8(const char *units, size_t count, char *out, size_t capacity) {
+    const Byte *b = Bytes(units);
+    size_t at = 0;
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t cp = b[2 * i] | (uint32_t(b[2 * i + 1]) << 8);
+        if (IsHighSurrogate(cp) && i + 1 < count) {
+            const uint32_t next = b[2 * i + 2] | (uint32_t(b[2 * i + 3]) << 8);
+            if (IsLowSurrogate(next)) {
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (next - 0xDC00);
+                ++i;
+            }
+        }
+        if (IsHighSurrogate(cp) || IsLowSurrogate(cp)) cp = 0xFFFD;
+        const size_t len = PutUtf8(cp, out, at, capacity);
+        if (len == 0) return 0;
+        at += len;
+    }
+    return at;
+}
+
+// A rough stand-in for IsTextUnicode, enough to tell UTF-16 made of mostly ASCII text from 8-bit text:
+// signatures, odd length, units that never occur in UTF-16 text, line-end and space units in either
+// byte order, and the share of zero-extended ASCII units in either byte order (three quarters or more
+// counts as statistics; all of them as ASCII16).
+bool TPortableDecodePlatform::TestTextUnicode(const char *data, size_t length, uint32_t *flags) {
+    const Byte *b = Bytes(data);
+    uint32_t r = 0;
+    if (length % 2) r |= kTextUnicodeOddLength;
+    size_t first = 0;
+    if (length >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
+        r |= kTextUnicodeSignature;
+        first = 1;
+    } else if (length >= 2 && b[0] == 0xFE && b[1] == 0xFF) {
+        r |= kTextUnicodeReverseSignature;
+        first = 1;
+    }
+    const size_t units = length / 2;
+    size_t ascii = 0, reverseAscii = 0;
+    for (size_t i = first; i < units; ++i) {
+        const Byte lo = b[2 * i], hi = b[2 * i + 1];
+        const uint32_t u = lo | (uint32_t(hi) << 8);
+        if (lo == 0 || hi == 0) r |= kTextUnicodeNullBytes;
+        if (u == 0 || u == 0xFFFF || u == 0xFFFE || u == 0x0A0D) r |= kTextUnicodeIllegalChars;
+        if (u == 0x0009 || u == 0x000A || u == 0x000D || u == 0x0020) r |= kTextUnicodeControls;
+        if (u == 0x0900 || u == 0x0A00 || u == 0x0D00 || u == 0x2000) r |= kTextUnicodeReverseControls;
+        if (hi == 0 && lo != 0 && lo < 0x80) ++ascii;
+        if (lo == 0 && hi != 0 && hi < 0x80) ++reverseAscii;
+    }
+    const size_t counted = units - first;
+    if (counted > 0) {
+        if (ascii == counted) r |= kTextUnicodeAscii16;
+        if (ascii * 4 >= counted * 3) r |= kTextUnicodeStatistics;
+        if (reverseAscii == counted) r |= kTextUnicodeReverseAscii16;
+        if (reverseAscii * 4 >= counted * 3) r |= kTextUnicodeReverseStatistics;
+    }
+    *flags = r;
+    if (r & kTextUnicodeSignature) return true;
+    if (r & (kTextUnicodeIllegalChars | kTextUnicodeOddLength | kTextUnicodeReverseMask)) return false;
+    return (r & kTextUnicodeNormalMask) != 0;
+}
+
+size_t TPortableDecodePlatform::ConvertUtf16(uint32_t codePage, const char *units, size_t count, char *out,
+                                             size_t capacity) {
+    if (codePage == kCodePageUtf8) return Utf16LeToUtf8(units, count, out, capacity);
+    if (count > capacity) return 0;
+    const Byte *b = Bytes(units);
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t u = b[2 * i] | (uint32_t(b[2 * i + 1]) << 8);
+        out[i] = u < 0x100 ? static_cast<char>(u) : '?';
+    }
+    return count;
+}
+
+size_t ReadBufferSize(size_t fileSize) {
+    return fileSize > SIZE_MAX - 10 ? 0 : fileSize + 10;
+}
+
+bool DecodeDocument(char *buffer, size_t bufferSize, size_t n, TDecodePlatform &platform, TDecodedDocument *out) {
+    if (!buffer || !out || bufferSize < 2 || n > bufferSize - 2) return false;
+    // The conversions rely on the zero padding to end the last unit.
+    if (buffer[n] != 0 || buffer[n + 1] != 0) return false;
+    Byte *b = reinterpret_cast<Byte *>(buffer);
+    const bool utf8Signature = HasUtf8Signature(b, n);
+
+    if (!utf8Signature) {
+        const TUnicodeDecision unicode = TestUnicode(buffer, n, platform);
+        if (unicode.isUtf16) return DecodeUtf16(b, n, unicode, platform, out);
+    }
+
+    TDecodedDocument result;
+    if (IsValidUtf8(buffer, n)) {
+        const size_t skip = utf8Signature ? 3 : 0;
+        if (IsShownAsUtf8(b + skip, n - skip, utf8Signature)) {
+            result.encoding = utf8Signature ? kEncodingUtf8Signature : kEncodingUtf8;
+            result.text = buffer + skip;
+            result.length = n - skip;
+            result.codePage = kCodePageUtf8;
+            result.lineEndMode = DetectLineEnd(result.text, result.length);
+            *out = std::move(result);
+            return true;
+        }
+    }
+    result.encoding = kEncodingAnsi;
+    result.text = buffer;
+    result.length = n;
+    result.codePage = platform.AnsiCodePage();
+    result.lineEndMode = DetectLineEnd(buffer, n);
+    *out = std::move(result);
+    return true;
+}

@@ -1,0 +1,307 @@
+// Encoding decisions, the UTF-16 conversion and line-end detection of DecodeDocument.
+#include "viewer/DocumentDecode.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::string_literals;
+
+// The file's bytes inside a zero-filled buffer of S + 10 bytes, as ReadDocumentFile reads them.
+struct TReadBuffer {
+    explicit TReadBuffer(const std::string &file) : bytes(ReadBufferSize(file.size()), '\0'), n(file.size()) {
+        std::memcpy(bytes.data(), file.data(), file.size());
+    }
+    std::vector<char> bytes;
+    size_t n;
+};
+
+std::string Shown(const TDecodedDocument &doc) { return std::string(doc.text, doc.length); }
+
+// A platform whose statistical test answers what the test case says and whose UTF-8 conversion can fail.
+class TScriptedPlatform : public TDecodePlatform {
+public:
+    bool answer = false;
+    uint32_t flags = 0;
+    bool knowsUtf8 = true;
+    bool utf8Fails = false;
+    int testCalls = 0;
+    bool TestTextUnicode(const char *, size_t, uint32_t *f) override {
+        ++testCalls;
+        *f = flags;
+        return answer;
+    }
+    bool KnowsUtf8() override { return knowsUtf8; }
+    uint32_t AnsiCodePage() override { return 1250; }
+    size_t ConvertUtf16(uint32_t codePage, const char *units, size_t count, char *out, size_t capacity) override {
+        if (codePage == kCodePageUtf8 && utf8Fails) return 0;
+        return portable.ConvertUtf16(codePage, units, count, out, capacity);
+    }
+    TPortableDecodePlatform portable;
+};
+
+struct TDecodeCase {
+    const char *name;
+    std::string file;
+    int32_t encoding;
+    std::string shown;
+    int32_t lineEnd;
+};
+
+class DecodeDocumentFiles : public testing::TestWithParam<TDecodeCase> {};
+
+TEST_P(DecodeDocumentFiles, EncodingTextAndLineEnd) {
+    const TDecodeCase &c = GetParam();
+    TReadBuffer read(c.file);
+    TPortableDecodePlatform platform;
+    TDecodedDocument doc;
+    ASSERT_TRUE(DecodeDocument(read.bytes.data(), read.bytes.size(), read.n, platform, &doc));
+    EXPECT_EQ(doc.encoding, c.encoding);
+    EXPECT_EQ(Shown(doc), c.shown);
+    EXPECT_EQ(doc.lineEndMode, c.lineEnd);
+    EXPECT_FALSE(doc.fellBackToAnsi);
+    const bool converted = (doc.encoding & kEncodingUtf16) != 0;
+    EXPECT_EQ(doc.codePage, doc.encoding == kEncodingAnsi ? platform.AnsiCodePage() : kCodePageUtf8);
+    if (converted) {
+        // The only other copy of the file is the 3n + 2 conversion buffer.
+        EXPECT_EQ(doc.conversionSize, 3 * read.n + 2);
+        EXPECT_EQ(doc.text, doc.conversion.get());
+    } else {
+        EXPECT_EQ(doc.conversion, nullptr);
+        EXPECT_GE(doc.text, read.bytes.data());
+        EXPECT_LE(doc.text + doc.length, read.bytes.data() + read.n);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DecodeDocumentFiles,
+    testing::Values(
+        TDecodeCase{"Empty", "", 0, "", kLineEndCrLf},
+        TDecodeCase{"OneByte", "\xFF", 0, "\xFF", kLineEndCrLf},
+        TDecodeCase{"AsciiIsAnsi", "plain text\n", 0, "plain text\n", kLineEndLf},
+        TDecodeCase{"AsciiWithZeroIsUtf8", "ab\0cd\r\n"s, 1, "ab\0cd\r\n"s, kLineEndCrLf},
+        TDecodeCase{"Utf8SignatureOnlyAscii", "\xEF\xBB\xBFhi\r\n", 3, "hi\r\n", kLineEndCrLf},
+        TDecodeCase{"Utf8SignatureAlone", "\xEF\xBB\xBF", 3, "", kLineEndCrLf},
+        TDecodeCase{"Utf8TwoByte", "caf\xC3\xA9\n", 1, "caf\xC3\xA9\n", kLineEndLf},
+        TDecodeCase{"Utf8FourByte", "\xF0\x9F\x98\x80", 1, "\xF0\x9F\x98\x80", kLineEndCrLf},
+        TDecodeCase{"Cp437Art", "\xDB\xB0\xB1\xB2\xDB\r\n\xDC\xDF", 0, "\xDB\xB0\xB1\xB2\xDB\r\n\xDC\xDF", kLineEndCrLf},
+        TDecodeCase{"InvalidUtf8SignatureIsAnsi", "\xEF\xBB\xBF\xC0\x80", 0, "\xEF\xBB\xBF\xC0\x80", kLineEndCrLf},
+        TDecodeCase{"CrCrLfGivesCr", "a\r\r\nb\r\n", 0, "a\r\r\nb\r\n", kLineEndCr},
+        TDecodeCase{"Utf16LeSignature", "\xFF\xFE" "a\0b\0\r\0\n\0"s, 20, "ab\r\n", kLineEndCrLf},
+        TDecodeCase{"Utf16BeSignatureSwapped", "\xFE\xFF" "\0a\0b\0\n"s, 28, "ab\n", kLineEndLf},
+        TDecodeCase{"Utf16LeNoSignature", "h\0i\0\r\0\n\0"s, 4, "hi\r\n", kLineEndCrLf},
+        TDecodeCase{"Utf16BeNoSignature", "\0h\0i\0\r\0\n"s, 12, "hi\r\n", kLineEndCrLf},
+        TDecodeCase{"Utf16StopsAtZeroUnit", "\xFF\xFE" "a\0\0\0b\0"s, 20, "a", kLineEndCrLf},
+        TDecodeCase{"Utf16OddLastByteIsAUnit", "\xFF\xFE" "A\0B"s, 20, "AB", kLineEndCrLf},
+        TDecodeCase{"Utf16BeOddLastByteStays", "\xFE\xFF" "\0AB"s, 28, "AB", kLineEndCrLf},
+        TDecodeCase{"Utf16NonAscii", "\xFF\xFE" "\xE9\0\xAC\x20\x88\x25"s, 20, "\xC3\xA9\xE2\x82\xAC\xE2\x96\x88", kLineEndCrLf},
+        TDecodeCase{"Utf16SurrogatePair", "\xFF\xFE" "\x3D\xD8\x00\xDE"s, 20, "\xF0\x9F\x98\x80", kLineEndCrLf},
+        TDecodeCase{"Utf16LoneSurrogates", "\xFF\xFE" "\x00\xDCx\0\x3D\xD8"s, 20, "\xEF\xBF\xBDx\xEF\xBF\xBD", kLineEndCrLf},
+        TDecodeCase{"Utf16LineEndOnConvertedText", "\xFF\xFE" "a\0\r\0\r\0\n\0"s, 20, "a\r\r\n", kLineEndCr}),
+    [](const testing::TestParamInfo<TDecodeCase> &info) { return std::string(info.param.name); });
+
+TEST(DecodeDocument, OneByteFileNeverAsksTheUnicodeTest) {
+    TScriptedPlatform platform;
+    platform.answer = true;
+    platform.flags = kTextUnicodeSignature;
+    TReadBuffer read("\xFF");
+    TDecodedDocument doc;
+    ASSERT_TRUE(DecodeDocument(read.bytes.data(), read.bytes.size(), read.n, platform, &doc));
+    EXPECT_EQ(platform.testCalls, 0);
+    EXPECT_EQ(doc.encoding, kEncodingAnsi);
+}
+
+TEST(DecodeDocument, Utf8SignatureOverridesAUnicodeAnswer) {
+    TScriptedPlatform platform;
+    platform.answer = true;
+    platform.flags = kTextUnicodeStatistics;
+    TReadBuffer read("\xEF\xBB\xBFok");
+    TDecodedDocument doc;
+    ASSERT_TRUE(DecodeDocument(read.bytes.data(), read.bytes.size(), read.n, platform, &doc));
+    EXPECT_EQ(doc.encoding, kEncodingUtf8Signature);
+    EXPECT_EQ(Shown(doc), "ok");
+}
+
+TEST(DecodeDocument, BigEndianIsSwappedInPlace) {
+    TPortableDecodePlatform platform;
+    TReadBuffer read("\xFE\xFF\0a\0b\x7F"s);
+    TDecodedDocument doc;
+    ASSERT_TRUE(DecodeDocument(read.bytes.data(), read.bytes.size(), read.n, platform, &doc));
+    EXPECT_EQ(std::string(read.bytes.data(), read.n), "\xFF\xFE" "a\0b\0\x7F"s);
+    EXPECT_EQ(Shown(doc), "ab\x7F");
+}
+
+TEST(DecodeDocument, FailedUtf8ConversionFallsBackToAnsi) {
+    TScriptedPlatform platform;
+    platform.utf8Fails = true;
+    TReadBuffer read("\xFF\xFE" "a\0\xE9\0\n\0"s);
+    TDecodedDocument doc;
+    ASSERT_TRUE(DecodeDocument(read.bytes.data(), read.bytes.size(), read.n, platform, &doc));
+    EXPECT_EQ(doc.encoding, 20);
+    EXPECT_TRUE(doc.fellBackToAnsi);
+    EXPECT_EQ(Shown(doc), "a\xE9\n");
+    EXPECT_EQ(doc.codePage, 1250u);
+    EXPECT_EQ(doc.lineEndMode, kLineEndLf);
+}
+
+TEST(DecodeDocument, EmptyUtf16TextAlsoTakesTheAnsiRoute) {
+    // The UTF-8 conversion of no units produces nothing, and that alone sends it to the ANSI code page.
+    TPortableDecodePlatform platform;
+    TReadBuffer read("\xFF\xFE\0\0" "a\0"s);
+    TDecodedDocument doc;
+    ASSERT_TRUE(DecodeDocument(read.bytes.data(), read.bytes.size(), read.n, platform, &doc));
+    EXPECT_EQ(doc.encoding, 20);
+    EXPECT_EQ(doc.length, 0u);
+    EXPECT_TRUE(doc.fellBackToAnsi);
+    EXPECT_EQ(doc.codePage, platform.AnsiCodePage());
+}
+
+TEST(DecodeDocument, WithoutUtf8TheTargetIsAnsiWithoutFallback) {
+    TScriptedPlatform platform;
+    platform.knowsUtf8 = false;
+    TReadBuffer read("\xFF\xFE" "a\0\xE9\0"s);
+    TDecodedDocument doc;
+    ASSERT_TRUE(DecodeDocument(read.bytes.data(), read.bytes.size(), read.n, platform, &doc));
+    EXPECT_FALSE(doc.fellBackToAnsi);
+    EXPECT_EQ(Shown(doc), "a\xE9");
+    EXPECT_EQ(doc.codePage, 1250u);
+}
+
+TEST(DecodeDocument, RefusesABufferWithoutItsZeroPadding) {
+    TPortableDecodePlatform platform;
+    std::vector<char> exact = {'\xFF', '\xFE', 'a', '\0', 'b'};
+    TDecodedDocument doc;
+    doc.encoding = 99;
+    EXPECT_FALSE(DecodeDocument(exact.data(), exact.size(), exact.size(), platform, &doc));
+    std::vector<char> dirty = {'a', 'b', 'c', '\0', 'x', '\0'};
+    EXPECT_FALSE(DecodeDocument(dirty.data(), dirty.size(), 3, platform, &doc));
+    EXPECT_FALSE(DecodeDocument(dirty.data(), 1, 0, platform, &doc));
+    EXPECT_EQ(doc.encoding, 99);
+    EXPECT_EQ(ReadBufferSize(SIZE_MAX - 5), 0u);
+}
+
+struct TUnicodeRow {
+    const char *start;  // the first bytes; the data is these plus "xy"
+    bool answer;
+    uint32_t flags;
+    bool isUtf16, signature, bigEndian;
+};
+
+TEST(DecideUnicode, TableOfAnswersAndFlags) {
+    const uint32_t kStat = kTextUnicodeStatistics, kRevStat = kTextUnicodeReverseStatistics;
+    const TUnicodeRow rows[] = {
+        {"ab", false, 0, false, false, false},
+        {"ab", false, kTextUnicodeAllTests, false, false, false},  // unchanged flags count as none
+        {"ab", true, kTextUnicodeAllTests, true, false, false},
+        {"ab", false, kTextUnicodeNullBytes, false, false, false},  // no flag of the low byte
+        {"ab", false, kTextUnicodeIllegalChars, false, false, false},
+        {"ab", false, kStat, true, false, false},
+        {"ab", false, kTextUnicodeAscii16 | kTextUnicodeControls, true, false, false},
+        {"ab", false, kRevStat, true, false, true},
+        {"ab", false, kTextUnicodeReverseControls, true, false, true},
+        {"ab", false, kStat | kRevStat, false, false, false},
+        {"ab", false, kTextUnicodeControls | kTextUnicodeReverseAscii16, false, false, false},
+        {"ab", false, kStat | kTextUnicodeOddLength, false, false, false},
+        {"ab", false, kStat | kTextUnicodeIllegalChars, false, false, false},
+        {"ab", false, kTextUnicodeReverseSignature | kTextUnicodeIllegalChars, true, true, true},
+        {"ab", false, kTextUnicodeSignature, true, true, false},
+        {"ab", true, 0, true, false, false},
+        {"ab", true, kTextUnicodeIllegalChars | kTextUnicodeOddLength, true, false, false},
+        {"ab", true, kTextUnicodeSignature, true, true, false},
+        {"ab", true, kTextUnicodeReverseAscii16, true, false, true},
+        {"\xFF\xFE", false, 0, true, true, false},
+        {"\xFF\xFE", false, kTextUnicodeOddLength | kTextUnicodeIllegalChars, true, true, false},
+        {"\xFE\xFF", false, 0, true, true, true},
+        {"\xFE\xFF", true, kTextUnicodeAllTests, true, true, true},
+        {"\xFF\xFE", true, kTextUnicodeReverseStatistics, true, true, true},
+    };
+    for (const TUnicodeRow &row : rows) {
+        const std::string data = std::string(row.start) + "xy";
+        const TUnicodeDecision d = DecideUnicode(data.data(), data.size(), row.answer, row.flags);
+        SCOPED_TRACE(testing::Message() << "start " << testing::PrintToString(std::string(row.start)) << " answer "
+                                        << row.answer << " flags 0x" << std::hex << row.flags);
+        EXPECT_EQ(d.isUtf16, row.isUtf16);
+        if (d.isUtf16) {
+            EXPECT_EQ(d.signature, row.signature);
+            EXPECT_EQ(d.bigEndian, row.bigEndian);
+        }
+    }
+}
+
+TEST(DecideUnicode, FewerThanTwoBytesAreNeverUtf16) {
+    EXPECT_FALSE(DecideUnicode("\xFF", 1, true, kTextUnicodeSignature).isUtf16);
+    EXPECT_FALSE(DecideUnicode("", 0, true, kTextUnicodeStatistics).isUtf16);
+}
+
+TEST(IsValidUtf8, StrictRfc3629) {
+    const struct {
+        std::string bytes;
+        bool valid;
+    } rows[] = {
+        {"", true},
+        {"ascii\0with zero"s, true},
+        {"\xC2\x80", true},
+        {"\xDF\xBF", true},
+        {"\xE0\xA0\x80", true},
+        {"\xED\x9F\xBF", true},
+        {"\xEE\x80\x80", true},
+        {"\xF0\x90\x80\x80", true},
+        {"\xF4\x8F\xBF\xBF", true},
+        {"\x80", false},
+        {"\xBF", false},
+        {"\xC0\x80", false},
+        {"\xC1\xBF", false},
+        {"\xE0\x9F\xBF", false},
+        {"\xED\xA0\x80", false},
+        {"\xF0\x8F\xBF\xBF", false},
+        {"\xF4\x90\x80\x80", false},
+        {"\xF5\x80\x80\x80", false},
+        {"\xF8\x88\x80\x80\x80", false},
+        {"\xFF", false},
+        {"\xC3", false},
+        {"\xE2\x82", false},
+        {"\xF0\x9F\x98", false},
+        {"\xC3\x41", false},
+        {"\xE2\x82\x41", false},
+        {"\xC3\xA9\xB0", false},
+        {"\xB0\xB1\xB2\xDB", false},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(IsValidUtf8(row.bytes.data(), row.bytes.size()), row.valid) << testing::PrintToString(row.bytes);
+}
+
+TEST(DetectLineEnd, FirstLineEndDecides) {
+    const struct {
+        std::string bytes;
+        int32_t mode;
+    } rows[] = {
+        {"", kLineEndCrLf},
+        {"no line end", kLineEndCrLf},
+        {"a\r\nb\rc", kLineEndCrLf},
+        {"a\rb\r\n", kLineEndCr},
+        {"a\r", kLineEndCr},
+        {"a\r\r\n", kLineEndCr},
+        {"a\nb\r\n", kLineEndLf},
+        {"\n\r", kLineEndLf},
+        {"a\0\n"s, kLineEndCrLf},
+        {"a\0\r"s, kLineEndCrLf},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(DetectLineEnd(row.bytes.data(), row.bytes.size()), row.mode) << testing::PrintToString(row.bytes);
+    // Only the bytes given count: a CR LF cut after the CR is a CR.
+    EXPECT_EQ(DetectLineEnd("a\r\n", 2), kLineEndCr);
+}
+
+TEST(Utf16LeToUtf8, RefusesAnOutputThatDoesNotFit) {
+    const std::string units = "\xAC\x20"s;  // U+20AC, three bytes in UTF-8
+    char out[3];
+    EXPECT_EQ(Utf16LeToUtf8(units.data(), 1, out, 2), 0u);
+    EXPECT_EQ(Utf16LeToUtf8(units.data(), 1, out, 3), 3u);
+    EXPECT_EQ(std::string(out, 3), "\xE2\x82\xAC");
+}
+
+}  // namespace
