@@ -11,12 +11,13 @@ constexpr size_t kMaxOutput = kFormatWorkBufferSize - 1;
 // Wider fields are cut by the output limit anyway; this keeps the width from overflowing.
 constexpr unsigned kWidthCap = kFormatWorkBufferSize;
 
-enum class TConv { Char, Signed, Unsigned, Hex, Text, Unknown };
+enum class TConv { Char, WideChar, Signed, Unsigned, Hex, Text, Unknown };
 
 struct TSpec {
     bool left = false;
     bool prefix = false;
     bool zeroPad = false;
+    bool int64 = false;    // "I64": the 32-bit argument widened with zeros
     unsigned width = 0;
     unsigned precision = 0;
     bool upper = false;
@@ -27,6 +28,7 @@ struct TSpec {
 class TOutput {
 public:
     bool Full() const { return text_.size() >= kMaxOutput; }
+    size_t Room() const { return kMaxOutput - text_.size(); }
     void Put(char c) { if (!Full()) text_.push_back(c); }
     void Put(const char* s, size_t n) {
         text_.append(s, std::min(n, kMaxOutput - text_.size()));
@@ -53,7 +55,8 @@ unsigned ReadNumber(const char*& p) {
 }
 
 // Reads flags, width, precision, size letter and conversion letter after the "%".
-// On an unknown letter p is left on it, so that it is copied as an ordinary character.
+// On an unknown letter p is left on it, so that reading goes on from that letter
+// (a "%" there starts the next conversion).
 TSpec ParseSpec(const char*& p) {
     TSpec s;
     if (*p == '-') { s.left = true; ++p; }
@@ -61,9 +64,13 @@ TSpec ParseSpec(const char*& p) {
     if (*p == '0') { s.zeroPad = true; ++p; }
     s.width = ReadNumber(p);
     if (*p == '.') { ++p; s.precision = ReadNumber(p); }
-    if (*p == 'l' || *p == 'h' || *p == 'w') ++p;
+    char size = 0;
+    if (*p == 'l' || *p == 'h' || *p == 'w') size = *p++;
+    else if (std::strncmp(p, "I64", 3) == 0) { s.int64 = true; p += 3; }
+    else if (std::strncmp(p, "I32", 3) == 0) p += 3;
     switch (*p) {
-    case 'c': case 'C': s.conv = TConv::Char; break;
+    case 'c': s.conv = size == 'l' ? TConv::WideChar : TConv::Char; break;
+    case 'C': s.conv = size == 'h' ? TConv::Char : TConv::WideChar; break;
     case 'd': case 'i': s.conv = TConv::Signed; break;
     case 'u': s.conv = TConv::Unsigned; break;
     case 's': case 'S': s.conv = TConv::Text; break;
@@ -77,9 +84,12 @@ TSpec ParseSpec(const char*& p) {
     return s;
 }
 
-void PutPadded(TOutput& out, const TSpec& s, const char* body, size_t length) {
+// Spaces pad a field to its width; a "0x" prefix is written beyond the width, and
+// only while there is room for more than the prefix.
+void PutPadded(TOutput& out, const TSpec& s, const char* prefix, const char* body, size_t length) {
     size_t pad = s.width > length ? s.width - length : 0;
     if (!s.left) out.Pad(' ', pad);
+    if (out.Room() > 2) out.Put(prefix, std::strlen(prefix));
     out.Put(body, length);
     if (s.left) out.Pad(' ', pad);
 }
@@ -87,7 +97,7 @@ void PutPadded(TOutput& out, const TSpec& s, const char* body, size_t length) {
 void PutNumber(TOutput& out, const TSpec& s, uint32_t value) {
     const char* digitSet = s.upper ? "0123456789ABCDEF" : "0123456789abcdef";
     const unsigned base = s.conv == TConv::Hex ? 16 : 10;
-    const bool negative = s.conv == TConv::Signed && static_cast<int32_t>(value) < 0;
+    const bool negative = !s.int64 && s.conv == TConv::Signed && static_cast<int32_t>(value) < 0;
     uint32_t magnitude = negative ? 0u - value : value;
 
     char digits[16];
@@ -97,23 +107,22 @@ void PutNumber(TOutput& out, const TSpec& s, uint32_t value) {
         magnitude /= base;
     } while (magnitude != 0);
 
-    std::string field;
-    if (s.prefix && s.conv == TConv::Hex) field = s.upper ? "0X" : "0x";
-    if (negative) field += '-';
-    // As in wvsprintf, the precision counts the sign; zero padding fills the width.
+    // As in wvsprintf, the precision counts the sign, and zero padding fills the width.
     size_t numberLength = n + (negative ? 1 : 0);
-    size_t zeros = s.precision > numberLength ? s.precision - numberLength : 0;
-    if (s.zeroPad && s.width > field.size() + n + zeros)
-        zeros = s.width - field.size() - n;
-    field.append(zeros, '0');
+    size_t fieldLength = std::max<size_t>(s.precision, numberLength);
+    if (s.zeroPad && s.width > fieldLength) fieldLength = s.width;
+    std::string field;
+    if (negative) field += '-';
+    field.append(fieldLength - numberLength, '0');
     while (n > 0) field += digits[--n];
-    PutPadded(out, s, field.data(), field.size());
+    const char* prefix = s.prefix && s.conv == TConv::Hex ? (s.upper ? "0X" : "0x") : "";
+    PutPadded(out, s, prefix, field.data(), field.size());
 }
 
 void PutText(TOutput& out, const TSpec& s, const char* text) {
     if (text == nullptr) text = "(null)";
     size_t length = s.precision ? strnlen(text, s.precision) : std::strlen(text);
-    PutPadded(out, s, text, length);
+    PutPadded(out, s, "", text, length);
 }
 
 } // namespace
@@ -132,17 +141,28 @@ std::string FormatToString(const char* format, TFormatArgs args) {
         ++p;
         if (*p == '%') { out.Put(*p++); continue; }
         TSpec s = ParseSpec(p);
+        // A field never pushes its own content past the output limit: its width shrinks.
+        s.width = static_cast<unsigned>(std::min<size_t>(s.width, out.Room()));
         switch (s.conv) {
         case TConv::Char: {
             char c = static_cast<char>(take().Number());
-            PutPadded(out, s, &c, 1);
+            PutPadded(out, s, "", &c, 1);
+            break;
+        }
+        case TConv::WideChar: {
+            // The ANSI form of a UTF-16 code unit; the program's texts stay within Latin-1.
+            uint32_t unit = take().Number() & 0xFFFF;
+            char c = unit <= 0xFF ? static_cast<char>(unit) : '?';
+            PutPadded(out, s, "", &c, 1);
             break;
         }
         case TConv::Signed:
         case TConv::Unsigned:
         case TConv::Hex: PutNumber(out, s, take().Number()); break;
         case TConv::Text: PutText(out, s, take().Text()); break;
-        case TConv::Unknown: break;
+        case TConv::Unknown:
+            if (!s.left) out.Pad(' ', s.width);
+            break;
         }
     }
     return out.Take();

@@ -34,10 +34,12 @@ using TFormatArgs = std::initializer_list<TFormatArg>;
 constexpr size_t kFormatWorkBufferSize = 1024;
 
 // Formats like wvsprintfA: conversions %c %C %d %i %u %x %X %p %s %S and %%, flags
-// '-', '#', '0' in this order, a width, a precision, the size letters l, h and w;
-// an unknown conversion letter is copied as text. Wide conversions take the ANSI
-// text as it is. The result is cut at 1023 characters. Missing arguments read as 0
-// or no text.
+// '-', '#', '0' in this order, a width, a precision, the size letters l, h, w, I32 and I64.
+// An unknown conversion letter gives the field's padding and is then read as text.
+// Differences, since every argument is a 32-bit number or an ANSI text: wide string
+// conversions (%S, %ls) take the ANSI text as it is, and I64 widens the 32-bit
+// argument with zeros. The result is at most 1023 characters; a field's width
+// shrinks to the room left. Missing arguments read as 0 or no text.
 std::string FormatToString(const char* format, TFormatArgs args);
 
 // FormatToString into buffer of bufferSize bytes (cut to fit, always terminated).
