@@ -28,7 +28,7 @@ SRC
 fi
 
 pkgs=(cmake make g++ clang libclang-rt-14-dev g++-mingw-w64-i686 mingw-w64-i686-dev
-      wine wine32:i386 wine64 xvfb x11-utils imagemagick unifont
+      wine wine32:i386 wine64 fonts-wine xvfb x11-utils imagemagick unifont
       googletest libgtest-dev libbenchmark-dev python3 xxd dpkg-dev)
 missing=()
 for p in "${pkgs[@]}"; do

@@ -1,0 +1,86 @@
+# The Windows program: the component DLL, its image embedded in QUARTZLOOM.exe, and
+# the Win32 test programs that run under Wine.
+enable_language(ASM RC)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+set(QL_WIN_FLAGS -static-libgcc -static-libstdc++)
+add_compile_definitions(WINVER=0x0601 _WIN32_WINNT=0x0601 _WIN32_IE=0x0600 NOMINMAX)
+if(NOT CMAKE_BUILD_TYPE)
+  set(CMAKE_BUILD_TYPE Release)
+endif()
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+
+# --- the editing component -------------------------------------------------------
+file(GLOB SCI_CORE_SRC ${SCI_DIR}/src/*.cxx)
+set(SCI_WIN_SRC ${SCI_DIR}/win32/PlatWin.cxx ${SCI_DIR}/win32/ScintillaWin.cxx ${SCI_DIR}/win32/HanjaDic.cxx)
+file(GLOB QL_COMPONENT_WIN_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/component/win32/*.cpp)
+set_source_files_properties(${SCI_CORE_SRC} ${SCI_WIN_SRC} ${LEXLIB_SRC} PROPERTIES COMPILE_OPTIONS "-w")
+
+add_library(QLComponent SHARED ${SCI_CORE_SRC} ${SCI_WIN_SRC} ${LEXLIB_SRC} ${QL_LEXER_SRC} ${QL_COMPONENT_WIN_SRC})
+target_include_directories(QLComponent PRIVATE ${QL_LEXER_INCLUDES} ${SCI_DIR}/src ${SCI_DIR}/win32 ${CMAKE_SOURCE_DIR}/src)
+target_compile_definitions(QLComponent PRIVATE NDEBUG)
+target_compile_options(QLComponent PRIVATE -Os)
+set_target_properties(QLComponent PROPERTIES PREFIX "" OUTPUT_NAME QLComponent
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+set(QL_COMPONENT_FILE ${CMAKE_BINARY_DIR}/QLComponent.dll)
+# A fixed preferred base, and no import library or export table anyone needs: the
+# program maps this image itself and only uses the window classes it registers.
+target_link_options(QLComponent PRIVATE -static -s -Wl,--image-base,0x10000000 -Wl,--disable-auto-image-base)
+target_link_libraries(QLComponent PRIVATE gdi32 user32 imm32 ole32 uuid oleaut32 msimg32 comctl32)
+
+# --- the component image, embedded byte for byte in initialised data ------------
+set(QL_IMAGE_ASM ${CMAKE_BINARY_DIR}/component_image.S)
+file(WRITE ${QL_IMAGE_ASM}
+"    .data\n    .balign 16\n    .globl _ql_component_image\n    .globl _ql_component_image_end\n_ql_component_image:\n    .incbin \"${QL_COMPONENT_FILE}\"\n_ql_component_image_end:\n")
+set_source_files_properties(${QL_IMAGE_ASM} PROPERTIES LANGUAGE ASM OBJECT_DEPENDS ${QL_COMPONENT_FILE})
+add_library(ql_component_image OBJECT ${QL_IMAGE_ASM})
+add_dependencies(ql_component_image QLComponent)
+
+# --- generated resources -------------------------------------------------------
+set(QL_GEN_DIR ${CMAKE_BINARY_DIR}/generated)
+file(MAKE_DIRECTORY ${QL_GEN_DIR})
+add_custom_command(OUTPUT ${QL_GEN_DIR}/Terminal.fon
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/make_terminal_fon.py --out ${QL_GEN_DIR}/Terminal.fon
+  DEPENDS ${CMAKE_SOURCE_DIR}/scripts/make_terminal_fon.py
+  COMMENT "Generating the stand-in Terminal font")
+add_custom_command(OUTPUT ${QL_GEN_DIR}/QUARTZLOOM.ico
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/make_icon.py --out ${QL_GEN_DIR}/QUARTZLOOM.ico
+  DEPENDS ${CMAKE_SOURCE_DIR}/scripts/make_icon.py
+  COMMENT "Generating the program icon")
+add_custom_command(OUTPUT ${QL_GEN_DIR}/sample.nfo
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/make_sample.py --out ${QL_GEN_DIR}/sample.nfo
+  DEPENDS ${CMAKE_SOURCE_DIR}/scripts/make_sample.py
+  COMMENT "Generating the sample document")
+set(QL_GENERATED ${QL_GEN_DIR}/Terminal.fon ${QL_GEN_DIR}/QUARTZLOOM.ico ${QL_GEN_DIR}/sample.nfo)
+add_custom_target(ql_generated DEPENDS ${QL_GENERATED})
+
+# --- the program ---------------------------------------------------------------
+file(GLOB_RECURSE QL_EXE_WIN_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/*.cpp)
+list(FILTER QL_EXE_WIN_SRC INCLUDE REGEX "/win32/")
+list(FILTER QL_EXE_WIN_SRC EXCLUDE REGEX "/src/component/win32/")
+set(QL_ENTRY_SRC ${CMAKE_SOURCE_DIR}/src/app/win32/WinMain.cpp)
+list(REMOVE_ITEM QL_EXE_WIN_SRC ${QL_ENTRY_SRC})
+
+add_library(ql_win STATIC ${QL_CORE_SRC} ${QL_EXE_WIN_SRC})
+target_include_directories(ql_win PUBLIC ${CMAKE_SOURCE_DIR}/src ${SCI_DIR}/include)
+target_link_libraries(ql_win PUBLIC comctl32 comdlg32 shell32 shlwapi ole32 oleaut32 uuid gdi32 user32 advapi32 uxtheme)
+
+set(QL_RC ${CMAKE_SOURCE_DIR}/src/resources/QUARTZLOOM.rc)
+set_source_files_properties(${QL_RC} PROPERTIES OBJECT_DEPENDS "${QL_GENERATED};${CMAKE_SOURCE_DIR}/src/resources/QUARTZLOOM.manifest")
+add_executable(QUARTZLOOM WIN32 ${QL_ENTRY_SRC} ${QL_RC} $<TARGET_OBJECTS:ql_component_image>)
+add_dependencies(QUARTZLOOM ql_generated ql_component_image)
+target_include_directories(QUARTZLOOM PRIVATE ${QL_GEN_DIR})
+set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${QL_GEN_DIR} -I${CMAKE_SOURCE_DIR}/src/resources")
+target_link_libraries(QUARTZLOOM PRIVATE ql_win)
+target_link_options(QUARTZLOOM PRIVATE -static -mwindows -s)
+
+# --- Win32 test programs (run under Wine by the native build's ctest) -------------
+file(GLOB QL_WINE_TEST_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/*.cpp)
+foreach(src ${QL_WINE_TEST_SRC})
+  get_filename_component(name ${src} NAME_WE)
+  add_executable(${name} ${src} $<TARGET_OBJECTS:ql_component_image>)
+  add_dependencies(${name} ql_component_image)
+  target_link_libraries(${name} PRIVATE ql_win)
+  target_link_options(${name} PRIVATE -static)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+endforeach()

@@ -1,0 +1,41 @@
+// Where the frame meets the scheme and settings sides.
+#include "app/win32/App.h"
+#include "schemes/SchemeModel.h"
+#include "schemes/win32/SchemeWin32.h"
+#include "viewer/win32/Viewer.h"
+
+namespace {
+
+TSchemeSettings SchemeSettings() {
+	const TLiveSettings &s = LiveSettings();
+	TSchemeSettings out;
+	out.EnableRandomize = s.EnableRandomize;
+	out.RandomizeOn = s.RandomizeOn;
+	out.RememberLastScheme = s.RememberLastScheme;
+	out.RememberLastFontFace = s.RememberLastFontFace;
+	out.DirectScrolling = s.DirectScrolling;
+	out.EnableURLDetection = s.EnableURLDetection;
+	out.URLExecOn = s.URLExecOn;
+	out.URLExecNoKey = s.URLExecNoKey;
+	out.LastActiveScheme = s.LastActiveScheme;
+	out.LastActiveFontFace = s.LastActiveFontFace;
+	return out;
+}
+
+}  // namespace
+
+void AppInitSchemes() {
+	InitSchemeState(SchemeSettings());
+}
+
+void AppApplySchemeForDocument(bool emptyDocument) {
+	ApplySchemeToWindow(Viewer().viewer, emptyDocument ? nullptr : g_MainWindowScheme, false, true, false,
+		SchemeSettings());
+}
+
+void AppApplySchemeAgain() {
+	ApplySchemeToWindow(Viewer().viewer, g_MainWindowScheme, false, false, false, SchemeSettings());
+}
+
+void AppSaveSettings() {
+}

@@ -1,0 +1,334 @@
+// The editor window: renumbered messages, the viewer's own messages, and the relay
+// that hands Scintilla's notifications to the parent under our codes.
+#include "component/win32/EditorWindow.h"
+
+#include <commctrl.h>
+#include <cstring>
+
+#include "ILexer.h"
+#include "Scintilla.h"
+#include "QlLexers.h"
+
+namespace {
+
+// Offsets of the host's numbering.
+constexpr UINT kStandardOffset = 20000;
+constexpr UINT kLexerOffset = 40000;
+constexpr UINT kNotifyOffset = 20000;
+
+// The viewer's own messages.
+enum : UINT {
+	SCI_GETHOTSPOTHOVERSTART = 6001,
+	SCI_GETHOTSPOTHOVEREND = 6002,
+	SCI_SETHOTSPOTNEEDCTRL = 6004,
+	SCI_SETLINEMODECOMPACT = 6005,
+	SCI_SETLINEMODEEXACT = 6006,
+	SCI_SETLINEMODENONE = 6007,
+	SCI_SETBOXSELECTMODE = 6008,
+	SCI_SETSELCARETANCHOR = 6009,
+	SCI_SETTOPLINE = 6010,
+	SCI_SETBOXSELECTENDX = 6011,
+	SCI_GETBOXSELECTENDX = 6012,
+	SCI_SETSTREAMSEL = 6013,
+	SCI_SETSTREAMSELREVERSED = 6014,
+	SCI_CLEARHOTSPOTHOVER = 6015,
+};
+
+// Published messages that Scintilla 5 no longer carries under these numbers.
+constexpr UINT SCI_SETCARETPOLICY = 2369;
+constexpr UINT SCI_SETLEXER = 4001;
+
+enum class LineMode { None, Compact, Exact };
+
+struct EditorState {
+	bool hotspotNeedsCtrl = false;
+	LineMode lineMode = LineMode::None;
+	bool boxSelect = false;
+	int boxEndX = 0;
+	Sci_Position hoverStart = -1;
+	Sci_Position hoverEnd = -1;
+};
+
+const char kStateProp[] = "QlEditorState";
+const UINT_PTR kRelayId = 0x514C;  // the parent subclass that renumbers notifications
+
+WNDPROC g_scintillaProc;
+
+EditorState *StateOf(HWND hwnd) {
+	return static_cast<EditorState *>(::GetPropA(hwnd, kStateProp));
+}
+
+LRESULT Sci(HWND hwnd, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) {
+	return ::CallWindowProcA(g_scintillaProc, hwnd, msg, wParam, lParam);
+}
+
+bool IsEditor(HWND hwnd) {
+	return hwnd && ::GetPropA(hwnd, kStateProp) != nullptr;
+}
+
+// Scintilla sends its notifications to the parent; this subclass of the parent gives
+// them our numbering before the parent's own procedure sees them.
+LRESULT CALLBACK NotifyRelay(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+	if (msg == WM_NOTIFY && lParam) {
+		NMHDR *hdr = reinterpret_cast<NMHDR *>(lParam);
+		if (IsEditor(hdr->hwndFrom) && hdr->code >= 2000 && hdr->code < 3000)
+			hdr->code += kNotifyOffset;
+	}
+	if (msg == WM_NCDESTROY)
+		::RemoveWindowSubclass(hwnd, NotifyRelay, kRelayId);
+	return ::DefSubclassProc(hwnd, msg, wParam, lParam);
+}
+
+// Scintilla 5 wants code page 0 for single-byte text: any single-byte page the host
+// names becomes 0, UTF-8 and the double-byte pages stay as they are.
+WPARAM ComponentCodePage(WPARAM codePage) {
+	if (codePage == SC_CP_UTF8 || codePage == 0)
+		return codePage;
+	CPINFO info{};
+	if (::GetCPInfo(static_cast<UINT>(codePage), &info) && info.MaxCharSize > 1)
+		return codePage;
+	return 0;
+}
+
+void SetDefaultStyle(HWND hwnd) {
+	Sci(hwnd, SCI_STYLESETFONT, STYLE_DEFAULT, reinterpret_cast<LPARAM>("Terminal"));
+	Sci(hwnd, SCI_STYLESETSIZE, STYLE_DEFAULT, 9);
+}
+
+void SelectLexer(HWND hwnd, WPARAM identifier) {
+	Scintilla::ILexer5 *lexer = CreateQlLexer(static_cast<int>(identifier));
+	Sci(hwnd, SCI_SETILEXER, 0, reinterpret_cast<LPARAM>(lexer));
+}
+
+// Negative positions of the own selection messages: a negative second position is the
+// document's end, a negative first position takes the second.
+void ResolvePositions(HWND hwnd, Sci_Position &first, Sci_Position &second) {
+	if (second < 0)
+		second = Sci(hwnd, SCI_GETLENGTH);
+	if (first < 0)
+		first = second;
+}
+
+// Clearing first drops a rectangle, so that the new selection is a plain stream one.
+void SelectStream(HWND hwnd, Sci_Position caret, Sci_Position anchor) {
+	Sci(hwnd, SCI_CLEARSELECTIONS);
+	Sci(hwnd, SCI_SETSELECTION, caret, anchor);
+	Sci(hwnd, SCI_SCROLLCARET);
+}
+
+void SelectRectangle(HWND hwnd, Sci_Position caret, Sci_Position anchor) {
+	Sci(hwnd, SCI_SETRECTANGULARSELECTIONANCHOR, anchor);
+	Sci(hwnd, SCI_SETRECTANGULARSELECTIONCARET, caret);
+	Sci(hwnd, SCI_SCROLLCARET);
+}
+
+void Select(HWND hwnd, const EditorState &state, Sci_Position caret, Sci_Position anchor) {
+	if (state.boxSelect)
+		SelectRectangle(hwnd, caret, anchor);
+	else
+		SelectStream(hwnd, caret, anchor);
+}
+
+LRESULT OnCreate(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+	EditorState *state = new EditorState();
+	::SetPropA(hwnd, kStateProp, state);
+	const LRESULT result = Sci(hwnd, WM_CREATE, wParam, lParam);
+	if (result == -1)
+		return result;
+	SetDefaultStyle(hwnd);
+	SelectLexer(hwnd, 1);
+	if (HWND parent = ::GetParent(hwnd))
+		::SetWindowSubclass(parent, NotifyRelay, kRelayId, 0);
+	return result;
+}
+
+void OnNcDestroy(HWND hwnd) {
+	delete StateOf(hwnd);
+	::RemovePropA(hwnd, kStateProp);
+}
+
+LRESULT OnGetText(HWND hwnd, WPARAM size, LPARAM buffer) {
+	char *out = reinterpret_cast<char *>(buffer);
+	if (!out || size == 0)
+		return 0;
+	const Sci_Position length = Sci(hwnd, SCI_GETLENGTH);
+	const Sci_Position count = length < static_cast<Sci_Position>(size - 1) ? length : static_cast<Sci_Position>(size - 1);
+	const char *text = reinterpret_cast<const char *>(Sci(hwnd, SCI_GETRANGEPOINTER, 0, count));
+	if (text && count > 0)
+		std::memcpy(out, text, count);
+	out[count > 0 ? count : 0] = '\0';
+	return count;
+}
+
+LRESULT OnOwnMessage(HWND hwnd, EditorState &state, UINT msg, WPARAM wParam, LPARAM lParam) {
+	switch (msg) {
+	case SCI_GETHOTSPOTHOVERSTART:
+		return state.hoverStart;
+	case SCI_GETHOTSPOTHOVEREND:
+		return state.hoverEnd;
+	case SCI_SETHOTSPOTNEEDCTRL:
+		state.hotspotNeedsCtrl = wParam != 0;
+		return 0;
+	case SCI_SETLINEMODECOMPACT:
+		if (wParam)
+			state.lineMode = LineMode::Compact;
+		else if (state.lineMode == LineMode::Compact)
+			state.lineMode = LineMode::None;
+		return 0;
+	case SCI_SETLINEMODEEXACT:
+		if (wParam)
+			state.lineMode = LineMode::Exact;
+		else if (state.lineMode == LineMode::Exact)
+			state.lineMode = LineMode::None;
+		return 0;
+	case SCI_SETLINEMODENONE:
+		if (wParam)
+			state.lineMode = LineMode::None;
+		return 0;
+	case SCI_SETBOXSELECTMODE:
+		state.boxSelect = wParam != 0;
+		return 0;
+	case SCI_SETSELCARETANCHOR: {
+		Sci_Position caret = static_cast<Sci_Position>(wParam), anchor = static_cast<Sci_Position>(lParam);
+		ResolvePositions(hwnd, caret, anchor);
+		Select(hwnd, state, caret, anchor);
+		return 0;
+	}
+	case SCI_SETTOPLINE:
+		Sci(hwnd, SCI_SETFIRSTVISIBLELINE, wParam);
+		return 0;
+	case SCI_SETBOXSELECTENDX:
+		state.boxEndX = static_cast<int>(wParam);
+		return 0;
+	case SCI_GETBOXSELECTENDX:
+		return state.boxEndX;
+	case SCI_SETSTREAMSEL: {
+		Sci_Position anchor = static_cast<Sci_Position>(wParam), caret = static_cast<Sci_Position>(lParam);
+		ResolvePositions(hwnd, anchor, caret);
+		SelectStream(hwnd, caret, anchor);
+		return 0;
+	}
+	case SCI_SETSTREAMSELREVERSED: {
+		Sci_Position caret = static_cast<Sci_Position>(wParam), anchor = static_cast<Sci_Position>(lParam);
+		ResolvePositions(hwnd, caret, anchor);
+		SelectStream(hwnd, caret, anchor);
+		return 0;
+	}
+	case SCI_CLEARHOTSPOTHOVER:
+		state.hoverStart = state.hoverEnd = -1;
+		::InvalidateRect(hwnd, nullptr, FALSE);
+		return 0;
+	}
+	return ::DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+// The style setters whose first parameter is a style number.
+bool IsStyleSetter(UINT msg) {
+	switch (msg) {
+	case SCI_STYLESETFORE: case SCI_STYLESETBACK: case SCI_STYLESETBOLD: case SCI_STYLESETITALIC:
+	case SCI_STYLESETSIZE: case SCI_STYLESETFONT: case SCI_STYLESETEOLFILLED: case SCI_STYLESETUNDERLINE:
+	case SCI_STYLESETCASE: case SCI_STYLESETSIZEFRACTIONAL: case SCI_STYLESETWEIGHT:
+	case SCI_STYLESETCHARACTERSET: case SCI_STYLESETVISIBLE: case SCI_STYLESETCHANGEABLE:
+	case SCI_STYLESETHOTSPOT:
+		return true;
+	}
+	return false;
+}
+
+// A published message reached under the host's numbering.
+LRESULT OnStandardMessage(HWND hwnd, EditorState &state, UINT msg, WPARAM wParam, LPARAM lParam) {
+	// Style numbers past the 8-bit style range are ignored rather than growing the
+	// style table to fit them.
+	if (IsStyleSetter(msg) && wParam > 255)
+		return 0;
+	switch (msg) {
+	case SCI_ASSIGNCMDKEY:
+		// The command is named in the host's numbering too.
+		if (static_cast<UINT>(lParam) > kStandardOffset)
+			lParam -= kStandardOffset;
+		break;
+	case SCI_SETCARETPOLICY:
+	case SCI_SETWRAPVISUALFLAGS:
+		return ::DefWindowProcA(hwnd, msg + kStandardOffset, wParam, lParam);
+	case SCI_SETCODEPAGE:
+		return Sci(hwnd, msg, ComponentCodePage(wParam), lParam);
+	case SCI_STYLERESETDEFAULT: {
+		const LRESULT result = Sci(hwnd, msg, wParam, lParam);
+		SetDefaultStyle(hwnd);
+		return result;
+	}
+	case SCI_SETSEL:
+		if (state.boxSelect) {
+			Sci_Position anchor = static_cast<Sci_Position>(wParam), caret = static_cast<Sci_Position>(lParam);
+			if (caret < 0)
+				caret = Sci(hwnd, SCI_GETLENGTH);
+			if (anchor < 0)
+				anchor = caret;
+			SelectRectangle(hwnd, caret, anchor);
+			return 0;
+		}
+		break;
+	}
+	return Sci(hwnd, msg, wParam, lParam);
+}
+
+LRESULT OnLexerMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+	switch (msg) {
+	case SCI_SETLEXER:
+		SelectLexer(hwnd, wParam);
+		return 0;
+	case SCI_GETLEXER:
+	case SCI_COLOURISE:
+	case SCI_SETKEYWORDS:
+		return Sci(hwnd, msg, wParam, lParam);
+	}
+	return ::DefWindowProcA(hwnd, msg + kLexerOffset, wParam, lParam);
+}
+
+}  // namespace
+
+void SetScintillaWindowProc(WNDPROC proc) {
+	g_scintillaProc = proc;
+}
+
+LRESULT CALLBACK EditorWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+	EditorState *state = StateOf(hwnd);
+	if (!state) {
+		if (msg == WM_CREATE)
+			return OnCreate(hwnd, wParam, lParam);
+		return Sci(hwnd, msg, wParam, lParam);
+	}
+	if (msg >= 6001 && msg <= 6015 && msg != 6003)
+		return OnOwnMessage(hwnd, *state, msg, wParam, lParam);
+	if (msg >= 2000 && msg < 3000) {
+		// Published numbers are not answered, but for the two the host sends that way.
+		if (msg == SCI_SETCARETPOLICY) {
+			// The old combined form: one policy for both directions.
+			Sci(hwnd, SCI_SETXCARETPOLICY, wParam, lParam);
+			return Sci(hwnd, SCI_SETYCARETPOLICY, wParam, lParam);
+		}
+		if (msg == SCI_SETWRAPVISUALFLAGS)
+			return Sci(hwnd, msg, wParam, lParam);
+		return ::DefWindowProcA(hwnd, msg, wParam, lParam);
+	}
+	if (msg >= 4000 && msg < 5000)
+		return ::DefWindowProcA(hwnd, msg, wParam, lParam);
+	if (msg >= 2000 + kStandardOffset && msg < 3000 + kStandardOffset)
+		return OnStandardMessage(hwnd, *state, msg - kStandardOffset, wParam, lParam);
+	if (msg >= 4000 + kLexerOffset && msg < 5000 + kLexerOffset)
+		return OnLexerMessage(hwnd, msg - kLexerOffset, wParam, lParam);
+	switch (msg) {
+	case WM_GETTEXT:
+		return OnGetText(hwnd, wParam, lParam);
+	case WM_GETTEXTLENGTH:
+		return Sci(hwnd, SCI_GETLENGTH);
+	case WM_SETTEXT:
+		return Sci(hwnd, SCI_SETTEXT, 0, lParam);
+	case WM_NCDESTROY: {
+		const LRESULT result = Sci(hwnd, msg, wParam, lParam);
+		OnNcDestroy(hwnd);
+		return result;
+	}
+	}
+	return Sci(hwnd, msg, wParam, lParam);
+}

@@ -1,0 +1,9 @@
+// Resource numbers shared by the program's code and its resource script.
+#pragma once
+
+#define IDI_PROGRAM 100
+#define IDI_DOCUMENT 4
+#define IDI_OPTIONS 5
+#define IDI_DIALOGS 53
+#define IDR_ACCELERATORS 100
+#define IDR_NFOSAMPLE 800

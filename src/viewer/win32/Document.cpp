@@ -1,0 +1,294 @@
+// Opening documents: resolving the name, reading the file whole, detecting its
+// encoding and handing the text to the viewer.
+#include "viewer/win32/Document.h"
+
+#include <shlobj.h>
+#include <shlwapi.h>
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "app/win32/App.h"
+#include "language/win32/LangWin32.h"
+#include "viewer/DocumentDecode.h"
+#include "viewer/win32/DecodeWin32.h"
+#include "viewer/win32/Viewer.h"
+
+namespace {
+
+CurrentDocumentState g_document;
+TCurrentFileINFO g_fileInfo;
+
+enum : int {
+	kTextProgramName = 10001,
+	kTextEmptyDocument = 10003,
+	kTextOpening = 10007,
+	kTextOpenError = 10009,
+	kTextNotFound = 10025,
+};
+
+// Copies text into a path buffer; refuses (false) rather than cutting a path that does
+// not fit, so a long name can never turn into another file's name.
+bool CopyPath(char *out, const char *text) {
+	const size_t n = std::strlen(text);
+	if (n >= kPathBufferSize)
+		return false;
+	std::memcpy(out, text, n + 1);
+	return true;
+}
+
+bool IsRelative(const char *path) {
+	return ::PathIsRelativeA(path) != FALSE;
+}
+
+// The shell's parser turns the name into an item and back, which gives the file
+// system's own spelling of the path.
+void NormaliseThroughShell(char *path) {
+	wchar_t wide[kPathBufferSize];
+	if (!::MultiByteToWideChar(CP_ACP, 0, path, -1, wide, kPathBufferSize))
+		return;
+	PIDLIST_ABSOLUTE item = nullptr;
+	if (FAILED(::SHParseDisplayName(wide, nullptr, &item, 0, nullptr)) || !item)
+		return;
+	char parsed[MAX_PATH * 2] = {};
+	if (::SHGetPathFromIDListA(item, parsed) && parsed[0])
+		CopyPath(path, parsed);
+	::CoTaskMemFree(item);
+}
+
+void ResolveShortcut(char *path) {
+	if (::lstrcmpiA(::PathFindExtensionA(path), ".lnk") != 0)
+		return;
+	IShellLinkA *link = nullptr;
+	if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+			reinterpret_cast<void **>(&link))))
+		return;
+	IPersistFile *file = nullptr;
+	if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void **>(&file)))) {
+		wchar_t wide[kPathBufferSize];
+		if (::MultiByteToWideChar(CP_ACP, 0, path, -1, wide, kPathBufferSize) &&
+			SUCCEEDED(file->Load(wide, STGM_READ))) {
+			char target[MAX_PATH * 2] = {};
+			if (SUCCEEDED(link->GetPath(target, sizeof(target), nullptr, 0)) && target[0])
+				CopyPath(path, target);
+		}
+		file->Release();
+	}
+	link->Release();
+}
+
+// Environment expansion, the search path, the shell's parser and shortcut targets.
+// False when the name does not fit the path buffers at some step.
+bool ResolveName(const char *name, char *out) {
+	char work[kPathBufferSize];
+	if (!CopyPath(work, name))
+		return false;
+	char expanded[kPathBufferSize];
+	const DWORD n = ::ExpandEnvironmentStringsA(work, expanded, kPathBufferSize);
+	if (n > 0 && n <= kPathBufferSize)
+		std::memcpy(work, expanded, n);
+
+	char found[kPathBufferSize];
+	char *filePart = nullptr;
+	const DWORD f = work[0] ? ::SearchPathA(nullptr, work, nullptr, kPathBufferSize, found, &filePart) : 0;
+	if (f > 0 && f < kPathBufferSize) {
+		std::memcpy(work, found, f + 1);
+	} else if (IsRelative(work)) {
+		char current[kPathBufferSize];
+		const DWORD c = ::GetCurrentDirectoryA(kPathBufferSize, current);
+		if (c == 0 || c >= kPathBufferSize)
+			return false;
+		std::string joined = current;
+		if (!joined.empty() && joined.back() != '\\')
+			joined += '\\';
+		joined += work;
+		if (!CopyPath(work, joined.c_str()))
+			return false;
+	}
+	NormaliseThroughShell(work);
+	ResolveShortcut(work);
+	return CopyPath(out, work);
+}
+
+bool PathExists(const char *path) {
+	return ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool IsFolder(const char *path) {
+	const DWORD a = ::GetFileAttributesA(path);
+	return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string DisplayNameOf(const char *path) {
+	SHFILEINFOA info{};
+	if (::SHGetFileInfoA(path, 0, &info, sizeof(info), SHGFI_DISPLAYNAME) && info.szDisplayName[0])
+		return info.szDisplayName;
+	return FileNamePart(path);
+}
+
+void SetViewerCodePage(uint32_t codePage) {
+	SendViewer(VM_SETCODEPAGE, codePage);
+}
+
+// Reads the file whole and shows its text. Output: encoding and line-end mode.
+bool ReadDocumentFile(const char *path, int32_t &encoding, int32_t &lineEndMode, bool &fellBack) {
+	fellBack = false;
+	HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+		OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+	if (file == INVALID_HANDLE_VALUE)
+		return false;
+	LARGE_INTEGER size{};
+	size_t bufferSize = 0;
+	if (::GetFileSizeEx(file, &size) && size.QuadPart >= 0 && static_cast<uint64_t>(size.QuadPart) < SIZE_MAX)
+		bufferSize = ReadBufferSize(static_cast<size_t>(size.QuadPart));
+	std::unique_ptr<char[]> buffer(bufferSize ? new (std::nothrow) char[bufferSize]() : nullptr);
+	DWORD read = 0;
+	const DWORD toRead = bufferSize - 2 > 0xFFFFFFFEu ? 0xFFFFFFFEu : static_cast<DWORD>(bufferSize - 2);
+	const bool ok = buffer && ::ReadFile(file, buffer.get(), toRead, &read, nullptr);
+	::CloseHandle(file);
+	if (!ok)
+		return false;
+
+	TWin32DecodePlatform platform;
+	TDecodedDocument doc;
+	if (!DecodeDocument(buffer.get(), bufferSize, read, platform, &doc))
+		return false;
+	if (doc.conversion)
+		buffer.reset();  // the converted text is all that is needed now
+	SetViewerCodePage(doc.codePage);
+	SetViewerText(Viewer().viewer, nullptr, 0);
+	SetViewerText(Viewer().viewer, doc.text, doc.length);
+	encoding = doc.encoding;
+	lineEndMode = doc.lineEndMode;
+	fellBack = doc.fellBackToAnsi;
+	return true;
+}
+
+std::string FolderOf(const char *path) {
+	std::string s = path;
+	const size_t slash = s.find_last_of('\\');
+	return slash == std::string::npos ? std::string() : s.substr(0, slash);
+}
+
+void ShowStatusOpening(const std::string &) {
+	// The status bar shows "Opening ..." here once it exists.
+}
+
+}  // namespace
+
+CurrentDocumentState &DocumentState() {
+	return g_document;
+}
+
+TCurrentFileINFO &CurrentFileInfo() {
+	return g_fileInfo;
+}
+
+std::string FileNamePart(const std::string &path) {
+	const size_t slash = path.find_last_of('\\');
+	return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool ResolveExistingFile(const char *name, char *resolved) {
+	char path[kPathBufferSize];
+	if (!ResolveName(name, path))
+		return false;
+	if (resolved)
+		std::memcpy(resolved, path, kPathBufferSize);
+	return PathExists(path);
+}
+
+void RefreshDocumentTitle() {
+	const bool changed = g_document.modified || g_document.encoding != g_document.encodingAtLoad;
+	UpdateWindowTitle(g_document.readOnly, changed, g_document.path);
+}
+
+bool OpenEmptyDocument() {
+	g_document.path[0] = '\0';
+	SetViewerText(Viewer().viewer, nullptr, 0);
+	AppApplySchemeForDocument(true);
+	SendViewer(VM_SETMARGINWIDTHN, 0, 0);
+	g_document.modified = false;
+	g_document.readOnly = false;
+	g_document.lineEndMode = 0;
+	SendViewer(VM_SETEOLMODE, 0);
+	g_document.encoding = g_document.encodingAtLoad = 0;
+	SetViewerCodePage(::GetACP());
+	SetViewerText(Viewer().viewer, nullptr, 0);
+	RefreshDocumentTitle();
+	return true;
+}
+
+bool OpenDocument(const char *name, bool skipExistenceCheck) {
+	char chosen[kPathBufferSize] = {};
+	if (!name || !name[0]) {
+		const char *start = IsFolder(g_document.lastFolder) ? g_document.lastFolder : AppPaths().programFolder;
+		if (!AppShowOpenDialog(AppMainWindow(), start, chosen))
+			return false;
+		name = chosen;
+	}
+	char path[kPathBufferSize];
+	const bool resolved = ResolveName(name, path);
+	if (!resolved || (!skipExistenceCheck && !PathExists(path))) {
+		ShowMessageBox(5, kTextNotFound, FileNamePart(resolved ? path : name));
+		return false;
+	}
+
+	::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
+	const std::string display = DisplayNameOf(path);
+	ShowStatusOpening(display);
+	int32_t encoding = 0, lineEnd = 0;
+	bool fellBack = false;
+	const bool ok = ReadDocumentFile(path, encoding, lineEnd, fellBack);
+	const DWORD attributes = ::GetFileAttributesA(path);
+	g_document.readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+	::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+
+	if (ok) {
+		CopyPath(g_fileInfo.displayName, display.c_str());
+		CopyPath(g_fileInfo.fullPath, path);
+		CopyPath(g_document.lastFolder, FolderOf(path).c_str());
+		AppGatherFileFacts();
+
+		CopyPath(g_document.path, path);
+		AppApplySchemeForDocument(false);
+		SendViewer(VM_SETMARGINWIDTHN, 0, 0);
+		g_document.encoding = encoding;
+		g_document.encodingAtLoad = encoding;
+		g_document.modified = false;
+		g_document.lineEndMode = lineEnd;
+		SendViewer(VM_SETEOLMODE, lineEnd);
+		AppRememberRecentFile(path);
+		RefreshDocumentTitle();
+	} else {
+		ShowMessageBox(1, kTextOpenError, path);
+	}
+	AppRequestLayout();
+	return ok;
+}
+
+void ReloadDocument() {
+	if (!g_document.path[0])
+		return;
+	const LRESULT start = SendViewer(VM_GETSELECTIONSTART);
+	const LRESULT end = SendViewer(VM_GETSELECTIONEND);
+	const LRESULT firstLine = SendViewer(VM_GETFIRSTVISIBLELINE);
+	const bool rectangular = SendViewer(VM_SELECTIONISRECTANGLE) != 0;
+	char path[kPathBufferSize];
+	std::memcpy(path, g_document.path, kPathBufferSize);
+	if (!OpenDocument(path, true))
+		return;
+	if (rectangular)
+		SendViewer(VM_SETBOXSELECTENDX, Viewer().storedBoxEdge);
+	if (start < end) {
+		const LRESULT anchor = Viewer().storedAnchor;
+		// Both forms take (s, e): the reversed ones put the caret at s, the others at e.
+		if (!rectangular)
+			SendViewer(end == anchor ? VM_SETSTREAMSELREVERSED : VM_SETSTREAMSEL, start, end);
+		else
+			SendViewer(end == anchor ? VM_SETSELCARETANCHOR : VM_SETSEL, start, end);
+		::UpdateWindow(Viewer().viewer);
+	}
+	SendViewer(VM_SETTOPLINE, firstLine);
+}

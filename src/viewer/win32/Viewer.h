@@ -1,0 +1,33 @@
+// The viewer: the editing component's window that shows the document read-only.
+#pragma once
+#include <windows.h>
+#include <cstddef>
+
+#include "viewer/win32/ViewerMessages.h"
+
+struct TViewerState {
+	HWND viewer = nullptr;
+	int longestLine = 0;   // bytes with line end
+	int storedAnchor = 0;  // anchor at the last mouse release
+	int storedBoxEdge = 0; // box far edge at the last mouse release (copy-on-select off)
+};
+
+TViewerState &Viewer();
+LRESULT SendViewer(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
+
+HWND CreateViewer(HWND parent);
+// The settings of the main window's creation: wrap, tabs, margins, whitespace.
+void ApplyViewerCreationSettings();
+void SetViewerText(HWND viewer, const char *bytes, size_t length);
+void UpdateLongestLine();
+void UpdateHScrollBar();
+void CopyOnSelectFlash(int start, int end, int position);
+
+// Called by the main window for WM_NOTIFY from the viewer.
+void HandleViewerNotify(const NMHDR *header);
+
+void ViewerCopy();
+void ViewerCopyAll();
+void ViewerSelectAll();
+void ViewerSetWrap(bool on);
+void ViewerSetBoxSelect(bool on);

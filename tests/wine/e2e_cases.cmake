@@ -1,0 +1,9 @@
+# The end-to-end cases of tests/wine/e2e_test.cpp, one ctest entry each.
+set(QL_E2E_CASES
+  empty_document
+  shows_nfo_bytes
+  missing_file
+  utf16_file
+  reload_keeps_top_line
+  blocks_render_solid
+)

@@ -1,0 +1,417 @@
+// End-to-end tests: start QUARTZLOOM.exe as a user would and drive it from this
+// process with window messages, reading back the title, the viewer's text and what
+// the screen shows.
+//
+// Usage: e2e_test <case> <QUARTZLOOM.exe> <corpus folder> <work folder>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "viewer/ViewerFilter.h"
+
+namespace {
+
+int g_passed = 0, g_failed = 0;
+
+void Check(bool ok, const std::string &what) {
+	std::printf("%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
+	(ok ? g_passed : g_failed)++;
+}
+
+std::string g_exe, g_corpus, g_work;
+
+std::string ReadFileBytes(const std::string &path) {
+	std::ifstream in(path, std::ios::binary);
+	return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFileBytes(const std::string &path, const std::string &bytes) {
+	std::ofstream out(path, std::ios::binary | std::ios::trunc);
+	out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A fresh folder with its own copy of the program, so that its settings file is new.
+std::string PrepareProgram(const std::string &caseName) {
+	const std::string folder = g_work + "\\" + caseName;
+	::CreateDirectoryA(g_work.c_str(), nullptr);
+	::CreateDirectoryA(folder.c_str(), nullptr);
+	const std::string exe = folder + "\\QUARTZLOOM.exe";
+	::DeleteFileA((folder + "\\QUARTZLOOM.INI").c_str());
+	::CopyFileA(g_exe.c_str(), exe.c_str(), FALSE);
+	return exe;
+}
+
+struct TProgram {
+	PROCESS_INFORMATION pi{};
+	HWND main = nullptr;
+	HWND viewer = nullptr;
+};
+
+bool WaitFor(const std::function<bool()> &condition, DWORD timeoutMs = 20000) {
+	const DWORD start = ::GetTickCount();
+	while (::GetTickCount() - start < timeoutMs) {
+		if (condition())
+			return true;
+		::Sleep(50);
+	}
+	return condition();
+}
+
+struct TFind {
+	DWORD pid;
+	const char *className;
+	HWND found;
+};
+
+BOOL CALLBACK FindWindowOfProcess(HWND hwnd, LPARAM lParam) {
+	TFind *f = reinterpret_cast<TFind *>(lParam);
+	DWORD pid = 0;
+	::GetWindowThreadProcessId(hwnd, &pid);
+	char cls[64] = {};
+	::GetClassNameA(hwnd, cls, sizeof(cls));
+	if (pid == f->pid && std::strcmp(cls, f->className) == 0 && ::IsWindowVisible(hwnd)) {
+		f->found = hwnd;
+		return FALSE;
+	}
+	return TRUE;
+}
+
+HWND FindTopWindow(DWORD pid, const char *className) {
+	TFind f{pid, className, nullptr};
+	::EnumWindows(FindWindowOfProcess, reinterpret_cast<LPARAM>(&f));
+	return f.found;
+}
+
+std::string TitleOf(HWND hwnd) {
+	char text[1024] = {};
+	::GetWindowTextA(hwnd, text, sizeof(text));
+	return text;
+}
+
+bool Start(TProgram &p, const std::string &exe, const std::string &argument) {
+	std::string cmd = "\"" + exe + "\"";
+	if (!argument.empty())
+		cmd += " \"" + argument + "\"";
+	STARTUPINFOA si{};
+	si.cb = sizeof(si);
+	std::vector<char> line(cmd.begin(), cmd.end());
+	line.push_back('\0');
+	if (!::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &p.pi))
+		return false;
+	::WaitForInputIdle(p.pi.hProcess, 10000);
+	WaitFor([&] { return (p.main = FindTopWindow(p.pi.dwProcessId, "QUARTZLOOM")) != nullptr; });
+	if (p.main)
+		p.viewer = ::FindWindowExA(p.main, nullptr, "TNFO_Or_DIEClass", nullptr);
+	return p.main != nullptr;
+}
+
+void Stop(TProgram &p) {
+	if (p.main)
+		::PostMessageA(p.main, WM_CLOSE, 0, 0);
+	if (::WaitForSingleObject(p.pi.hProcess, 10000) != WAIT_OBJECT_0)
+		::TerminateProcess(p.pi.hProcess, 1);
+	::CloseHandle(p.pi.hThread);
+	::CloseHandle(p.pi.hProcess);
+}
+
+LRESULT Viewer(const TProgram &p, UINT msg, WPARAM w = 0, LPARAM l = 0) {
+	return ::SendMessageA(p.viewer, msg, w, l);
+}
+
+// The viewer's bytes, read one by one with its char-at message (sign-extended).
+std::string ViewerText(const TProgram &p) {
+	const int length = static_cast<int>(Viewer(p, 22006));
+	std::string text(length, '\0');
+	for (int i = 0; i < length; ++i)
+		text[i] = static_cast<char>(Viewer(p, 22007, i) & 0xFF);
+	return text;
+}
+
+std::string NamePart(const std::string &path) {
+	const size_t slash = path.find_last_of("\\/");
+	return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string Filtered(const std::string &bytes) {
+	return FilterViewerText(bytes.data(), bytes.size());
+}
+
+// --- cases --------------------------------------------------------------------
+
+void CaseEmptyDocument() {
+	TProgram p;
+	Check(Start(p, PrepareProgram("empty_document"), ""), "the main window appears");
+	Check(WaitFor([&] { return TitleOf(p.main) == "Empty document - QUARTZLOOM"; }),
+		"title is \"Empty document - QUARTZLOOM\" (saw \"" + TitleOf(p.main) + "\")");
+	Check(p.viewer != nullptr, "the viewer window exists");
+	Check(Viewer(p, 22006) == 0, "the viewer is empty");
+	Check(Viewer(p, 22140) == 1, "the viewer is read-only");
+	Stop(p);
+}
+
+void CaseShowsNfoBytes() {
+	const std::string file = g_corpus + "\\dcnfo-ccc-sc.nfo";
+	const std::string bytes = ReadFileBytes(file);
+	Check(!bytes.empty(), "the corpus file is readable");
+	TProgram p;
+	Check(Start(p, PrepareProgram("shows_nfo_bytes"), file), "the main window appears");
+	// A read-only file's name is followed by a space and text 10004 (a space).
+	const DWORD attributes = ::GetFileAttributesA(file.c_str());
+	const bool readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+	const std::string title = NamePart(file) + (readOnly ? "  " : "") + " - QUARTZLOOM";
+	Check(WaitFor([&] { return TitleOf(p.main) == title; }), "title is \"" + title + "\" (saw \"" + TitleOf(p.main) + "\")");
+	const std::string expected = Filtered(bytes);
+	const std::string shown = ViewerText(p);
+	Check(shown.size() == expected.size(),
+		"viewer length " + std::to_string(shown.size()) + " equals the filtered length " + std::to_string(expected.size()));
+	Check(shown == expected, "every viewer byte equals the filtered file byte");
+	Check(shown.find('\xDB') != std::string::npos && shown.find('\xB1') != std::string::npos,
+		"block bytes DB and B1 reach the viewer unchanged");
+	Check(Viewer(p, 22140) == 1, "the viewer is read-only");
+	Stop(p);
+}
+
+struct TBoxFind {
+	DWORD pid;
+	HWND found;
+};
+
+BOOL CALLBACK FindDialog(HWND hwnd, LPARAM lParam) {
+	TBoxFind *f = reinterpret_cast<TBoxFind *>(lParam);
+	DWORD pid = 0;
+	::GetWindowThreadProcessId(hwnd, &pid);
+	char cls[64] = {};
+	::GetClassNameA(hwnd, cls, sizeof(cls));
+	if (pid == f->pid && std::strcmp(cls, "#32770") == 0 && ::IsWindowVisible(hwnd)) {
+		f->found = hwnd;
+		return FALSE;
+	}
+	return TRUE;
+}
+
+BOOL CALLBACK CollectText(HWND hwnd, LPARAM lParam) {
+	char text[2048] = {};
+	::GetWindowTextA(hwnd, text, sizeof(text));
+	*reinterpret_cast<std::string *>(lParam) += std::string(text) + "\n";
+	return TRUE;
+}
+
+void CaseMissingFile() {
+	const std::string missing = g_work + "\\nowhere\\missing-art.nfo";
+	const std::string exe = PrepareProgram("missing_file");
+	std::string cmd = "\"" + exe + "\" \"" + missing + "\"";
+	STARTUPINFOA si{};
+	si.cb = sizeof(si);
+	TProgram p;
+	std::vector<char> line(cmd.begin(), cmd.end());
+	line.push_back('\0');
+	Check(::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &p.pi) != 0,
+		"the program starts");
+	TBoxFind box{p.pi.dwProcessId, nullptr};
+	WaitFor([&] { ::EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&box)); return box.found != nullptr; });
+	Check(box.found != nullptr, "a message box appears");
+	std::string text;
+	if (box.found)
+		::EnumChildWindows(box.found, CollectText, reinterpret_cast<LPARAM>(&text));
+	Check(text.find("File \"missing-art.nfo\" not found!!") != std::string::npos,
+		"it names the missing file by its name part (saw: " + text + ")");
+	if (box.found)
+		::PostMessageA(box.found, WM_COMMAND, IDOK, 0);
+	WaitFor([&] { return (p.main = FindTopWindow(p.pi.dwProcessId, "QUARTZLOOM")) != nullptr; });
+	Check(WaitFor([&] { return p.main && TitleOf(p.main) == "Empty document - QUARTZLOOM"; }),
+		"the empty document is shown (title \"" + (p.main ? TitleOf(p.main) : std::string()) + "\")");
+	Stop(p);
+}
+
+void CaseUtf16File() {
+	// "Grüße ░▒▓█" and a second line, as UTF-16 little-endian with its signature.
+	const wchar_t text[] = L"Gr\u00fc\u00dfe \u2591\u2592\u2593\u2588\r\nline two\r\n";
+	std::string bytes = "\xFF\xFE";
+	bytes.append(reinterpret_cast<const char *>(text), (sizeof(text) / sizeof(wchar_t) - 1) * 2);
+	const std::string folder = g_work + "\\utf16_input";
+	::CreateDirectoryA(g_work.c_str(), nullptr);
+	::CreateDirectoryA(folder.c_str(), nullptr);
+	const std::string file = folder + "\\unicode.nfo";
+	WriteFileBytes(file, bytes);
+	const std::string utf8 = "Gr\xC3\xBC\xC3\x9F" "e \xE2\x96\x91\xE2\x96\x92\xE2\x96\x93\xE2\x96\x88\r\nline two\r\n";
+
+	TProgram p;
+	Check(Start(p, PrepareProgram("utf16_file"), file), "the main window appears");
+	Check(WaitFor([&] { return TitleOf(p.main) == "unicode.nfo - QUARTZLOOM"; }), "title names the file");
+	const std::string shown = ViewerText(p);
+	Check(shown == Filtered(utf8), "the viewer holds the UTF-8 text without the signature (" +
+		std::to_string(shown.size()) + " bytes)");
+	Check(Viewer(p, 22137) == 65001, "the viewer's code page is UTF-8");
+	Stop(p);
+}
+
+void CaseReloadKeepsTopLine() {
+	const std::string folder = g_work + "\\reload_input";
+	::CreateDirectoryA(g_work.c_str(), nullptr);
+	::CreateDirectoryA(folder.c_str(), nullptr);
+	const std::string file = folder + "\\long.nfo";
+	std::string bytes;
+	for (int i = 0; i < 300; ++i)
+		bytes += "line " + std::to_string(i) + " \xDB\xDB\xB1\xB0\r\n";
+	WriteFileBytes(file, bytes);
+
+	TProgram p;
+	Check(Start(p, PrepareProgram("reload_keeps_top_line"), file), "the main window appears");
+	Check(WaitFor([&] { return TitleOf(p.main) == "long.nfo - QUARTZLOOM"; }), "the file is shown");
+	Viewer(p, 6010, 120);
+	Check(Viewer(p, 22152) == 120, "line 120 is the first visible line");
+	// The file changes on disk; F5 must show the new text at the same place.
+	WriteFileBytes(file, "changed\r\n" + bytes);
+	::SetForegroundWindow(p.main);
+	::PostMessageA(p.viewer, WM_KEYDOWN, VK_F5, 0x003F0001);
+	::PostMessageA(p.viewer, WM_KEYUP, VK_F5, 0xC03F0001);
+	Check(WaitFor([&] { return Viewer(p, 22007, 0) == 'c'; }, 10000), "F5 read the file again");
+	Check(Viewer(p, 22152) == 120, "after F5 line 120 is still the first visible line (saw " +
+		std::to_string(Viewer(p, 22152)) + ")");
+	Stop(p);
+}
+
+// Screen pixels of the viewer's client area.
+struct TShot {
+	int width = 0, height = 0;
+	std::vector<COLORREF> pixels;
+	COLORREF At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+bool TakeShot(HWND window, TShot &shot) {
+	RECT rc;
+	::GetClientRect(window, &rc);
+	POINT origin{0, 0};
+	::ClientToScreen(window, &origin);
+	shot.width = rc.right;
+	shot.height = rc.bottom;
+	HDC screen = ::GetDC(nullptr);
+	HDC mem = ::CreateCompatibleDC(screen);
+	BITMAPINFO bi{};
+	bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+	bi.bmiHeader.biWidth = shot.width;
+	bi.bmiHeader.biHeight = -shot.height;
+	bi.bmiHeader.biPlanes = 1;
+	bi.bmiHeader.biBitCount = 32;
+	void *bits = nullptr;
+	HBITMAP bmp = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+	HGDIOBJ old = ::SelectObject(mem, bmp);
+	const bool ok = ::BitBlt(mem, 0, 0, shot.width, shot.height, screen, origin.x, origin.y, SRCCOPY) != 0;
+	::GdiFlush();
+	shot.pixels.assign(static_cast<size_t>(shot.width) * shot.height, 0);
+	const unsigned char *p = static_cast<const unsigned char *>(bits);
+	for (size_t i = 0; i < shot.pixels.size(); ++i)
+		shot.pixels[i] = RGB(p[i * 4 + 2], p[i * 4 + 1], p[i * 4 + 0]);
+	// Keep the picture for a person to look at.
+	BITMAPFILEHEADER fh{};
+	fh.bfType = 0x4D42;
+	fh.bfOffBits = sizeof(fh) + sizeof(bi.bmiHeader);
+	fh.bfSize = fh.bfOffBits + static_cast<DWORD>(shot.pixels.size() * 4);
+	std::ofstream out(g_work + "\\blocks_render_solid.bmp", std::ios::binary);
+	out.write(reinterpret_cast<const char *>(&fh), sizeof(fh));
+	out.write(reinterpret_cast<const char *>(&bi.bmiHeader), sizeof(bi.bmiHeader));
+	out.write(static_cast<const char *>(bits), static_cast<std::streamsize>(shot.pixels.size() * 4));
+	::SelectObject(mem, old);
+	::DeleteObject(bmp);
+	::DeleteDC(mem);
+	::ReleaseDC(nullptr, screen);
+	return ok;
+}
+
+bool IsDark(COLORREF c) {
+	return GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 96;
+}
+
+void CaseBlocksRenderSolid() {
+	const std::string folder = g_work + "\\blocks_input";
+	::CreateDirectoryA(g_work.c_str(), nullptr);
+	::CreateDirectoryA(folder.c_str(), nullptr);
+	const std::string file = folder + "\\blocks.nfo";
+	// Line 0: twenty solid blocks. Lines 1-4: one block at column 2 (a vertical bar).
+	std::string bytes = "  " + std::string(20, '\xDB') + "\r\n";
+	for (int i = 0; i < 4; ++i)
+		bytes += "  \xDB\r\n";
+	WriteFileBytes(file, bytes);
+
+	TProgram p;
+	Check(Start(p, PrepareProgram("blocks_render_solid"), file), "the main window appears");
+	Check(WaitFor([&] { return TitleOf(p.main) == "blocks.nfo - QUARTZLOOM"; }), "the file is shown");
+	::SetWindowPos(p.main, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+	::SetForegroundWindow(p.main);
+	::RedrawWindow(p.viewer, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+	::Sleep(700);
+
+	const int lineHeight = static_cast<int>(Viewer(p, 22279, 0));
+	const int x0 = static_cast<int>(Viewer(p, 22164, 0, 2));
+	const int x1 = static_cast<int>(Viewer(p, 22164, 0, 22));
+	const int y0 = static_cast<int>(Viewer(p, 22165, 0, 2));
+	const int bar = static_cast<int>(Viewer(p, 22167, 1)) + 2;  // line 1, column 2
+	const int yBar = static_cast<int>(Viewer(p, 22165, 0, bar));
+	const int xBar = static_cast<int>(Viewer(p, 22164, 0, bar));
+	const int xBarEnd = static_cast<int>(Viewer(p, 22164, 0, bar + 1));
+	std::printf("line height %d, blocks x %d..%d at y %d, bar x %d..%d from y %d\n", lineHeight, x0, x1, y0, xBar,
+		xBarEnd, yBar);
+	Check(lineHeight == 12, "a line is 12 pixels high (the 9-point Terminal cell)");
+	Check(x1 - x0 == 20 * 8, "twenty blocks are 160 pixels wide (8-pixel cells)");
+
+	TShot shot;
+	Check(TakeShot(p.viewer, shot), "the screen can be read");
+	int lightInRow = 0;
+	for (int y = y0; y < y0 + lineHeight && y < shot.height; ++y)
+		for (int x = x0; x < x1 && x < shot.width; ++x)
+			lightInRow += IsDark(shot.At(x, y)) ? 0 : 1;
+	Check(lightInRow == 0, "the line of byte 219 is solid: " + std::to_string(lightInRow) + " light pixels inside it");
+	int lightInBar = 0;
+	for (int y = y0; y < yBar + 4 * lineHeight && y < shot.height; ++y)
+		for (int x = xBar; x < xBarEnd && x < shot.width; ++x)
+			lightInBar += IsDark(shot.At(x, y)) ? 0 : 1;
+	Check(lightInBar == 0, "the column of byte 219 on five lines is one unbroken bar: " +
+		std::to_string(lightInBar) + " light pixels inside it");
+	int darkOutside = 0;
+	for (int x = x1 + 8; x < x1 + 40 && x < shot.width; ++x)
+		darkOutside += IsDark(shot.At(x, y0 + lineHeight / 2)) ? 1 : 0;
+	Check(darkOutside == 0, "the background beside the blocks stays light");
+	Stop(p);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+	if (argc < 5) {
+		std::printf("usage: e2e_test <case> <QUARTZLOOM.exe> <corpus> <work folder>\n");
+		return 2;
+	}
+	const std::string name = argv[1];
+	g_exe = argv[2];
+	g_corpus = argv[3];
+	g_work = argv[4];
+	struct {
+		const char *name;
+		void (*run)();
+	} const cases[] = {
+		{"empty_document", CaseEmptyDocument},
+		{"shows_nfo_bytes", CaseShowsNfoBytes},
+		{"missing_file", CaseMissingFile},
+		{"utf16_file", CaseUtf16File},
+		{"reload_keeps_top_line", CaseReloadKeepsTopLine},
+		{"blocks_render_solid", CaseBlocksRenderSolid},
+	};
+	bool found = false;
+	for (const auto &c : cases) {
+		if (name == c.name) {
+			found = true;
+			c.run();
+		}
+	}
+	if (!found)
+		Check(false, "known case " + name);
+	std::printf("%d passed, %d failed\n", g_passed, g_failed);
+	std::fflush(stdout);
+	return g_failed == 0 ? 0 : 1;
+}
