@@ -36,13 +36,17 @@ void WriteFileBytes(const std::string &path, const std::string &bytes) {
 	out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// A fresh folder with its own copy of the program, so that its settings file is new.
-std::string PrepareProgram(const std::string &caseName) {
+// A fresh folder with its own copy of the program, so that its settings file is new
+// (or holds just the given text).
+std::string PrepareProgram(const std::string &caseName, const std::string &settings = "") {
 	const std::string folder = g_work + "\\" + caseName;
 	::CreateDirectoryA(g_work.c_str(), nullptr);
 	::CreateDirectoryA(folder.c_str(), nullptr);
 	const std::string exe = folder + "\\QUARTZLOOM.exe";
 	::DeleteFileA((folder + "\\QUARTZLOOM.INI").c_str());
+	::DeleteFileA((folder + "\\QUARTZLOOMScheme.INI").c_str());
+	if (!settings.empty())
+		WriteFileBytes(folder + "\\QUARTZLOOM.INI", settings);
 	::CopyFileA(g_exe.c_str(), exe.c_str(), FALSE);
 	return exe;
 }
@@ -340,7 +344,9 @@ void CaseBlocksRenderSolid() {
 	WriteFileBytes(file, bytes);
 
 	TProgram p;
-	Check(Start(p, PrepareProgram("blocks_render_solid"), file), "the main window appears");
+	// The "Terminal Font Face": every style in the 9-point Terminal cell.
+	Check(Start(p, PrepareProgram("blocks_render_solid", "[General Settings]\r\nLastActiveFontFace=0\r\n"), file),
+		"the main window appears");
 	Check(WaitFor([&] { return TitleOf(p.main) == "blocks.nfo - QUARTZLOOM"; }), "the file is shown");
 	::SetWindowPos(p.main, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 	::SetForegroundWindow(p.main);

@@ -4,28 +4,10 @@
 #include <windows.h>
 #include <string>
 
-// The live settings the frame reads; filled from the settings file at start-up.
-struct TLiveSettings {
-	bool WrapON = false;
-	int WrapMode = 1;
-	bool CopyOnSelect = false;
-	bool BoxSelection = false;
-	bool EnableURLDetection = true;
-	bool DirectScrolling = true;
-	bool RememberRecentFiles = true;
-	bool ReuseWindow = true;
-	bool AlwaysOnTop = false;
-	int EscFunction = 0;
-	int LanguageIndex = 0;
-	bool EnableRandomize = false;
-	int RandomizeOn = 0;
-	bool RememberLastScheme = true;
-	bool RememberLastFontFace = true;
-	int URLExecOn = 0;
-	bool URLExecNoKey = true;
-	int LastActiveScheme = 0;
-	int LastActiveFontFace = 1;
-};
+#include "settings/Settings.h"
+
+// The live settings of the frame are the settings record.
+using TLiveSettings = TSettings;
 
 struct TAppPaths {
 	std::string programPath;

@@ -38,4 +38,5 @@ void AppApplySchemeAgain() {
 }
 
 void AppSaveSettings() {
+	SaveSettings();
 }

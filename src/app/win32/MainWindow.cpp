@@ -5,11 +5,13 @@
 #include <shlwapi.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "app/win32/App.h"
 #include "language/LangTables.h"
 #include "language/win32/LangWin32.h"
+#include "recent/MRUList.h"
 #include "viewer/win32/Document.h"
 #include "viewer/win32/Viewer.h"
 
@@ -18,7 +20,6 @@ namespace {
 HINSTANCE g_instance;
 HWND g_mainWindow;
 TAppPaths g_paths;
-TLiveSettings g_settings;
 
 constexpr int kFrameControlId = 64260;
 constexpr int kMinTrackWidth = 400;
@@ -50,27 +51,27 @@ void CmdCopyAll() { ViewerCopyAll(); AppRefreshBars(); }
 void CmdSelectAll() { ViewerSelectAll(); }
 
 void CmdAlwaysOnTop() {
-	::SetWindowPos(g_mainWindow, g_settings.AlwaysOnTop ? HWND_NOTOPMOST : HWND_TOPMOST, 0, 0, 0, 0,
+	::SetWindowPos(g_mainWindow, g_Settings.AlwaysOnTop ? HWND_NOTOPMOST : HWND_TOPMOST, 0, 0, 0, 0,
 		SWP_NOMOVE | SWP_NOSIZE);
-	g_settings.AlwaysOnTop = !g_settings.AlwaysOnTop;
+	g_Settings.AlwaysOnTop = !g_Settings.AlwaysOnTop;
 }
 
 void CmdWrap() {
-	g_settings.WrapON = !g_settings.WrapON;
-	ViewerSetWrap(g_settings.WrapON);
+	g_Settings.WrapON = !g_Settings.WrapON;
+	ViewerSetWrap(g_Settings.WrapON);
 	AppRefreshBars();
 }
 
-void CmdCopyOnSelect() { g_settings.CopyOnSelect = !g_settings.CopyOnSelect; }
+void CmdCopyOnSelect() { g_Settings.CopyOnSelect = !g_Settings.CopyOnSelect; }
 
 void CmdBoxSelect() {
-	g_settings.BoxSelection = !g_settings.BoxSelection;
-	ViewerSetBoxSelect(g_settings.BoxSelection);
+	g_Settings.BoxSelection = !g_Settings.BoxSelection;
+	ViewerSetBoxSelect(g_Settings.BoxSelection);
 	AppApplySchemeAgain();
 }
 
 void CmdEscKey() {
-	switch (g_settings.EscFunction) {
+	switch (g_Settings.EscFunction) {
 	case 2:
 		::SendMessageA(g_mainWindow, WM_SYSCOMMAND, SC_MINIMIZE, 0);
 		break;
@@ -83,9 +84,9 @@ void CmdEscKey() {
 void CmdReload() { ReloadDocument(); }
 
 void SwitchLanguage(int index) {
-	g_settings.LanguageIndex = index;
+	g_Settings.LanguageIndex = index;
 	ApplyLanguage(index);
-	RefreshDocumentTitle();
+	BuildMainMenu();
 }
 void CmdEnglish() { SwitchLanguage(0); }
 void CmdIndonesian() { SwitchLanguage(1); }
@@ -122,6 +123,8 @@ LRESULT OnCreate(HWND hwnd) {
 		reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFrameControlId)), g_instance, nullptr);
 	ApplyTheBorderRule();
 	::DragAcceptFiles(hwnd, TRUE);
+	g_RecentFiles = std::make_unique<TMRUList>(g_SettingsFilePath, g_Settings.MaxMRU);
+	g_RecentFiles->EnsureLoaded();
 	return 0;
 }
 
@@ -188,7 +191,7 @@ void SetAppInstance(HINSTANCE instance) { g_instance = instance; }
 TAppPaths &AppPaths() { return g_paths; }
 HWND AppMainWindow() { return g_mainWindow; }
 void SetAppMainWindow(HWND hwnd) { g_mainWindow = hwnd; }
-TLiveSettings &LiveSettings() { return g_settings; }
+TLiveSettings &LiveSettings() { return g_Settings; }
 
 void AppRequestLayout() {
 	RECT rc;
@@ -213,8 +216,11 @@ void AppGatherFileFacts() {
 	// Checksums and attributes are gathered here once file information exists.
 }
 
-void AppRememberRecentFile(const char *) {
-	// The recent-files list takes the path here once it exists.
+void AppRememberRecentFile(const char *path) {
+	if (!g_Settings.RememberRecentFiles || !g_RecentFiles)
+		return;
+	g_RecentFiles->AddFile(path);
+	SaveIfShared(*g_RecentFiles);
 }
 
 bool AppShowOpenDialog(HWND owner, const char *folder, char *out) {

@@ -12,9 +12,12 @@
 #include "app/win32/App.h"
 #include "component/loader/win32/EmbeddedComponent.h"
 #include "language/LangTables.h"
+#include "common/win32/GenHelperWin.h"
 #include "language/win32/LangWin32.h"
 #include "resources/resource.h"
 #include "settings/IniFile.h"
+#include "settings/Settings.h"
+#include "settings/win32/SettingsPlatformWin32.h"
 #include "viewer/win32/Document.h"
 #include "viewer/win32/StandInFont.h"
 
@@ -34,17 +37,29 @@ struct TStartup {
 	bool reuseOff = false;
 };
 
+// The program's folder and the two INI files beside the program.
 void FixPaths() {
+	InitSettingsPlatform();
+	g_SettingsPlatform.ResolveExistingFile = [](const std::string &name) { return ResolveExistingFile(name.c_str()); };
 	TAppPaths &paths = AppPaths();
-	char module[MAX_PATH * 2] = {};
-	::GetModuleFileNameA(nullptr, module, sizeof(module));
-	paths.programPath = module;
-	std::string folder = module;
-	const size_t slash = folder.find_last_of('\\');
-	folder = slash == std::string::npos ? std::string() : folder.substr(0, slash);
-	lstrcpynA(paths.programFolder, folder.c_str(), sizeof(paths.programFolder));
-	paths.settingsFile = std::string(paths.programFolder) + "\\QUARTZLOOM.INI";
-	paths.schemeFile = std::string(paths.programFolder) + "\\QUARTZLOOMScheme.INI";
+	paths.programPath = g_SettingsPlatform.ProgramFile;
+	lstrcpynA(paths.programFolder, g_SettingsPlatform.ProgramFolder.c_str(), sizeof(paths.programFolder));
+	paths.settingsFile = g_SettingsFilePath;
+	paths.schemeFile = g_SchemeFilePath;
+}
+
+// Stored left and top count from the work area's corner.
+void StartGeometry(int &x, int &y, int &w, int &h) {
+	RECT work{};
+	::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+	x = g_Settings.MainWindowX;
+	y = g_Settings.MainWindowY;
+	if (x != static_cast<int>(CW_USEDEFAULT))
+		x += work.left;
+	if (y != static_cast<int>(CW_USEDEFAULT))
+		y += work.top;
+	w = g_Settings.MainWindowWidth;
+	h = g_Settings.MainWindowHeight;
 }
 
 // Steps 2.4 and 2.5 of start-up: the first existing argument becomes the start-up file.
@@ -119,6 +134,7 @@ int RunMessageLoop(HINSTANCE instance, HWND window) {
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
 	LoadEmbeddedComponent();
 	SetAppInstance(instance);
+	InstallWin32Helpers();
 	RegisterStandInFonts(instance);
 
 	TStartup startup;
@@ -126,14 +142,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
 	::OleInitialize(nullptr);
 	if (SUCCEEDED(::SHGetMalloc(&allocator)) && allocator) {
 		FixPaths();
-		const int language = ReadInteger(AppPaths().settingsFile, "General Settings", "LanguageIndex", 0);
-		ApplyLanguage(language < 0 || language > 1 ? 0 : language);
+		ApplyLanguage(ReadEarlyLanguageIndex());
 		ScanCommandLine(startup);
 		allocator->Release();
 	}
 	::OleUninitialize();
 
-	startup.reuseOff = !ReadBool(AppPaths().settingsFile, "General Settings", "ReuseWindow", true);
+	startup.reuseOff = !ReadEarlyReuseWindow();
 
 	allocator = nullptr;
 	::OleInitialize(nullptr);
@@ -142,24 +157,33 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
 	InitCommonControlClasses();
 	::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 
+	LoadSettings();
 	AppInitSchemes();
 
 	if (!RegisterMainClass(instance))
 		return 0;
-	RECT work{};
-	::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+	int x, y, w, h;
+	StartGeometry(x, y, w, h);
 	HWND window = ::CreateWindowExA(0, kMainClass, "QUARTZLOOM", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-		CW_USEDEFAULT, CW_USEDEFAULT, 800, 600, nullptr, nullptr, instance, nullptr);
+		x, y, w, h, nullptr, nullptr, instance, nullptr);
 	if (!window)
 		return 0;
 	SetAppMainWindow(window);
+	SetSettingsMainWindow(window);
 	LanguageHost().mainWindow = window;
+	LanguageHost().afterMenuInstalled = RefreshDocumentTitle;
+	BuildMainMenu();
+	if (g_Settings.MainWindowMaximized)
+		showCommand = SW_SHOWMAXIMIZED;
+	if (g_Settings.AlwaysOnTop)
+		::SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 	OpenEmptyDocument();
 	::ShowWindow(window, showCommand);
 	::UpdateWindow(window);
 	OpenStartupFile(startup);
 
 	const int code = RunMessageLoop(instance, window);
+	SetSettingsMainWindow(nullptr);
 
 	allocator->Release();
 	::OleUninitialize();

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-constexpr size_t kPathBufferSize = 520;
+#include "settings/Settings.h"  // kPathBufferSize
 
 struct CurrentDocumentState {
 	char path[kPathBufferSize] = {};
