@@ -32,13 +32,13 @@ def sample_lines():
         lines.append(b" " * 4 + bytes(d) + b" " + bytes(s))
     lines.append(b"")
     lines += [b"<hyperlink>", b"    <email>",
-              b"    mailto:viewer@quartzloom.example", b"    viewer@quartzloom.example",
-              b"    <http>", b"    http://quartzloom.example", b"    www.quartzloom.example",
+              b"    mailto:viewer@quartzloom.org", b"    viewer@quartzloom.org",
+              b"    <http>", b"    http://quartzloom.org", b"    www.quartzloom.org",
               b"    <file>", b"    file://somefile.zip"]
     lines.append(b"")
-    lines += [b"<IRC Channel>", b"    #quartzloom", b"    #ansiart"]
+    lines += [b"<IRC Channel>", b"    #quartzloomusers", b"    #textmodeandansiartists"]
     lines.append(b"")
-    lines += [b"<Extended o1>", b"    [find more at: www.quartzloom.example ...]"]
+    lines += [b"<Extended o1>", b"    [find more at: www.quartzloom.org ...]"]
     lines.append(b"")
     lines += [b"<Extended o2>", b"    << Inside Extended_o2 [Here Extended_o1 TAG ...] ",
               b"       Inside Extended_o2 >>"]
