@@ -43,6 +43,10 @@ add_custom_command(OUTPUT ${QL_GEN_DIR}/Terminal.fon
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/make_terminal_fon.py --out ${QL_GEN_DIR}/Terminal.fon
   DEPENDS ${CMAKE_SOURCE_DIR}/scripts/make_terminal_fon.py
   COMMENT "Generating the stand-in Terminal font")
+add_custom_command(OUTPUT ${QL_GEN_DIR}/LucidaConsole.fon
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/make_terminal_fon.py --face lucida --out ${QL_GEN_DIR}/LucidaConsole.fon
+  DEPENDS ${CMAKE_SOURCE_DIR}/scripts/make_terminal_fon.py
+  COMMENT "Generating the stand-in Lucida Console font")
 add_custom_command(OUTPUT ${QL_GEN_DIR}/QUARTZLOOM.ico
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/make_icon.py --out ${QL_GEN_DIR}/QUARTZLOOM.ico
   DEPENDS ${CMAKE_SOURCE_DIR}/scripts/make_icon.py
@@ -51,7 +55,7 @@ add_custom_command(OUTPUT ${QL_GEN_DIR}/sample.nfo
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/make_sample.py --out ${QL_GEN_DIR}/sample.nfo
   DEPENDS ${CMAKE_SOURCE_DIR}/scripts/make_sample.py
   COMMENT "Generating the sample document")
-set(QL_GENERATED ${QL_GEN_DIR}/Terminal.fon ${QL_GEN_DIR}/QUARTZLOOM.ico ${QL_GEN_DIR}/sample.nfo)
+set(QL_GENERATED ${QL_GEN_DIR}/Terminal.fon ${QL_GEN_DIR}/LucidaConsole.fon ${QL_GEN_DIR}/QUARTZLOOM.ico ${QL_GEN_DIR}/sample.nfo)
 add_custom_target(ql_generated DEPENDS ${QL_GENERATED})
 
 # --- the program ---------------------------------------------------------------

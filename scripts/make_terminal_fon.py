@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
-"""Builds the stand-in "Terminal" raster font: a Windows .fon (NE image with
-FONTDIR and FONT resources, FNT 2.0) holding the code page 437 glyphs.
+"""Builds a stand-in raster font, "Terminal" or "Lucida Console": a Windows
+.fon (NE image with FONTDIR and FONT resources, FNT 2.0) holding the code
+page 437 glyphs.
 
-Text glyphs come from GNU Unifont (8 x 16); the rows a smaller cell cannot
-keep are chosen per glyph so that strokes survive. Shades, blocks and box
-drawing are drawn here instead, so that they fill the cell and meet their
-neighbours without gaps at every size.
+Text glyphs come from GNU Unifont (8 x 16); the rows and columns a smaller
+cell cannot keep are chosen per glyph so that strokes survive. Shades, blocks
+and box drawing are drawn here instead, so that they fill the cell and meet
+their neighbours without gaps at every size.
 
-Usage: make_terminal_fon.py --out Terminal.fon [--unifont unifont.hex]
+Usage: make_terminal_fon.py --out Terminal.fon [--face terminal|lucida]
+                            [--unifont unifont.hex]
 """
 
 import argparse
@@ -15,18 +17,34 @@ import itertools
 import struct
 import sys
 
-FACE_NAME = b"Terminal"
 OEM_CHARSET = 255
 SCREEN_DPI = 96
 
-# (width, height, points). 8 x 12 is what a request for 9 points at 96 DPI
-# must match exactly; the others serve small text and zoomed views.
-SIZES = [
-    (8, 8, 6),
-    (8, 12, 9),
-    (8, 16, 12),
-    (12, 16, 12),
-]
+
+class Face:
+    def __init__(self, name, module, sizes):
+        self.name = name
+        self.module = module
+        # (width, height, points)
+        self.sizes = sizes
+
+
+FACES = {
+    # 8 x 12 is what a request for 9 points at 96 DPI must match exactly;
+    # the others serve small text and zoomed views.
+    "terminal": Face(b"Terminal", b"TERMINAL", [
+        (8, 8, 6),
+        (8, 12, 9),
+        (8, 16, 12),
+        (12, 16, 12),
+    ]),
+    # The Windows face at 8 points is 11 pixels high with a descent of 2.
+    # Any taller cell (or a deeper descent) stretches the viewer's lines
+    # past the 12 pixels of the Terminal cell, and stacked blocks part.
+    "lucida": Face(b"Lucida Console", b"LUCIDA", [
+        (7, 11, 8),
+    ]),
+}
 
 # Unifont's vertical layout: accents use rows 0-2, ascenders start at row 3,
 # capitals at 4, the x-height at 6, the baseline is row 13, descenders 14-15.
@@ -35,6 +53,7 @@ SIZES = [
 ROW_ZONES = {
     # height: [(first source row, last source row, rows kept), ...]
     8: [(0, 5, 2), (6, 13, 5), (14, 15, 1)],
+    11: [(0, 5, 2), (6, 6, 1), (7, 13, 6), (14, 15, 2)],
     12: [(0, 5, 3), (6, 6, 1), (7, 13, 6), (14, 15, 2)],
     16: [(0, 15, 16)],
 }
@@ -111,9 +130,6 @@ def zone_choices(zones):
         yield tuple(row for part in parts for row in part)
 
 
-POPCOUNT = [bin(n).count("1") for n in range(256)]
-
-
 def dropped_row_loss(rows, kept):
     """Pixels lost when the rows not in `kept` (ascending) are dropped: each
     dropped row is compared with the nearer kept row above or below it (or
@@ -125,20 +141,49 @@ def dropped_row_loss(rows, kept):
         below = rows[k] if k < len(rows) else 0
         while row < k:
             bits = rows[row]
-            loss += min(POPCOUNT[bits ^ above], POPCOUNT[bits ^ below])
+            loss += min((bits ^ above).bit_count(), (bits ^ below).bit_count())
             row += 1
         above = below
         row = k + 1
     return loss
 
 
-def preferred_rows(unifont, choices):
-    """The row choice that loses least over letters and digits; every glyph
-    keeps it unless another choice saves pixels, so that plain text lines up."""
-    samples = [unifont[ord(c)] for c in
-               "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"]
+SAMPLE_TEXT = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
+
+
+def preferred_choice(samples, choices):
+    """The choice that loses least over letters and digits; every glyph keeps
+    it unless another choice saves pixels, so that plain text lines up."""
     return min(choices,
                key=lambda kept: (sum(dropped_row_loss(s, kept) for s in samples), kept))
+
+
+def preferred_rows(unifont, choices):
+    return preferred_choice([unifont[ord(c)] for c in SAMPLE_TEXT], choices)
+
+
+def columns_of(rows):
+    """The 8 columns of a glyph as bit sets of rows, so that the row fitting
+    can drop columns too."""
+    return [sum(1 << y for y, bits in enumerate(rows) if bits & (0x80 >> x))
+            for x in range(8)]
+
+
+class ColumnFit:
+    """Which of the 8 source columns a narrower cell keeps."""
+
+    def __init__(self, unifont, width, row_choices, row_preferred):
+        self.choices = list(itertools.combinations(range(8), width))
+        samples = [columns_of(fit_rows(unifont[ord(c)], row_choices, row_preferred))
+                   for c in SAMPLE_TEXT]
+        self.preferred = preferred_choice(samples, self.choices)
+
+    def apply(self, rows, glyph):
+        columns = fit_rows(columns_of(rows), self.choices, self.preferred)
+        for x, column in enumerate(columns):
+            for y in range(glyph.height):
+                if column >> y & 1:
+                    glyph.rows[y].add(x)
 
 
 def fit_rows(rows, choices, preferred):
@@ -165,9 +210,14 @@ def widen(bits, width):
     return out
 
 
-def text_glyph(source_rows, width, height, choices, preferred):
+def text_glyph(source_rows, width, height, choices, preferred, column_fit):
     glyph = Glyph(width, height)
     rows = fit_rows(source_rows, choices, preferred)
+    if column_fit:
+        # Stretching to fewer columns would merge every pair of neighbouring
+        # pixels and embolden the text; dropping a column keeps strokes thin.
+        column_fit.apply(rows, glyph)
+        return glyph
     for y, bits in enumerate(rows):
         wide = bits if width == 8 else widen(bits, width)
         glyph.rows[y] = {x for x in range(width) if wide & (1 << (width - 1 - x))}
@@ -297,6 +347,7 @@ def block_glyph(byte, width, height):
 def make_glyphs(unifont, width, height):
     choices = list(zone_choices(ROW_ZONES[height]))
     preferred = preferred_rows(unifont, choices)
+    column_fit = ColumnFit(unifont, width, choices, preferred) if width < 8 else None
     glyphs = []
     for byte in range(256):
         if byte in BOX_ARMS:
@@ -309,7 +360,7 @@ def make_glyphs(unifont, width, height):
             code_point = cp437_code_point(byte)
             # 0x00, 0x20 and 0xFF (no-break space) are blank cells.
             source = unifont.get(code_point, [0] * 16) if code_point not in (0, 0x20, 0xA0) else [0] * 16
-            glyphs.append(text_glyph(source, width, height, choices, preferred))
+            glyphs.append(text_glyph(source, width, height, choices, preferred, column_fit))
     return glyphs
 
 
@@ -319,8 +370,8 @@ def make_glyphs(unifont, width, height):
 FNT_HEADER_SIZE = 118
 
 
-def fnt_resource(glyphs, width, height, points):
-    ascent = {8: 7, 12: 10, 16: 14}[height]
+def fnt_resource(face, glyphs, width, height, points):
+    ascent = {8: 7, 11: 9, 12: 10, 16: 14}[height]
     bytes_per_row = (width + 7) // 8
     glyph_size = bytes_per_row * height
     table_size = 4 * (len(glyphs) + 1)
@@ -334,7 +385,7 @@ def fnt_resource(glyphs, width, height, points):
                 bits = glyph.row_bits(y) << (bytes_per_row * 8 - width)
                 bitmaps.append((bits >> (8 * (bytes_per_row - 1 - column))) & 0xFF)
     face_offset = bits_offset + len(bitmaps)
-    total = face_offset + len(FACE_NAME) + 1
+    total = face_offset + len(face.name) + 1
     if total > 0xFFFF:
         raise ValueError("FNT 2.0 offsets are 16-bit")
     copyright_text = b"Glyphs derived from GNU Unifont (GPL-2.0+ with font embedding exception)"
@@ -364,16 +415,16 @@ def fnt_resource(glyphs, width, height, points):
         bits_offset,
     ) + b"\0"
     assert len(header) == FNT_HEADER_SIZE
-    return header + table + bytes(bitmaps) + FACE_NAME + b"\0"
+    return header + table + bytes(bitmaps) + face.name + b"\0"
 
 
-def font_dir(fonts):
+def font_dir(face, fonts):
     data = struct.pack("<H", len(fonts))
     for ordinal, font in enumerate(fonts, 1):
         # A directory entry is the header up to dfFace, then dfReserved,
         # then the device and face names.
         data += struct.pack("<H", ordinal) + font[:109] + struct.pack("<I", 0)
-        data += b"\0" + FACE_NAME + b"\0"
+        data += b"\0" + face.name + b"\0"
     return data
 
 
@@ -387,17 +438,17 @@ def pascal(text):
     return bytes([len(text)]) + text
 
 
-def ne_image(fonts):
-    directory = font_dir(fonts)
+def ne_image(face, fonts):
+    directory = font_dir(face, fonts)
     resources = [directory] + fonts
 
     # Resource table: FONTDIR (named) and the FONT resources (numbered).
     names = pascal(b"FONTDIR") + b"\0"
     type_table_size = 2 + (8 + 12) + (8 + 12 * len(fonts)) + 2
-    resident = pascal(b"TERMINAL") + struct.pack("<H", 0) + b"\0"
+    resident = pascal(face.module) + struct.pack("<H", 0) + b"\0"
     imported = b"\0"
     entries = b"\0\0"
-    description = pascal(b"FONTRES 100,%d,%d : Terminal" % (SCREEN_DPI, SCREEN_DPI))
+    description = pascal(b"FONTRES 100,%d,%d : %s" % (SCREEN_DPI, SCREEN_DPI, face.name))
     nonresident = description + struct.pack("<H", 0) + b"\0"
 
     res_table_at = 0x40
@@ -472,6 +523,8 @@ def ne_image(fonts):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", required=True, help="the .fon file to write")
+    parser.add_argument("--face", choices=sorted(FACES), default="terminal",
+                        help="which face to build (default: terminal)")
     parser.add_argument("--unifont", default="/usr/share/unifont/unifont.hex",
                         help="GNU Unifont in .hex form")
     args = parser.parse_args()
@@ -480,10 +533,11 @@ def main():
     except OSError as error:
         sys.exit("make_terminal_fon: cannot read %s: %s (Debian package unifont)"
                  % (args.unifont, error.strerror))
-    fonts = [fnt_resource(make_glyphs(unifont, w, h), w, h, points)
-             for w, h, points in SIZES]
+    face = FACES[args.face]
+    fonts = [fnt_resource(face, make_glyphs(unifont, w, h), w, h, points)
+             for w, h, points in face.sizes]
     with open(args.out, "wb") as out:
-        out.write(ne_image(fonts))
+        out.write(ne_image(face, fonts))
 
 
 if __name__ == "__main__":

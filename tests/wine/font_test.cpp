@@ -1,7 +1,9 @@
 // Checks the generated stand-in "Terminal" font: that GDI realises it for the
 // requests the viewer makes, and that blocks, shades and frames drawn through
-// ExtTextOutA fill their cells and meet their neighbours without gaps.
-// Usage: font_test.exe Terminal.fon
+// ExtTextOutA fill their cells and meet their neighbours without gaps. With a
+// second argument, checks the stand-in "Lucida Console" the same way, and that
+// beside "Terminal" it keeps the line at the 12 pixels of the Terminal cell.
+// Usage: font_test.exe Terminal.fon [LucidaConsole.fon]
 
 #include <windows.h>
 
@@ -195,26 +197,123 @@ void CheckCharset(BYTE charset, const char *label) {
 	DeleteObject(font);
 }
 
+HFONT MakeLucida(BYTE charset) {
+	// 8 points at 96 DPI, as the viewer asks for it.
+	return CreateFontA(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, charset, OUT_DEFAULT_PRECIS,
+	                   CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, "Lucida Console");
+}
+
+void CheckLucida(BYTE charset, const char *label) {
+	std::string prefix = std::string("Lucida Console, ") + label + ": ";
+	HFONT font = MakeLucida(charset);
+	TCanvas canvas;
+	HGDIOBJ oldFont = SelectObject(canvas.dc, font);
+
+	char face[LF_FACESIZE] = "";
+	GetTextFaceA(canvas.dc, sizeof face, face);
+	Report(std::strcmp(face, "Lucida Console") == 0, prefix + "realised face is Lucida Console",
+		   std::string("got \"") + face + "\"");
+	TEXTMETRICA metrics = {};
+	GetTextMetricsA(canvas.dc, &metrics);
+	Report(metrics.tmHeight == 11 && metrics.tmAscent == 9 && metrics.tmDescent == 2,
+		   prefix + "cell is 11 high, ascent 9, descent 2",
+		   Format("tmHeight %d, tmAscent %d, tmDescent %d", metrics.tmHeight, metrics.tmAscent, metrics.tmDescent));
+	Report(metrics.tmInternalLeading == 0 && metrics.tmAveCharWidth == 7, prefix + "7 wide, no internal leading",
+		   Format("tmAveCharWidth %d, tmInternalLeading %d", metrics.tmAveCharWidth, metrics.tmInternalLeading));
+	Report(metrics.tmCharSet == OEM_CHARSET, prefix + "realised charset is OEM",
+		   Format("tmCharSet %d", metrics.tmCharSet));
+
+	const int cellW = 7;
+	const int cellH = 11;
+	canvas.Draw(0, 0, "\xDB\xDB\xDB");
+	canvas.Draw(0, cellH, "\xDB\xDB\xDB");
+	CheckSolid(canvas, prefix + "stacked lines of byte 219 fill their cells", 0, 0, 3 * cellW, 2 * cellH);
+
+	// Byte 183 is the corner with a single line in from the left and a double
+	// line down. A substitute font draws its code page 1252 letter, the middle
+	// dot, which neither stays clear of the top of the cell while inking it
+	// nor reaches its bottom edge in two separate columns.
+	const int top = 3 * cellH;
+	canvas.Draw(0, top, "\xB7");
+	int ink = canvas.InkCount(0, top, cellW, top + cellH);
+	int inkAbove = canvas.InkCount(0, top, cellW, top + cellH / 2 - 1);
+	Report(ink > 0 && inkAbove == 0, prefix + "byte 183 is drawn, below the top of its cell",
+		   Format("%d pixels set, %d of them in the top rows", ink, inkAbove));
+	int downColumns = 0;
+	for (int x = 0; x < cellW; ++x)
+		if (VerticalRunCrosses(canvas, x, x + 1, top + cellH / 2 + 1, top + cellH) &&
+			!(x > 0 && VerticalRunCrosses(canvas, x - 1, x, top + cellH / 2 + 1, top + cellH)))
+			++downColumns;
+	Report(downColumns == 2, prefix + "byte 183 sends a double line down to the bottom of its cell",
+		   Format("%d separate lines reach the bottom", downColumns));
+	int leftArm = 0;
+	for (int y = top; y < top + cellH; ++y)
+		leftArm += canvas.Ink(0, y) ? 1 : 0;
+	Report(leftArm > 0, prefix + "byte 183 has an arm reaching the left edge",
+		   Format("%d pixels set in the first column", leftArm));
+
+	SelectObject(canvas.dc, oldFont);
+	DeleteObject(font);
+}
+
+// The viewer's line is the largest ascent plus the largest descent of its
+// styles; the Lucida Console cell must not stretch it past the Terminal cell.
+void CheckLineHeight() {
+	TCanvas canvas;
+	HFONT terminal = MakeTerminal(OEM_CHARSET);
+	HFONT lucida = MakeLucida(OEM_CHARSET);
+	TEXTMETRICA t = {};
+	TEXTMETRICA l = {};
+	HGDIOBJ oldFont = SelectObject(canvas.dc, terminal);
+	GetTextMetricsA(canvas.dc, &t);
+	SelectObject(canvas.dc, lucida);
+	GetTextMetricsA(canvas.dc, &l);
+	SelectObject(canvas.dc, oldFont);
+	DeleteObject(terminal);
+	DeleteObject(lucida);
+	int ascent = t.tmAscent > l.tmAscent ? t.tmAscent : l.tmAscent;
+	int descent = t.tmDescent > l.tmDescent ? t.tmDescent : l.tmDescent;
+	Report(ascent + descent == 12, "Terminal 9 and Lucida Console 8 together keep a 12-pixel line",
+		   Format("ascent %d + descent %d", ascent, descent));
+}
+
+HANDLE RegisterFile(const char *path) {
+	std::vector<char> image;
+	bool read = ReadFileBytes(path, image);
+	Report(read, std::string("read ") + path);
+	DWORD fonts = 0;
+	HANDLE registered = read ? AddFontMemResourceEx(image.data(), static_cast<DWORD>(image.size()), nullptr, &fonts)
+				             : nullptr;
+	Report(registered != nullptr && fonts > 0, std::string("AddFontMemResourceEx registers the fonts of ") + path,
+		   Format("handle %d, %d fonts", registered ? 1 : 0, static_cast<int>(fonts)));
+	return registered;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
 	if (argc < 2) {
-		std::printf("usage: font_test Terminal.fon\n");
+		std::printf("usage: font_test Terminal.fon [LucidaConsole.fon]\n");
 		return 2;
 	}
-	std::vector<char> image;
-	bool read = ReadFileBytes(argv[1], image);
-	Report(read, std::string("read ") + argv[1]);
-	DWORD fonts = 0;
-	HANDLE registered = read ? AddFontMemResourceEx(image.data(), static_cast<DWORD>(image.size()), nullptr, &fonts)
-				             : nullptr;
-	Report(registered != nullptr && fonts > 0, "AddFontMemResourceEx registers the fonts",
-		   Format("handle %d, %d fonts", registered ? 1 : 0, static_cast<int>(fonts)));
+	// Both are registered before either face is asked for: Wine keeps serving
+	// a fallback it realised before the stand-in arrived.
+	HANDLE registered = RegisterFile(argv[1]);
+	HANDLE lucida = argc > 2 ? RegisterFile(argv[2]) : nullptr;
 	if (registered) {
 		CheckCharset(OEM_CHARSET, "OEM_CHARSET");
 		CheckCharset(DEFAULT_CHARSET, "DEFAULT_CHARSET");
-		RemoveFontMemResourceEx(registered);
 	}
+	if (lucida) {
+		CheckLucida(OEM_CHARSET, "OEM_CHARSET");
+		CheckLucida(DEFAULT_CHARSET, "DEFAULT_CHARSET");
+		if (registered)
+			CheckLineHeight();
+	}
+	if (lucida)
+		RemoveFontMemResourceEx(lucida);
+	if (registered)
+		RemoveFontMemResourceEx(registered);
 	std::printf("%d passed, %d failed\n", passed, failed);
 	return failed == 0 ? 0 : 1;
 }
