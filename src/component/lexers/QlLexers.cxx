@@ -1,21 +1,17 @@
 // The plain lexer (every byte style 0) and the factory that picks a lexer by identifier.
-// Folding and properties are left out: neither lexer has a fold function or reads a property.
+// Neither lexer folds, reads a keyword list or has a property.
 
 #include <cassert>
 #include <cstddef>
+#include <algorithm>
 #include <string>
-#include <map>
+#include <string_view>
 
 #include "ILexer.h"
 #include "Scintilla.h"
 
-#include "PropSetSimple.h"
-#include "WordList.h"
 #include "LexAccessor.h"
-#include "Accessor.h"
-#include "LexerModule.h"
-#include "LexerBase.h"
-#include "LexerSimple.h"
+#include "DefaultLexer.h"
 
 #include "QlLexers.h"
 
@@ -23,27 +19,31 @@ using namespace Lexilla;
 
 namespace {
 
-void ColourisePlainDoc(Sci_PositionU startPos, Sci_Position length, int, WordList *[], Accessor &styler) {
-	styler.StartAt(startPos);
-	styler.StartSegment(startPos);
-	if (length > 0)
-		styler.ColourTo(startPos + length - 1, QlLexers::SCE_NFO_DEFAULT);
+class LexerPlain : public DefaultLexer {
+public:
+	LexerPlain() : DefaultLexer("Defaultscheme", QlLexers::SCLEX_PLAIN) {}
+
+	const char *SCI_METHOD PropertyGet(const char *) override {
+		return "";
+	}
+
+	void SCI_METHOD Lex(Sci_PositionU startPos, Sci_Position length, int, Scintilla::IDocument *pAccess) override {
+		LexAccessor styler(pAccess);
+		const Sci_Position start = static_cast<Sci_Position>(startPos);
+		const Sci_Position end = std::min(start + length, styler.Length());
+		if (start < 0 || end <= start)
+			return;
+		styler.StartAt(startPos);
+		styler.StartSegment(startPos);
+		styler.ColourTo(end - 1, QlLexers::SCE_NFO_DEFAULT);
+		styler.Flush();
+	}
+};
+
 }
-
-const LexerModule lmPlain(QlLexers::SCLEX_PLAIN, ColourisePlainDoc, "Defaultscheme");
-
-}
-
-#ifdef QL_HAVE_NFO_LEXER
-extern const LexerModule lmNFO;
-#endif
 
 Scintilla::ILexer5 *CreateQlLexer(int identifier) {
-#ifdef QL_HAVE_NFO_LEXER
 	if (identifier == QlLexers::SCLEX_NFO)
-		return lmNFO.Create();
-#else
-	(void)identifier;
-#endif
-	return lmPlain.Create();
+		return QlLexers::CreateNfoLexer();
+	return new LexerPlain();
 }

@@ -28,6 +28,22 @@ constexpr int SCE_NFO_SPECIAL2 = 14;
 constexpr int SCE_NFO_EXTENDED2 = 15;
 constexpr int SCE_NFO_FILELINK = 17;
 
+// The fourteen styles the NFO lexer gives to bytes; every other number is never produced.
+constexpr bool IsNfoStyle(int style) noexcept {
+	switch (style) {
+	case SCE_NFO_DEFAULT: case SCE_NFO_WEBLINK: case SCE_NFO_EMAIL: case SCE_NFO_EXTENDED1:
+	case SCE_NFO_IRCCHANNEL: case SCE_NFO_BLOCK1: case SCE_NFO_BLOCK2: case SCE_NFO_BLOCK3:
+	case SCE_NFO_SOLID: case SCE_NFO_SPECIAL1: case SCE_NFO_LINE: case SCE_NFO_SPECIAL2:
+	case SCE_NFO_EXTENDED2: case SCE_NFO_FILELINK:
+		return true;
+	default:
+		return false;
+	}
+}
+
+// The NFO lexer itself; CreateQlLexer is the entry the component uses.
+Scintilla::ILexer5 *CreateNfoLexer();
+
 }
 
 // A new lexer object, owned by the caller (hand it to SCI_SETILEXER, which releases it).

@@ -1,0 +1,673 @@
+// Lexer for NFO and DIZ text art in code page 437: shades, solid blocks, box lines and two
+// special sets by byte, web, e-mail and file links, IRC channels, and [ ] and << >> tags.
+
+#include <cassert>
+#include <cstring>
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "ILexer.h"
+#include "Scintilla.h"
+
+#include "LexAccessor.h"
+#include "DefaultLexer.h"
+
+#include "QlLexers.h"
+
+using namespace Lexilla;
+using namespace QlLexers;
+
+namespace {
+
+// ---- Byte classes ----------------------------------------------------------------
+
+struct ByteClass {
+	int first;
+	int last;
+	int style;
+};
+
+// In the order the classes are tested: a byte takes the first class that holds it, which
+// puts 183 into the first special set rather than among the box lines.
+constexpr ByteClass kByteClasses[] = {
+	{176, 176, SCE_NFO_BLOCK1}, {177, 177, SCE_NFO_BLOCK2}, {178, 178, SCE_NFO_BLOCK3},
+	{127, 128, SCE_NFO_SPECIAL1}, {130, 140, SCE_NFO_SPECIAL1}, {142, 142, SCE_NFO_SPECIAL1},
+	{145, 156, SCE_NFO_SPECIAL1}, {160, 160, SCE_NFO_SPECIAL1}, {164, 164, SCE_NFO_SPECIAL1},
+	{169, 169, SCE_NFO_SPECIAL1}, {174, 174, SCE_NFO_SPECIAL1}, {183, 183, SCE_NFO_SPECIAL1},
+	{179, 218, SCE_NFO_LINE}, {248, 250, SCE_NFO_LINE},
+	{219, 223, SCE_NFO_SOLID}, {254, 254, SCE_NFO_SOLID},
+	{129, 129, SCE_NFO_SPECIAL2}, {141, 141, SCE_NFO_SPECIAL2}, {143, 144, SCE_NFO_SPECIAL2},
+	{157, 157, SCE_NFO_SPECIAL2}, {240, 240, SCE_NFO_SPECIAL2}, {244, 245, SCE_NFO_SPECIAL2},
+};
+
+constexpr std::array<unsigned char, 256> MakeClassStyles() {
+	std::array<unsigned char, 256> styles{};
+	for (const ByteClass &cls : kByteClasses) {
+		for (int b = cls.first; b <= cls.last; b++) {
+			if (styles[b] == 0)
+				styles[b] = static_cast<unsigned char>(cls.style);
+		}
+	}
+	return styles;
+}
+
+// Style of a byte's class; 0 for a byte outside every class.
+constexpr std::array<unsigned char, 256> kClassStyle = MakeClassStyles();
+
+// ---- Character tests ---------------------------------------------------------------
+
+enum CharFlag : unsigned char {
+	kAlnum = 1,
+	kUrl = 2,
+	kChannel = 4,
+	kLocal = 8,
+	kEmail = 16,
+	kActs = 32,
+};
+
+constexpr char kAlnumChars[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+
+constexpr void Mark(std::array<unsigned char, 256> &flags, const char *members, unsigned char flag) {
+	for (; *members; members++)
+		flags[static_cast<unsigned char>(*members)] |= flag;
+}
+
+constexpr std::array<unsigned char, 256> MakeCharFlags() {
+	std::array<unsigned char, 256> flags{};
+	Mark(flags, kAlnumChars, kAlnum | kUrl | kChannel | kLocal | kEmail);
+	Mark(flags, "_-=:/?%&$#;~+.", kUrl);
+	Mark(flags, "-", kChannel);
+	Mark(flags, "_-.", kLocal);
+	Mark(flags, "_@-.", kEmail);
+	// Bytes the link check can act on: the first letters of the prefixes, the tag, channel
+	// and e-mail characters, line ends, NUL and the class bytes. Most of a document is
+	// letters and spaces that no rule acts on, and skipping them keeps a pass fast.
+	Mark(flags, "hwsnftpgmHWSNFTPGM<>[]#@\r\n", kActs);
+	flags[0] |= kActs;
+	for (int b = 0; b < 256; b++) {
+		if (kClassStyle[b] != 0)
+			flags[b] |= kActs;
+	}
+	return flags;
+}
+
+constexpr std::array<unsigned char, 256> kCharFlags = MakeCharFlags();
+
+// Tried in this order; the first that matches starts the web link.
+constexpr const char *kWebPrefixes[] = {
+	"http://", "https://", "www.", "snews://", "news://", "ftp.", "ftps.", "ftp://", "ftps://",
+	"wais://", "telnet://", "prospero://", "nntp://", "gopher://",
+};
+
+constexpr Sci_Position kNone = -1;
+
+}
+
+static inline bool HasFlag(int ch, unsigned char flag) noexcept {
+	return (kCharFlags[ch & 0xFF] & flag) != 0;
+}
+
+static inline bool IsAlnum(int ch) noexcept {
+	return HasFlag(ch, kAlnum);
+}
+
+static inline bool IsUrlChar(int ch) noexcept {
+	return HasFlag(ch, kUrl);
+}
+
+static inline bool IsChannelChar(int ch) noexcept {
+	return HasFlag(ch, kChannel);
+}
+
+static inline bool IsLocalChar(int ch) noexcept {
+	return HasFlag(ch, kLocal);
+}
+
+static inline bool IsEmailChar(int ch) noexcept {
+	return HasFlag(ch, kEmail);
+}
+
+static inline bool MayActOn(int ch) noexcept {
+	return HasFlag(ch, kActs);
+}
+
+static inline bool IsPrintable(int ch) noexcept {
+	return ch >= 31 && ch <= 125;
+}
+
+// A CR counts only where it is not the first half of a CR LF pair.
+static inline bool IsLineEnd(int ch, int chNext) noexcept {
+	return ch == '\n' || (ch == '\r' && chNext != '\n');
+}
+
+static inline bool IsLineBreakByte(int ch) noexcept {
+	return ch == '\r' || ch == '\n';
+}
+
+static inline bool IsBlankByte(int ch) noexcept {
+	return ch == ' ' || ch == '\t';
+}
+
+// Styles after which the link check runs: no tag, inside [ ], inside << >>.
+static inline bool IsOuterStyle(int style) noexcept {
+	return style == SCE_NFO_DEFAULT || style == SCE_NFO_EXTENDED1 || style == SCE_NFO_EXTENDED2;
+}
+
+static inline int LowerAscii(int ch) noexcept {
+	return (ch >= 'A' && ch <= 'Z') ? ch - 'A' + 'a' : ch;
+}
+
+namespace {
+
+// The cursor of a pass over a stretch: its position, the bytes before, at and after it, and
+// colouring up to it. Bytes outside the document read as spaces; standing at the end of the
+// stretch, the cursor reads only spaces and advancing does not move it.
+class NfoCursor {
+	LexAccessor &styler;
+	const Sci_Position lengthDoc;
+	const Sci_Position endPos;
+
+	void Load() {
+		if (pos >= endPos) {
+			pos = endPos;
+			chPrev = ch = chNext = ' ';
+		} else {
+			chPrev = ByteAt(pos - 1);
+			ch = ByteAt(pos);
+			chNext = ByteAt(pos + 1);
+		}
+	}
+
+public:
+	Sci_Position pos;
+	int state;
+	int chPrev = ' ';
+	int ch = ' ';
+	int chNext = ' ';
+
+	NfoCursor(LexAccessor &styler_, Sci_Position startPos, Sci_Position endPos_, int initStyle) :
+		styler(styler_), lengthDoc(styler_.Length()), endPos(endPos_), pos(startPos), state(initStyle) {
+		styler.StartAt(startPos);
+		styler.StartSegment(startPos);
+		Load();
+	}
+
+	int ByteAt(Sci_Position position) {
+		if (position < 0 || position >= lengthDoc)
+			return ' ';
+		return static_cast<unsigned char>(styler[position]);
+	}
+
+	bool More() const noexcept {
+		return pos < endPos;
+	}
+
+	bool AtEnd() const noexcept {
+		return pos >= endPos;
+	}
+
+	void Forward() {
+		if (pos + 1 < endPos) {
+			pos++;
+			chPrev = ch;
+			ch = chNext;
+			chNext = ByteAt(pos + 1);
+		} else {
+			pos = endPos;
+			chPrev = ch = chNext = ' ';
+		}
+	}
+
+	void Back() {
+		pos--;
+		Load();
+	}
+
+	void MoveTo(Sci_Position position) {
+		pos = position;
+		Load();
+	}
+
+	// Styles every byte from the first uncoloured one through position. A request behind the
+	// first uncoloured byte keeps the colours already given there.
+	void ColourThrough(Sci_Position position, int style) {
+		if (position >= endPos)
+			position = endPos - 1;
+		if (position < static_cast<Sci_Position>(styler.GetStartSegment()))
+			return;
+		styler.ColourTo(position, style);
+	}
+
+	void SetState(int newState) {
+		ColourThrough(pos - 1, state);
+		state = newState;
+	}
+
+	bool Match(char c0, char c1) const noexcept {
+		return ch == static_cast<unsigned char>(c0) && chNext == static_cast<unsigned char>(c1);
+	}
+
+	bool Match(const char *s) {
+		if (AtEnd())
+			return false;
+		for (Sci_Position i = 0; s[i]; i++) {
+			if (ByteAt(pos + i) != static_cast<unsigned char>(s[i]))
+				return false;
+		}
+		return true;
+	}
+
+	// A prefix written in lower case matches in any case, and only when an alphanumeric byte
+	// follows it: "www." before a space is no link.
+	bool MatchPrefixAt(Sci_Position position, const char *prefix) {
+		Sci_Position i = 0;
+		for (; prefix[i]; i++) {
+			if (LowerAscii(ByteAt(position + i)) != static_cast<unsigned char>(prefix[i]))
+				return false;
+		}
+		return IsAlnum(ByteAt(position + i));
+	}
+
+	bool MatchPrefix(const char *prefix) {
+		return !AtEnd() && MatchPrefixAt(pos, prefix);
+	}
+
+	void Complete() {
+		ColourThrough(endPos - 1, state);
+		styler.Flush();
+	}
+};
+
+// Modes of the e-mail detection, as bits so that a position can remember both.
+enum EmailMode : unsigned {
+	kNormalMode = 1,
+	kAfterPrefixMode = 2,
+};
+
+// One pass over a stretch. Nothing here outlives the pass but the styles it writes.
+class NfoPass {
+	NfoCursor sc;
+	int outer = SCE_NFO_DEFAULT;
+	bool quoted = false;
+	bool afterPrefix = false;
+	Sci_Position emailEnd = kNone;
+	Sci_Position fileRunStart = kNone;
+
+	// The '@' and mode of the e-mail run being built, and an '@' whose run ended at or before
+	// it in the modes noted. Meeting such an '@' again in the same mode would accept the
+	// same address and go back to the same start for ever, so that visit counts as a rejection.
+	Sci_Position emailAt = kNone;
+	unsigned emailMode = 0;
+	Sci_Position stuckAt = kNone;
+	unsigned stuckModes = 0;
+
+	void ReturnToOuter() {
+		sc.SetState(outer);
+	}
+
+	void StartLinkRun(int style) {
+		quoted = sc.chPrev == '"';
+		sc.SetState(style);
+	}
+
+	// ---- Run rules
+
+	void CloseAngleBlockAt() {
+		if (sc.ch == '>' && sc.chPrev == '>' && outer == SCE_NFO_EXTENDED2) {
+			sc.ColourThrough(sc.pos, SCE_NFO_EXTENDED2);
+			sc.state = outer = SCE_NFO_DEFAULT;
+		}
+	}
+
+	void CloseBracketAt() {
+		if (sc.ch == ']') {
+			sc.ColourThrough(sc.pos, SCE_NFO_EXTENDED1);
+			if (outer == SCE_NFO_EXTENDED2)
+				sc.state = SCE_NFO_EXTENDED2;
+			else
+				sc.state = outer = SCE_NFO_DEFAULT;
+		}
+	}
+
+	void ContinueWebRun() {
+		const bool dotBeforeEnd = sc.ch == '.' && !IsUrlChar(sc.chNext);
+		const bool continues = IsUrlChar(sc.ch) || (quoted && sc.ch == ' ');
+		if (dotBeforeEnd || !continues)
+			ReturnToOuter();
+	}
+
+	void ContinueFileRun() {
+		if (!quoted) {
+			if (sc.ch == ' ' || sc.ch == '"' || IsLineBreakByte(sc.ch))
+				ReturnToOuter();
+		} else if (sc.ch == '"') {
+			ReturnToOuter();
+		} else if (IsLineBreakByte(sc.ch)) {
+			EndUnclosedQuotedFileRun();
+		}
+	}
+
+	// A quoted file link without its closing quote ends before the first space after the
+	// last "//" of the link. The retreat stops at the link's own "file://" at the latest; a
+	// ':' met on the way (a drive letter) is passed like any other byte.
+	void EndUnclosedQuotedFileRun() {
+		while (sc.pos > fileRunStart && !sc.Match('/', '/'))
+			sc.Back();
+		while (!sc.AtEnd() && sc.ch != ' ')
+			sc.Forward();
+		ReturnToOuter();
+		quoted = false;
+	}
+
+	void ContinueChannelRun() {
+		if (!IsChannelChar(sc.ch))
+			ReturnToOuter();
+	}
+
+	void NoteEmailRunEnd() {
+		if (sc.pos <= emailAt) {
+			if (stuckAt != emailAt) {
+				stuckAt = emailAt;
+				stuckModes = 0;
+			}
+			stuckModes |= emailMode;
+		}
+	}
+
+	void ContinueEmailRun() {
+		if (!IsPrintable(sc.ch)) {
+			NoteEmailRunEnd();
+			sc.SetState(SCE_NFO_DEFAULT);
+			outer = SCE_NFO_DEFAULT;
+			return;
+		}
+		if (afterPrefix && sc.ch == ':') {
+			// Keeps the "mailto:" prefix inside the run.
+			afterPrefix = false;
+			return;
+		}
+		// An end already behind the cursor (a start found after the '@') ends the run at once.
+		const bool ends = (emailEnd != kNone) ? sc.pos >= emailEnd : !IsEmailChar(sc.ch);
+		if (ends) {
+			NoteEmailRunEnd();
+			ReturnToOuter();
+		}
+	}
+
+	// ---- Link check
+
+	bool StartsWebLink() {
+		for (const char *prefix : kWebPrefixes) {
+			if (sc.MatchPrefix(prefix)) {
+				StartLinkRun(SCE_NFO_WEBLINK);
+				return true;
+			}
+		}
+		return false;
+	}
+
+	bool OpensAngleBlock() {
+		return sc.state != SCE_NFO_EXTENDED2 && sc.Match('<', '<') && !sc.Match("<<<") &&
+			!sc.Match("<<--") && sc.chPrev != '<';
+	}
+
+	void CheckLinkAt() {
+		if (StartsWebLink())
+			return;
+		if (sc.MatchPrefix("file://")) {
+			fileRunStart = sc.pos;
+			StartLinkRun(SCE_NFO_FILELINK);
+			return;
+		}
+		if (sc.MatchPrefix("mailto:")) {
+			afterPrefix = true;
+			return;
+		}
+		if (OpensAngleBlock()) {
+			outer = SCE_NFO_EXTENDED2;
+			sc.SetState(SCE_NFO_EXTENDED2);
+			return;
+		}
+		const bool lineEnd = IsLineEnd(sc.ch, sc.chNext);
+		if (lineEnd && outer == SCE_NFO_EXTENDED2) {
+			// The block stays open on the next line; this line's open run takes style 0.
+			sc.ColourThrough(sc.pos, SCE_NFO_DEFAULT);
+			sc.state = SCE_NFO_EXTENDED2;
+			return;
+		}
+		if (sc.ch == '>' && sc.chPrev == '>' && outer != SCE_NFO_DEFAULT) {
+			sc.ColourThrough(sc.pos, SCE_NFO_EXTENDED2);
+			if (outer == SCE_NFO_EXTENDED2)
+				sc.state = outer = SCE_NFO_DEFAULT;
+			else
+				sc.state = SCE_NFO_EXTENDED1;
+			return;
+		}
+		if (sc.ch == '[' && sc.state != SCE_NFO_EXTENDED1) {
+			if (outer != SCE_NFO_EXTENDED2)
+				outer = SCE_NFO_EXTENDED1;
+			sc.SetState(SCE_NFO_EXTENDED1);
+			return;
+		}
+		if (lineEnd && outer == SCE_NFO_EXTENDED1) {
+			// An unclosed [ leaves its line in style 0.
+			sc.ColourThrough(sc.pos, SCE_NFO_DEFAULT);
+			sc.state = outer = SCE_NFO_DEFAULT;
+			return;
+		}
+		if (sc.ch == ']' && outer == SCE_NFO_EXTENDED1) {
+			sc.ColourThrough(sc.pos, SCE_NFO_EXTENDED1);
+			sc.state = outer = SCE_NFO_DEFAULT;
+			return;
+		}
+		if (sc.ch == '#' && IsAlnum(sc.chNext)) {
+			sc.SetState(SCE_NFO_IRCCHANNEL);
+			return;
+		}
+		if (sc.ch == '@' && IsLocalChar(sc.chPrev) && IsAlnum(sc.chNext)) {
+			DetectEmailAt();
+			return;
+		}
+		Classify();
+	}
+
+	void Classify() {
+		if (sc.ch == 0) {
+			// No colouring: the pending run takes whatever style its next boundary gives.
+			sc.state = SCE_NFO_DEFAULT;
+			return;
+		}
+		const int style = kClassStyle[sc.ch & 0xFF];
+		if (style != 0)
+			sc.SetState(style);
+	}
+
+	// ---- E-mail detection
+
+	// Walks back from the '@' over the local part (in after-prefix mode, back to a blank or
+	// the "mailto:" prefix) and returns the first alphanumeric byte from there, or kNone
+	// when the walk meets a byte outside the printable range.
+	Sci_Position FindEmailStart(Sci_Position at) {
+		Sci_Position p = at;
+		for (int steps = 0;; steps++, p--) {
+			const int c = sc.ByteAt(p);
+			if (!IsPrintable(c))
+				return kNone;
+			const int before = sc.ByteAt(p - 1);
+			if (afterPrefix) {
+				if (IsBlankByte(steps == 0 ? before : c) || sc.MatchPrefixAt(p, "mailto:"))
+					break;
+			} else if (!IsLocalChar(before)) {
+				break;
+			}
+			if (steps > 0 && before == '.' && sc.ByteAt(p - 2) == '.')
+				break;
+		}
+		// The byte after the '@' is alphanumeric, so this stops there at the latest.
+		while (p <= at && !IsAlnum(sc.ByteAt(p)))
+			p++;
+		return p;
+	}
+
+	// Position E of the end search from the last e-mail character: the byte after the last
+	// label when the label follows a dot, otherwise the non-alphanumeric byte before it.
+	Sci_Position FindEmailEnd(Sci_Position last) {
+		Sci_Position p = last - 1;
+		while (IsAlnum(sc.ByteAt(p)))
+			p--;
+		return (sc.ByteAt(p) == '.') ? last : p;
+	}
+
+	// A dot two to four bytes before E: a last label of two to four characters.
+	bool HasDotBeforeEnd(Sci_Position end) {
+		return sc.ByteAt(end - 4) == '.' || sc.ByteAt(end - 3) == '.' || sc.ByteAt(end - 2) == '.';
+	}
+
+	Sci_Position FirstAtAfter(Sci_Position start, Sci_Position limit) {
+		Sci_Position p = start + 1;
+		while (p < limit && sc.ByteAt(p) != '@')
+			p++;
+		return p;
+	}
+
+	void RejectEmail(Sci_Position atSign) {
+		sc.MoveTo(atSign);
+		sc.ColourThrough(atSign - 1, sc.state);
+		sc.state = SCE_NFO_DEFAULT;
+		afterPrefix = false;
+	}
+
+	void AcceptEmail(Sci_Position at, Sci_Position start, Sci_Position end) {
+		emailEnd = IsAlnum(sc.ByteAt(end)) ? kNone : end;
+		emailAt = at;
+		emailMode = afterPrefix ? kAfterPrefixMode : kNormalMode;
+		sc.MoveTo(start);
+		sc.SetState(SCE_NFO_EMAIL);
+	}
+
+	void DetectEmailAt() {
+		const Sci_Position at = sc.pos;
+		const unsigned mode = afterPrefix ? kAfterPrefixMode : kNormalMode;
+		if (at == stuckAt && (stuckModes & mode) != 0) {
+			RejectEmail(at);
+			return;
+		}
+		const Sci_Position start = FindEmailStart(at);
+		if (start == kNone) {
+			RejectEmail(at);
+			return;
+		}
+		// In after-prefix mode the start is the 'm' of "mailto:"; the address follows it.
+		const Sci_Position skipped = afterPrefix ? 7 : 0;
+		if (afterPrefix && !IsAlnum(sc.ByteAt(start + skipped))) {
+			RejectEmail(at);
+			return;
+		}
+		Sci_Position last = start + skipped + 1;
+		int atSigns = 0;
+		for (;; last++) {
+			const int a = sc.ByteAt(last);
+			const int b = sc.ByteAt(last + 1);
+			if (!IsEmailChar(b))
+				break;
+			if (a == '@' && ++atSigns == 2) {
+				RejectEmail(FirstAtAfter(start, last));
+				return;
+			}
+			if (a == '.' && b == '.') {
+				RejectEmail(at);
+				return;
+			}
+		}
+		const Sci_Position end = FindEmailEnd(last);
+		if (!HasDotBeforeEnd(end)) {
+			RejectEmail(at);
+			return;
+		}
+		AcceptEmail(at, start, end);
+	}
+
+public:
+	NfoPass(LexAccessor &styler, Sci_Position startPos, Sci_Position endPos, int initStyle) :
+		sc(styler, startPos, endPos, initStyle) {
+	}
+
+	void Colourise() {
+		for (; sc.More(); sc.Forward()) {
+			switch (sc.state) {
+			case SCE_NFO_EXTENDED2:
+				CloseAngleBlockAt();
+				break;
+			case SCE_NFO_EXTENDED1:
+				CloseBracketAt();
+				break;
+			case SCE_NFO_BLOCK1:
+			case SCE_NFO_BLOCK2:
+			case SCE_NFO_BLOCK3:
+			case SCE_NFO_SOLID:
+			case SCE_NFO_SPECIAL1:
+			case SCE_NFO_LINE:
+			case SCE_NFO_SPECIAL2:
+				// A class run always covers exactly one byte.
+				ReturnToOuter();
+				break;
+			case SCE_NFO_WEBLINK:
+				ContinueWebRun();
+				break;
+			case SCE_NFO_FILELINK:
+				ContinueFileRun();
+				break;
+			case SCE_NFO_IRCCHANNEL:
+				ContinueChannelRun();
+				break;
+			case SCE_NFO_EMAIL:
+				ContinueEmailRun();
+				break;
+			default:
+				break;
+			}
+			if (IsOuterStyle(sc.state) && MayActOn(sc.ch))
+				CheckLinkAt();
+		}
+		sc.Complete();
+	}
+};
+
+// A style the pass cannot continue (one it never produces) starts it in the default style.
+int InitialStyle(int initStyle) noexcept {
+	const int style = initStyle & STYLE_MASK;
+	return IsNfoStyle(style) ? style : SCE_NFO_DEFAULT;
+}
+
+class LexerNFO : public DefaultLexer {
+public:
+	LexerNFO() : DefaultLexer("NFO_or_DIZScheme", SCLEX_NFO) {
+	}
+
+	const char *SCI_METHOD DescribeWordListSets() override {
+		return "key1\nkey2\nkey3\nkey4";
+	}
+
+	const char *SCI_METHOD PropertyGet(const char *) override {
+		return "";
+	}
+
+	void SCI_METHOD Lex(Sci_PositionU startPos, Sci_Position length, int initStyle, Scintilla::IDocument *pAccess) override {
+		LexAccessor styler(pAccess);
+		const Sci_Position start = static_cast<Sci_Position>(startPos);
+		Sci_Position end = start + length;
+		if (end > styler.Length())
+			end = styler.Length();
+		if (start < 0 || end <= start)
+			return;
+		NfoPass pass(styler, start, end, InitialStyle(initStyle));
+		pass.Colourise();
+	}
+};
+
+}
+
+Scintilla::ILexer5 *QlLexers::CreateNfoLexer() {
+	return new LexerNFO();
+}

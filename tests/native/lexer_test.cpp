@@ -1,0 +1,346 @@
+// The NFO lexer and the plain lexer, run through the real lexlib accessor over an in-memory
+// document: the style of every byte for tables of inputs, stretch starts and real NFO files.
+#include "MemoryDocument.h"
+#include "QlLexers.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+using QlLexers::MemoryDocument;
+
+namespace {
+
+struct ReleaseLexer {
+	void operator()(Scintilla::ILexer5 *lexer) const {
+		lexer->Release();
+	}
+};
+using LexerPtr = std::unique_ptr<Scintilla::ILexer5, ReleaseLexer>;
+
+LexerPtr MakeLexer(int identifier) {
+	return LexerPtr(CreateQlLexer(identifier));
+}
+
+// A style the lexer never wrote shows as '?': documents start with style 3, which the NFO
+// lexer does not produce.
+constexpr char kUnstyled = 3;
+
+// One letter per style, so that a row's expected styles line up under its bytes.
+char StyleLetter(int style) {
+	switch (style) {
+	case 0: return '.';
+	case 1: return 'W';
+	case 2: return 'E';
+	case 4: return 'B';
+	case 5: return 'C';
+	case 6: return '1';
+	case 7: return '2';
+	case 8: return '3';
+	case 11: return 'S';
+	case 12: return 'X';
+	case 13: return 'L';
+	case 14: return 'Y';
+	case 15: return 'A';
+	case 17: return 'F';
+	}
+	return '?';
+}
+
+std::string Letters(const MemoryDocument &doc, Sci_Position from = 0, Sci_Position to = -1) {
+	if (to < 0)
+		to = doc.Length();
+	std::string letters;
+	for (Sci_Position i = from; i < to; i++)
+		letters += StyleLetter(doc.Style(i));
+	return letters;
+}
+
+std::string LexWhole(const std::string &text) {
+	MemoryDocument doc(text, kUnstyled);
+	LexerPtr lexer = MakeLexer(QlLexers::SCLEX_NFO);
+	doc.Colourise(*lexer, 0, doc.Length());
+	EXPECT_FALSE(doc.OutOfRange());
+	return Letters(doc);
+}
+
+std::string Repeat(const std::string &s, int n) {
+	std::string out;
+	for (int i = 0; i < n; i++)
+		out += s;
+	return out;
+}
+
+std::string ReadCorpusFile(const std::string &name) {
+	std::ifstream in(std::string(QL_CORPUS_DIR) + "/" + name, std::ios::binary);
+	return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct StyleRow {
+	const char *what;
+	std::string text;
+	std::string styles;
+};
+
+void ExpectRows(const std::vector<StyleRow> &rows) {
+	for (const StyleRow &row : rows) {
+		ASSERT_EQ(row.text.size(), row.styles.size()) << "bad row: " << row.what;
+		EXPECT_EQ(LexWhole(row.text), row.styles) << row.what;
+	}
+}
+
+// Letters: . default, W web, E e-mail, B [ ] tag, C channel, 1 2 3 shades, S solid,
+// X special set 1, L line, Y special set 2, A << >> block, F file link.
+
+TEST(NfoLexer, BlocksShadesAndFrames) {
+	ExpectRows({
+		{"eleven solid blocks are eleven one-byte runs", Repeat("\xDB", 11), Repeat("S", 11)},
+		{"three light shades", "\xB0\xB0\xB0", "111"},
+		{"medium and dark shades between letters", "a\xB1" "b\xB2" "c", ".2.3."},
+		{"a double frame line", "\xC9\xCD\xCD\xCD\xCD\xCB\xCD\xCD\xCD\xCD\xBB", Repeat("L", 11)},
+		{"183 is in the first special set, not a line", "\xBA\xB7\xBA", "LXL"},
+		{"dots 248-250 are lines, 254 is solid", "\xF8\xF9\xFA\xFE", "LLLS"},
+		{"NUL is plain", std::string("a\0b", 3), "..."},
+	});
+}
+
+// Every byte from 127 up, alone between spaces, takes its class style.
+TEST(NfoLexer, ByteClassesOfTheHighHalf) {
+	const std::vector<int> special1 = {127, 128, 130, 131, 132, 133, 134, 135, 136, 137, 138, 139, 140,
+		142, 145, 146, 147, 148, 149, 150, 151, 152, 153, 154, 155, 156, 160, 164, 169, 174, 183};
+	const std::vector<int> special2 = {129, 141, 143, 144, 157, 240, 244, 245};
+	auto in = [](const std::vector<int> &set, int b) {
+		return std::find(set.begin(), set.end(), b) != set.end();
+	};
+	for (int b = 127; b < 256; b++) {
+		int expected = 0;
+		if (b >= 176 && b <= 178)
+			expected = 6 + (b - 176);
+		else if (in(special1, b))
+			expected = 12;
+		else if ((b >= 179 && b <= 218) || (b >= 248 && b <= 250))
+			expected = 13;
+		else if ((b >= 219 && b <= 223) || b == 254)
+			expected = 11;
+		else if (in(special2, b))
+			expected = 14;
+		const std::string text = std::string(" ") + static_cast<char>(b) + " ";
+		EXPECT_EQ(LexWhole(text), std::string(".") + StyleLetter(expected) + ".") << "byte " << b;
+	}
+}
+
+TEST(NfoLexer, EmailAddresses) {
+	ExpectRows({
+		{"mailto: and an address to the line end", "mailto:me@host.com\r\n", Repeat("E", 18) + ".."},
+		{"an address alone", "  me@host.com", ".." + Repeat("E", 11)},
+		{"last label of one letter", "me@host.c", "........."},
+		{"last label of two letters", "me@host.de", Repeat("E", 10)},
+		{"last label of four letters", "me@host.info", Repeat("E", 12)},
+		{"last label of five letters", "me@host.email", Repeat(".", 13)},
+		{"two dots in the local part: the run starts after them", "a..bc@host.com", "..." + Repeat("E", 11)},
+		{"an address followed by a dot", "me@host.com. Next", Repeat("E", 11) + "......"},
+		{"a second @ rejects, the address behind it is found", "a@b@c.com", ".." + Repeat("E", 7)},
+		{"two dots in the domain reject", "me@host..com", Repeat(".", 12)},
+		{"no alphanumeric after the @", "me@.com", "......."},
+		{"a line end in the local part rejects in after-prefix mode", "mailto:x\r\nme@host.com",
+			Repeat(".", 21)},
+	});
+}
+
+TEST(NfoLexer, WebLinks) {
+	ExpectRows({
+		{"a web link running into an @: the name stays a web link", "http://host.com/name@domain.org",
+			Repeat("W", 20) + Repeat("E", 11)},
+		{"a web link ending in a dot", "www.host.com. Next", Repeat("W", 12) + "......"},
+		{"a web prefix followed by a space is no link", "www. host", Repeat(".", 9)},
+		{"a web prefix glued to a letter", "xwww.host.com", "." + Repeat("W", 12)},
+		{"prefixes match in any case", "WWW.Host.Com/a?b=c", Repeat("W", 18)},
+		{"a later prefix of the list", "gopher://x.y z", Repeat("W", 12) + ".."},
+		{"quoted: a space continues, the quote ends", "\"http://a b/c\" x", "." + Repeat("W", 12) + "..."},
+		{"a block byte ends a web link", "www.a\xDB" "b", "WWWWWS."},
+	});
+}
+
+TEST(NfoLexer, FileLinks) {
+	ExpectRows({
+		{"quoted, with a space and the closing quote", "\"file://my dir/a.zip\"", "." + Repeat("F", 19) + "."},
+		{"unquoted, it stops before the space", "file://my dir/a.zip", Repeat("F", 9) + Repeat(".", 10)},
+		{"tabs and high bytes continue an unquoted link", "file://a\tb\xDB" "c d", Repeat("F", 12) + ".."},
+		{"unclosed quote: ends before the first space after the last //",
+			"\"file://a/b c\r\nnext\r\n", "." + Repeat("F", 10) + Repeat(".", 10)},
+		{"unclosed quote with a drive letter: the ':' is passed, the run ends at the space",
+			"\"file://C:\\My Documents\\x.txt\r\nNext line\r\n", "." + Repeat("F", 12) + Repeat(".", 29)},
+		{"unclosed quote and no space: the run takes in the line end up to the stretch end",
+			"\"file://C:\\x.txt\r\nabc", "." + Repeat("F", 20)},
+	});
+}
+
+TEST(NfoLexer, ChannelsAndBracketTags) {
+	ExpectRows({
+		{"a channel of letters, digits and -", "#chan-1 x", Repeat("C", 7) + ".."},
+		{"# and a space is no channel", "# x", "..."},
+		{"# and - is no channel", "#-x", "..."},
+		{"the sample line", "    [find more at: www.quartzloom.example ...]",
+			"...." + Repeat("B", 15) + Repeat("W", 22) + Repeat("B", 5)},
+		{"an unclosed [ leaves its line in style 0", "a [tag b\r\nc", Repeat(".", 11)},
+		{"byte 130 inside a tag", "[a\x82" "b]", "BBXBB"},
+		{"NUL inside a tag colours nothing; the ] colours the run", std::string("[ab\0c]", 6), "BBBBBB"},
+		{">> inside a tag", "[a>>b]", "AAAABB"},
+	});
+}
+
+TEST(NfoLexer, AngleBlocks) {
+	ExpectRows({
+		{"a block holding a tag on one line", "<< word [tag] word >> x", Repeat("A", 8) + Repeat("B", 5) + Repeat("A", 8) + ".."},
+		{"a block over two lines", "<< word\r\nmore >>\r\n", Repeat(".", 9) + Repeat("A", 7) + ".."},
+		{"<<< opens nothing", "<<<x>>", "......"},
+		{"<<-- opens nothing", "<<--x>>", "......."},
+		{"<< after a letter opens at its first <", "a<<b>>", ".AAAAA"},
+		{"<< inside a tag abandons the tag", "[a << b >> c]", "BBB" + Repeat("A", 7) + "..."},
+		{"a tag inside a block returns to the block", "<< [t] x >>", "AAABBBAAAAA"},
+	});
+}
+
+// Accepted addresses whose run ends at or before the '@' that found them: lexing goes on,
+// and meeting that '@' again in the same mode counts as a rejection.
+TEST(NfoLexer, EmailRunsThatStopBeforeTheirAtSign) {
+	ExpectRows({
+		{"a domain without a dot", "x.yz@host rest", "EEEE" + Repeat(".", 10)},
+		{"a later address on the line is still found", "a.bc@host x@y.com", "EEEE" + Repeat(".", 6) + Repeat("E", 7)},
+		{"after-prefix start at a space, run stopped by a '!'", "mailto:x a!bcdefg@hi.com",
+			Repeat(".", 9) + "E" + Repeat(".", 14)},
+		{"a start found after the '@' ends its run at once", " ._@xyz rest", "....E......."},
+	});
+	// Many of them in a row, several lines long, still finish.
+	const std::string line = "x.yz@host mailto:q a!bcdefg@hi.com a.b@cdef ";
+	const std::string styles = LexWhole(Repeat(line + "\r\n", 200));
+	EXPECT_EQ(styles.find('?'), std::string::npos);
+}
+
+// A pass that starts at a later line start, with the style of the byte before, gives the
+// styles of a whole pass when no state but the style crosses the line start.
+TEST(NfoLexer, StretchesStartingAtLineStarts) {
+	const std::string text =
+		"\xDB\xDB\xB0 \xC9\xCD\xBB\r\n"
+		"mailto:me@host.com and me@host.de\r\n"
+		"http://host.com/name@domain.org www.a.b. \r\n"
+		"\"file://my dir/a.zip\" file://x y\r\n"
+		"#chan-1 [find more at: www.x.org ...]\r\n"
+		"<< one [tag] two >> [a\x82" "b] x.yz@host\r\n"
+		"a [unclosed\n"
+		"lone CR\r"
+		"last line";
+	LexerPtr lexer = MakeLexer(QlLexers::SCLEX_NFO);
+	MemoryDocument whole(text, kUnstyled);
+	whole.Colourise(*lexer, 0, whole.Length());
+	const std::string expected = Letters(whole);
+	ASSERT_EQ(expected.find('?'), std::string::npos);
+
+	for (Sci_Position line = 1; line < whole.LineCount(); line++) {
+		const Sci_Position start = whole.LineStart(line);
+		const Sci_Position next = whole.LineStart(line + 1);
+		MemoryDocument doc(text, kUnstyled);
+		doc.Colourise(*lexer, 0, start);
+		doc.Colourise(*lexer, start, next - start);
+		EXPECT_EQ(Letters(doc, 0, next), expected.substr(0, next)) << "line " << line;
+		EXPECT_EQ(doc.FirstStyled(), 0);
+		EXPECT_EQ(doc.LastStyled(), next - 1) << "a pass writes only its stretch";
+		EXPECT_EQ(Letters(doc, next), Repeat("?", static_cast<int>(text.size() - next)));
+	}
+}
+
+// The Part's exception: an angle block open across a line start is not remembered.
+TEST(NfoLexer, AngleBlockIsForgottenAtAStretchStart) {
+	const std::string text = "<< a\r\nb >> c\r\n";
+	LexerPtr lexer = MakeLexer(QlLexers::SCLEX_NFO);
+	MemoryDocument doc(text, kUnstyled);
+	doc.Colourise(*lexer, 0, doc.Length());
+	EXPECT_EQ(Letters(doc), "......AAAA....");
+	doc.Colourise(*lexer, 6, doc.Length() - 6);
+	EXPECT_EQ(Letters(doc), "..............");
+}
+
+TEST(NfoLexer, CorpusFilesAreStyledThroughout) {
+	struct Probe {
+		const char *file;
+		const char *text;
+		char style;
+	};
+	const Probe probes[] = {
+		{"sceners-evc.nfo", "evc_viper@hotmail.com", 'E'},
+		{"sceners-evc.nfo", "http://kickme.to/evc", 'W'},
+		{"sceners-ucf2000.nfo", "#UCF2000", 'C'},
+		{"sceners-ucf2000.nfo", "www.UCF2000.com", 'W'},
+		{"dcnfo-gen-ad.nfo", "#GeNiuS", 'C'},
+		{"dcnfo-alp-zone.nfo", "\xDB\xDB", 'S'},
+		{"dcnfo-dol-rrrr.nfo", "", 0},
+		{"sceners-pdm-file_id.diz", "", 0},
+		{"airparrot-readme.nfo", "\xC9\xCD", 'L'},
+	};
+	LexerPtr lexer = MakeLexer(QlLexers::SCLEX_NFO);
+	for (const Probe &probe : probes) {
+		const std::string text = ReadCorpusFile(probe.file);
+		ASSERT_FALSE(text.empty()) << probe.file;
+		MemoryDocument doc(text, kUnstyled);
+		doc.Colourise(*lexer, 0, doc.Length());
+		EXPECT_FALSE(doc.OutOfRange()) << probe.file;
+		for (Sci_Position i = 0; i < doc.Length(); i++) {
+			ASSERT_TRUE(QlLexers::IsNfoStyle(doc.Style(i))) << probe.file << " at " << i;
+		}
+		if (*probe.text) {
+			const size_t at = text.find(probe.text);
+			ASSERT_NE(at, std::string::npos) << probe.file << ": " << probe.text;
+			const size_t n = std::char_traits<char>::length(probe.text);
+			EXPECT_EQ(Letters(doc, at, at + n), std::string(n, probe.style)) << probe.file << ": " << probe.text;
+		}
+	}
+}
+
+TEST(QlLexers, FactoryAndRegistration) {
+	LexerPtr nfo = MakeLexer(79);
+	EXPECT_EQ(nfo->GetIdentifier(), 79);
+	EXPECT_STREQ(nfo->GetName(), "NFO_or_DIZScheme");
+	EXPECT_EQ(nfo->Version(), Scintilla::lvRelease5);
+	EXPECT_STREQ(nfo->DescribeWordListSets(), "key1\nkey2\nkey3\nkey4");
+	for (int identifier : {1, 0, 3, 78, 80, -1}) {
+		LexerPtr plain = MakeLexer(identifier);
+		EXPECT_EQ(plain->GetIdentifier(), 1) << identifier;
+		EXPECT_STREQ(plain->GetName(), "Defaultscheme") << identifier;
+	}
+	for (int identifier : {79, 1}) {
+		LexerPtr lexer = MakeLexer(identifier);
+		EXPECT_EQ(lexer->WordListSet(0, "http www"), -1);
+		EXPECT_EQ(lexer->WordListSet(3, "x"), -1);
+		EXPECT_EQ(lexer->PropertySet("fold", "1"), -1);
+		EXPECT_STREQ(lexer->PropertyNames(), "");
+		EXPECT_STREQ(lexer->PropertyGet("fold"), "");
+	}
+}
+
+TEST(QlLexers, PlainLexerStylesItsStretchZeroAndNothingElse) {
+	const std::string text = "\xDB www.host.com me@host.com\r\n[tag] #chan\r\n";
+	LexerPtr plain = MakeLexer(1);
+	MemoryDocument doc(text, kUnstyled);
+	doc.Colourise(*plain, 5, 10);
+	EXPECT_EQ(Letters(doc), Repeat("?", 5) + Repeat(".", 10) + Repeat("?", static_cast<int>(text.size()) - 15));
+	doc.Colourise(*plain, 0, doc.Length());
+	EXPECT_EQ(Letters(doc), Repeat(".", static_cast<int>(text.size())));
+	plain->Fold(0, doc.Length(), 0, &doc);
+	EXPECT_FALSE(doc.OutOfRange());
+}
+
+// A pass starting in a style the lexer never produces does not carry it into the text.
+TEST(NfoLexer, UnknownInitialStyleStartsAsDefault) {
+	LexerPtr lexer = MakeLexer(QlLexers::SCLEX_NFO);
+	MemoryDocument doc("ab \xDB", kUnstyled);
+	lexer->Lex(0, doc.Length(), 3 + 32, &doc);
+	EXPECT_EQ(Letters(doc), "...S");
+	lexer->Lex(0, doc.Length(), QlLexers::SCE_NFO_IRCCHANNEL + 32, &doc);
+	EXPECT_EQ(Letters(doc), "CC.S") << "the initial style is masked to five bits";
+}
+
+}
