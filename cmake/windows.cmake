@@ -19,7 +19,7 @@ set_source_files_properties(${SCI_CORE_SRC} ${SCI_WIN_SRC} ${LEXLIB_SRC} PROPERT
 add_library(QLComponent SHARED ${SCI_CORE_SRC} ${SCI_WIN_SRC} ${LEXLIB_SRC} ${QL_LEXER_SRC} ${QL_COMPONENT_WIN_SRC})
 target_include_directories(QLComponent PRIVATE ${QL_LEXER_INCLUDES} ${SCI_DIR}/src ${SCI_DIR}/win32 ${CMAKE_SOURCE_DIR}/src)
 target_compile_definitions(QLComponent PRIVATE NDEBUG)
-target_compile_options(QLComponent PRIVATE -Os)
+target_compile_options(QLComponent PRIVATE -O2)
 set_target_properties(QLComponent PROPERTIES PREFIX "" OUTPUT_NAME QLComponent
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 set(QL_COMPONENT_FILE ${CMAKE_BINARY_DIR}/QLComponent.dll)
@@ -77,6 +77,16 @@ target_include_directories(QUARTZLOOM PRIVATE ${QL_GEN_DIR})
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${QL_GEN_DIR} -I${CMAKE_SOURCE_DIR}/src/resources")
 target_link_libraries(QUARTZLOOM PRIVATE ql_win)
 target_link_options(QUARTZLOOM PRIVATE -static -mwindows -s)
+
+# --- Win32 benchmark drivers (scripts/bench-open.sh runs them) ---------------------
+file(GLOB QL_WINE_BENCH_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/wine/*.cpp)
+foreach(src ${QL_WINE_BENCH_SRC})
+  get_filename_component(name ${src} NAME_WE)
+  add_executable(${name} ${src})
+  target_link_libraries(${name} PRIVATE ql_win psapi)
+  target_link_options(${name} PRIVATE -static)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endforeach()
 
 # --- Win32 test programs (run under Wine by the native build's ctest) -------------
 file(GLOB QL_WINE_TEST_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/*.cpp)

@@ -80,7 +80,9 @@ bool DecodeUtf16(Byte *b, size_t n, TUnicodeDecision unicode, TDecodePlatform &p
     // 3n + 2 covers every code page the platform may fall back to, with room for a terminating zero.
     if (n > (SIZE_MAX - 2) / 3) return false;
     const size_t size = 3 * n + 2;
-    std::unique_ptr<char[]> conversion(new (std::nothrow) char[size]());
+    // Left uninitialised so that only the pages the conversion writes are ever touched;
+    // the text is terminated explicitly below.
+    std::unique_ptr<char[]> conversion(new (std::nothrow) char[size]);
     if (!conversion) return false;
 
     int32_t encoding = kEncodingUtf16;
@@ -104,6 +106,7 @@ bool DecodeUtf16(Byte *b, size_t n, TUnicodeDecision unicode, TDecodePlatform &p
         fellBack = true;
     }
     if (produced > size - 1) produced = 0;  // a platform that overstates must not take us past the buffer
+    conversion[produced] = '\0';
 
     out->encoding = encoding;
     out->text = conversion.get();

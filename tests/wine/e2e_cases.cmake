@@ -3,6 +3,10 @@ set(QL_E2E_CASES
   empty_document
   shows_nfo_bytes
   missing_file
+  overlong_path
+  locked_file
+  sample_styles
+  corpus_styles
   utf16_file
   reload_keeps_top_line
   blocks_render_solid

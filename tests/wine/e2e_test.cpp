@@ -206,10 +206,12 @@ BOOL CALLBACK CollectText(HWND hwnd, LPARAM lParam) {
 	return TRUE;
 }
 
-void CaseMissingFile() {
-	const std::string missing = g_work + "\\nowhere\\missing-art.nfo";
-	const std::string exe = PrepareProgram("missing_file");
-	std::string cmd = "\"" + exe + "\" \"" + missing + "\"";
+// Starts the program with argument, expects a message box containing expected, closes
+// it, and expects the empty document to be shown.
+void ExpectMessageThenEmptyDocument(const std::string &caseName, const std::string &argument,
+	const std::string &expected) {
+	const std::string exe = PrepareProgram(caseName);
+	std::string cmd = "\"" + exe + "\" \"" + argument + "\"";
 	STARTUPINFOA si{};
 	si.cb = sizeof(si);
 	TProgram p;
@@ -223,14 +225,45 @@ void CaseMissingFile() {
 	std::string text;
 	if (box.found)
 		::EnumChildWindows(box.found, CollectText, reinterpret_cast<LPARAM>(&text));
-	Check(text.find("File \"missing-art.nfo\" not found!!") != std::string::npos,
-		"it names the missing file by its name part (saw: " + text + ")");
+	Check(text.find(expected) != std::string::npos, "it says \"" + expected + "\" (saw: " + text + ")");
 	if (box.found)
 		::PostMessageA(box.found, WM_COMMAND, IDOK, 0);
 	WaitFor([&] { return (p.main = FindTopWindow(p.pi.dwProcessId, "QUARTZLOOM")) != nullptr; });
 	Check(WaitFor([&] { return p.main && TitleOf(p.main) == "Empty document - QUARTZLOOM"; }),
 		"the empty document is shown (title \"" + (p.main ? TitleOf(p.main) : std::string()) + "\")");
+	if (p.main) {
+		p.viewer = ::FindWindowExA(p.main, nullptr, "TNFO_Or_DIEClass", nullptr);
+		Check(Viewer(p, 22006) == 0, "the viewer stays empty");
+	}
 	Stop(p);
+}
+
+void CaseMissingFile() {
+	ExpectMessageThenEmptyDocument("missing_file", g_work + "\\nowhere\\missing-art.nfo",
+		"File \"missing-art.nfo\" not found!!");
+}
+
+// A path longer than the program's 520-byte path buffers is refused as a whole, not cut
+// into the name of some other file.
+void CaseOverlongPath() {
+	std::string path = g_work;
+	while (path.size() < 600)
+		path += "\\deeper-folder-name";
+	path += "\\art.nfo";
+	ExpectMessageThenEmptyDocument("overlong_path", path, "File \"art.nfo\" not found!!");
+}
+
+// Another process holds the file open without sharing: the read fails with text 10009.
+void CaseLockedFile() {
+	const std::string folder = g_work + "\\locked_input";
+	::CreateDirectoryA(g_work.c_str(), nullptr);
+	::CreateDirectoryA(folder.c_str(), nullptr);
+	const std::string file = folder + "\\locked.nfo";
+	WriteFileBytes(file, "locked \xDB\xDB\r\n");
+	HANDLE lock = ::CreateFileA(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+	Check(lock != INVALID_HANDLE_VALUE, "the file is held open without sharing");
+	ExpectMessageThenEmptyDocument("locked_file", file, "Error while opening \"" );
+	::CloseHandle(lock);
 }
 
 void CaseUtf16File() {
@@ -278,6 +311,73 @@ void CaseReloadKeepsTopLine() {
 	Check(WaitFor([&] { return Viewer(p, 22007, 0) == 'c'; }, 10000), "F5 read the file again");
 	Check(Viewer(p, 22152) == 120, "after F5 line 120 is still the first visible line (saw " +
 		std::to_string(Viewer(p, 22152)) + ")");
+	Stop(p);
+}
+
+// The position of the first occurrence of needle in the viewer's text, -1 when none.
+int Find(const std::string &text, const std::string &needle, size_t from = 0) {
+	const size_t at = text.find(needle, from);
+	return at == std::string::npos ? -1 : static_cast<int>(at);
+}
+
+int StyleAt(const TProgram &p, int position) {
+	return static_cast<int>(Viewer(p, 22010, position));
+}
+
+// Every byte of needle's first occurrence carries style.
+void CheckRunStyle(const TProgram &p, const std::string &text, const std::string &needle, int style,
+	const std::string &what) {
+	const int at = Find(text, needle);
+	bool ok = at >= 0;
+	int seen = -1;
+	for (size_t i = 0; ok && i < needle.size(); ++i) {
+		seen = StyleAt(p, at + static_cast<int>(i));
+		ok = seen == style;
+	}
+	Check(ok, what + " has style " + std::to_string(style) + " (saw " + std::to_string(seen) + " at " +
+		std::to_string(at) + ")");
+}
+
+std::string SamplePath() {
+	const size_t slash = g_exe.find_last_of('\\');
+	return g_exe.substr(0, slash) + "\\generated\\sample.nfo";
+}
+
+void CaseSampleStyles() {
+	TProgram p;
+	Check(Start(p, PrepareProgram("sample_styles"), SamplePath()), "the main window appears");
+	Check(WaitFor([&] { return TitleOf(p.main).find("sample.nfo") == 0; }), "the sample is shown");
+	const std::string text = ViewerText(p);
+	CheckRunStyle(p, text, std::string(11, '\xDB'), 11, "a run of solid blocks");
+	CheckRunStyle(p, text, std::string(11, '\xB2'), 8, "a run of dark shade");
+	CheckRunStyle(p, text, std::string(11, '\xB1'), 7, "a run of medium shade");
+	CheckRunStyle(p, text, std::string(11, '\xB0'), 6, "a run of light shade");
+	CheckRunStyle(p, text, "\xC9\xCD\xCD\xCD\xCD\xCB", 13, "a double frame line");
+	CheckRunStyle(p, text, "http://quartzloom.org", 1, "the web address");
+	CheckRunStyle(p, text, "mailto:viewer@quartzloom.org", 2, "the mailto address");
+	CheckRunStyle(p, text, "file://somefile.zip", 17, "the file link");
+	CheckRunStyle(p, text, "#quartzloomusers", 5, "the IRC channel");
+	Check(StyleAt(p, Find(text, "<block type>")) == 0, "plain text has style 0");
+	Stop(p);
+}
+
+void CaseCorpusStyles() {
+	const std::string file = g_corpus + "\\sceners-evc.nfo";
+	TProgram p;
+	Check(Start(p, PrepareProgram("corpus_styles"), file), "the main window appears");
+	Check(WaitFor([&] { return TitleOf(p.main).find("sceners-evc.nfo") == 0; }), "the file is shown");
+	const std::string text = ViewerText(p);
+	CheckRunStyle(p, text, "evc_viper@hotmail.com", 2, "the e-mail address");
+	const int block = Find(text, "\xDB");
+	Check(block >= 0 && StyleAt(p, block) == 11, "a solid block has style 11");
+	int unknown = 0;
+	for (int i = 0; i < static_cast<int>(text.size()); i += 7) {
+		const int st = StyleAt(p, i);
+		if (st != 0 && st != 1 && st != 2 && st != 4 && st != 5 && st != 6 && st != 7 && st != 8 && st != 11 &&
+			st != 12 && st != 13 && st != 14 && st != 15 && st != 17)
+			++unknown;
+	}
+	Check(unknown == 0, "every sampled byte carries one of the lexer's styles");
 	Stop(p);
 }
 
@@ -404,6 +504,10 @@ int main(int argc, char **argv) {
 		{"empty_document", CaseEmptyDocument},
 		{"shows_nfo_bytes", CaseShowsNfoBytes},
 		{"missing_file", CaseMissingFile},
+		{"overlong_path", CaseOverlongPath},
+		{"locked_file", CaseLockedFile},
+		{"sample_styles", CaseSampleStyles},
+		{"corpus_styles", CaseCorpusStyles},
 		{"utf16_file", CaseUtf16File},
 		{"reload_keeps_top_line", CaseReloadKeepsTopLine},
 		{"blocks_render_solid", CaseBlocksRenderSolid},

@@ -142,23 +142,32 @@ bool ReadDocumentFile(const char *path, int32_t &encoding, int32_t &lineEndMode,
 	size_t bufferSize = 0;
 	if (::GetFileSizeEx(file, &size) && size.QuadPart >= 0 && static_cast<uint64_t>(size.QuadPart) < SIZE_MAX)
 		bufferSize = ReadBufferSize(static_cast<size_t>(size.QuadPart));
-	std::unique_ptr<char[]> buffer(bufferSize ? new (std::nothrow) char[bufferSize]() : nullptr);
+	std::unique_ptr<char[]> buffer(bufferSize ? new (std::nothrow) char[bufferSize] : nullptr);
 	DWORD read = 0;
 	const DWORD toRead = bufferSize - 2 > 0xFFFFFFFEu ? 0xFFFFFFFEu : static_cast<DWORD>(bufferSize - 2);
 	const bool ok = buffer && ::ReadFile(file, buffer.get(), toRead, &read, nullptr);
 	::CloseHandle(file);
 	if (!ok)
 		return false;
+	// Zero after the data; the read itself fills the rest.
+	std::memset(buffer.get() + read, 0, bufferSize - read);
 
 	TWin32DecodePlatform platform;
 	TDecodedDocument doc;
 	if (!DecodeDocument(buffer.get(), bufferSize, read, platform, &doc))
 		return false;
-	if (doc.conversion)
+	char *text = const_cast<char *>(doc.text);
+	size_t capacity = 0;
+	if (doc.conversion) {
 		buffer.reset();  // the converted text is all that is needed now
+		capacity = doc.conversionSize;
+	} else {
+		capacity = bufferSize - static_cast<size_t>(doc.text - buffer.get());
+	}
 	SetViewerCodePage(doc.codePage);
 	SetViewerText(Viewer().viewer, nullptr, 0);
-	SetViewerText(Viewer().viewer, doc.text, doc.length);
+	// The line ends were detected on the bytes before filtering.
+	SetViewerTextInPlace(Viewer().viewer, text, doc.length, capacity);
 	encoding = doc.encoding;
 	lineEndMode = doc.lineEndMode;
 	fellBack = doc.fellBackToAnsi;

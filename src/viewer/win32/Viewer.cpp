@@ -14,6 +14,19 @@ namespace {
 
 TViewerState g_viewer;
 
+// The component's direct entry for queries made once per line: a window message per
+// line costs tens of microseconds under some platforms, which adds up to seconds for
+// a file of a million lines.
+using TDirectFunction = LRESULT(__cdecl *)(void *, unsigned, WPARAM, LPARAM);
+TDirectFunction g_direct;
+void *g_directPointer;
+
+enum : unsigned { kSciGetLineCount = 2154, kSciLineLength = 2350 };
+
+LRESULT Direct(unsigned msg, WPARAM wParam = 0, LPARAM lParam = 0) {
+	return g_direct ? g_direct(g_directPointer, msg, wParam, lParam) : 0;
+}
+
 // A short pause that lets a user see a selection flash; tied to the clock, not to the
 // processor's speed.
 void FlashPause() {
@@ -83,6 +96,8 @@ HWND CreateViewer(HWND parent) {
 	SendViewer(VM_SETEOLMODE, 0);
 	SendViewer(VM_SETMODEVENTMASK, 3);
 	SendViewer(VM_USEPOPUP, 0);
+	g_direct = reinterpret_cast<TDirectFunction>(SendViewer(VM_GETDIRECTFUNCTION));
+	g_directPointer = reinterpret_cast<void *>(SendViewer(VM_GETDIRECTPOINTER));
 	return g_viewer.viewer;
 }
 
@@ -101,7 +116,11 @@ void ApplyViewerCreationSettings() {
 	SendViewer(VM_SETVIEWEOL, 0);
 }
 
-void SetViewerText(HWND viewer, const char *bytes, size_t length) {
+namespace {
+
+// Steps 1-4 of putting text into the viewer; filter(out) writes the filtered bytes.
+template <typename Filter>
+void ReplaceViewerText(HWND viewer, size_t length, Filter filter) {
 	auto send = [viewer](UINT msg, WPARAM w = 0, LPARAM l = 0) { return ::SendMessageA(viewer, msg, w, l); };
 	if (send(VM_GETREADONLY))
 		send(VM_SETREADONLY, 0);
@@ -110,11 +129,9 @@ void SetViewerText(HWND viewer, const char *bytes, size_t length) {
 	send(VM_CLEARALL);
 	send(VM_MARKERDELETEALL, static_cast<WPARAM>(-1));
 	if (length > 0) {
-		std::unique_ptr<char[]> filtered(new (std::nothrow) char[FilteredCapacity(length)]);
-		if (filtered) {
-			const size_t n = FilterViewerText(bytes, length, filtered.get());
-			send(VM_ADDTEXT, n, reinterpret_cast<LPARAM>(filtered.get()));
-		}
+		size_t n = 0;
+		if (const char *filtered = filter(n))
+			send(VM_ADDTEXT, n, reinterpret_cast<LPARAM>(filtered));
 	}
 	send(VM_SETSAVEPOINT);
 	send(VM_GOTOPOS, 0);
@@ -125,11 +142,36 @@ void SetViewerText(HWND viewer, const char *bytes, size_t length) {
 		UpdateLongestLine();
 }
 
+}  // namespace
+
+void SetViewerText(HWND viewer, const char *bytes, size_t length) {
+	std::unique_ptr<char[]> copy;
+	ReplaceViewerText(viewer, length, [&](size_t &n) -> const char * {
+		copy.reset(new (std::nothrow) char[FilteredCapacity(length)]);
+		if (!copy)
+			return nullptr;
+		n = FilterViewerText(bytes, length, copy.get());
+		return copy.get();
+	});
+}
+
+void SetViewerTextInPlace(HWND viewer, char *bytes, size_t length, size_t capacity) {
+	if (capacity < FilteredCapacity(length)) {
+		SetViewerText(viewer, bytes, length);
+		return;
+	}
+	// The filter only drops bytes, so each byte is written at or before where it was read.
+	ReplaceViewerText(viewer, length, [&](size_t &n) -> const char * {
+		n = FilterViewerText(bytes, length, bytes);
+		return bytes;
+	});
+}
+
 void UpdateLongestLine() {
-	const int lines = static_cast<int>(SendViewer(VM_GETLINECOUNT));
+	const int lines = static_cast<int>(Direct(kSciGetLineCount));
 	int longest = 0;
 	for (int line = 0; line <= lines; ++line)
-		longest = std::max(longest, static_cast<int>(SendViewer(VM_LINELENGTH, line)));
+		longest = std::max(longest, static_cast<int>(Direct(kSciLineLength, line)));
 	g_viewer.longestLine = longest;
 	SendViewer(VM_SETSCROLLWIDTH, 8 * longest);
 	UpdateHScrollBar();

@@ -19,6 +19,9 @@ HWND CreateViewer(HWND parent);
 // The settings of the main window's creation: wrap, tabs, margins, whitespace.
 void ApplyViewerCreationSettings();
 void SetViewerText(HWND viewer, const char *bytes, size_t length);
+// The same, filtering the bytes where they lie: capacity (at least length + 2) is the
+// room behind bytes, which the filtered text overwrites.
+void SetViewerTextInPlace(HWND viewer, char *bytes, size_t length, size_t capacity);
 void UpdateLongestLine();
 void UpdateHScrollBar();
 void CopyOnSelectFlash(int start, int end, int position);
