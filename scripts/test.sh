@@ -13,5 +13,4 @@ cmake -S "$here" -B "$here/build/native" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$here/build/native" -j"$jobs"
 . "$here/scripts/wine-env.sh"
 trap ql_wine_cleanup EXIT
-wineserver -p
 ctest --test-dir "$here/build/native" --output-on-failure -j"$jobs"

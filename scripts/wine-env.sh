@@ -18,6 +18,10 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot -i >/dev/null 2>&1 || true
   wineserver -w
 fi
+# A persistent server with Wine's own background processes already running: started
+# from a test instead, they would hold that test's output open until they end.
+wineserver -p
+wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 ql_wine_cleanup() {
   wineserver -k >/dev/null 2>&1 || true
   [ -n "$ql_xvfb_pid" ] && kill "$ql_xvfb_pid" 2>/dev/null || true

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 
 namespace {
 
@@ -12,6 +13,11 @@ struct TIntCase {
     int Count;
     int64_t Value;
 };
+
+// Names the case in test listings and failure messages.
+void PrintTo(const TIntCase& c, std::ostream* os) {
+    *os << '"' << c.Text << "\" with \"" << c.Format << '"';
+}
 
 // Conversions that store 64-bit integers.
 const TIntCase kInt64Cases[] = {
