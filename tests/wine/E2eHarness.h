@@ -1,0 +1,194 @@
+// The harness of the end-to-end tests: start QUARTZLOOM.exe in a folder of its own,
+// find its windows, talk to its viewer, and count checks.
+#pragma once
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "viewer/ViewerFilter.h"
+
+namespace e2e {
+
+inline int g_passed = 0, g_failed = 0;
+
+inline void Check(bool ok, const std::string &what) {
+	std::printf("%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
+	(ok ? g_passed : g_failed)++;
+}
+
+inline std::string g_exe, g_corpus, g_work;
+
+inline std::string ReadFileBytes(const std::string &path) {
+	std::ifstream in(path, std::ios::binary);
+	return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void WriteFileBytes(const std::string &path, const std::string &bytes) {
+	std::ofstream out(path, std::ios::binary | std::ios::trunc);
+	out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A fresh folder with its own copy of the program, so that its settings file is new
+// (or holds just the given text).
+inline std::string PrepareProgram(const std::string &caseName, const std::string &settings = "") {
+	const std::string folder = g_work + "\\" + caseName;
+	::CreateDirectoryA(g_work.c_str(), nullptr);
+	::CreateDirectoryA(folder.c_str(), nullptr);
+	const std::string exe = folder + "\\QUARTZLOOM.exe";
+	::DeleteFileA((folder + "\\QUARTZLOOM.INI").c_str());
+	::DeleteFileA((folder + "\\QUARTZLOOMScheme.INI").c_str());
+	if (!settings.empty())
+		WriteFileBytes(folder + "\\QUARTZLOOM.INI", settings);
+	::CopyFileA(g_exe.c_str(), exe.c_str(), FALSE);
+	return exe;
+}
+
+struct TProgram {
+	PROCESS_INFORMATION pi{};
+	HWND main = nullptr;
+	HWND viewer = nullptr;
+};
+
+inline bool WaitFor(const std::function<bool()> &condition, DWORD timeoutMs = 20000) {
+	const DWORD start = ::GetTickCount();
+	while (::GetTickCount() - start < timeoutMs) {
+		if (condition())
+			return true;
+		::Sleep(50);
+	}
+	return condition();
+}
+
+struct TFind {
+	DWORD pid;
+	const char *className;
+	HWND found;
+};
+
+inline BOOL CALLBACK FindWindowOfProcess(HWND hwnd, LPARAM lParam) {
+	TFind *f = reinterpret_cast<TFind *>(lParam);
+	DWORD pid = 0;
+	::GetWindowThreadProcessId(hwnd, &pid);
+	char cls[64] = {};
+	::GetClassNameA(hwnd, cls, sizeof(cls));
+	if (pid == f->pid && std::strcmp(cls, f->className) == 0 && ::IsWindowVisible(hwnd)) {
+		f->found = hwnd;
+		return FALSE;
+	}
+	return TRUE;
+}
+
+inline HWND FindTopWindow(DWORD pid, const char *className) {
+	TFind f{pid, className, nullptr};
+	::EnumWindows(FindWindowOfProcess, reinterpret_cast<LPARAM>(&f));
+	return f.found;
+}
+
+inline std::string TitleOf(HWND hwnd) {
+	char text[1024] = {};
+	::GetWindowTextA(hwnd, text, sizeof(text));
+	return text;
+}
+
+inline bool Start(TProgram &p, const std::string &exe, const std::string &argument) {
+	std::string cmd = "\"" + exe + "\"";
+	if (!argument.empty())
+		cmd += " \"" + argument + "\"";
+	STARTUPINFOA si{};
+	si.cb = sizeof(si);
+	std::vector<char> line(cmd.begin(), cmd.end());
+	line.push_back('\0');
+	if (!::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &p.pi))
+		return false;
+	::WaitForInputIdle(p.pi.hProcess, 10000);
+	WaitFor([&] { return (p.main = FindTopWindow(p.pi.dwProcessId, "QUARTZLOOM")) != nullptr; });
+	if (p.main)
+		p.viewer = ::FindWindowExA(p.main, nullptr, "TNFO_Or_DIEClass", nullptr);
+	return p.main != nullptr;
+}
+
+inline void Stop(TProgram &p) {
+	if (p.main)
+		::PostMessageA(p.main, WM_CLOSE, 0, 0);
+	if (::WaitForSingleObject(p.pi.hProcess, 10000) != WAIT_OBJECT_0)
+		::TerminateProcess(p.pi.hProcess, 1);
+	::CloseHandle(p.pi.hThread);
+	::CloseHandle(p.pi.hProcess);
+}
+
+inline LRESULT Viewer(const TProgram &p, UINT msg, WPARAM w = 0, LPARAM l = 0) {
+	return ::SendMessageA(p.viewer, msg, w, l);
+}
+
+// The viewer's bytes, read one by one with its char-at message (sign-extended).
+inline std::string ViewerText(const TProgram &p) {
+	const int length = static_cast<int>(Viewer(p, 22006));
+	std::string text(length, '\0');
+	for (int i = 0; i < length; ++i)
+		text[i] = static_cast<char>(Viewer(p, 22007, i) & 0xFF);
+	return text;
+}
+
+inline std::string NamePart(const std::string &path) {
+	const size_t slash = path.find_last_of("\\/");
+	return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+inline std::string Filtered(const std::string &bytes) {
+	return FilterViewerText(bytes.data(), bytes.size());
+}
+
+// Screen pixels of a window's client area; the picture is also kept as a BMP file for a
+// person to look at.
+struct TShot {
+	int width = 0, height = 0;
+	std::vector<COLORREF> pixels;
+	COLORREF At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+inline bool TakeShot(HWND window, TShot &shot, const std::string &bmpPath) {
+	RECT rc;
+	::GetClientRect(window, &rc);
+	POINT origin{0, 0};
+	::ClientToScreen(window, &origin);
+	shot.width = rc.right;
+	shot.height = rc.bottom;
+	HDC screen = ::GetDC(nullptr);
+	HDC mem = ::CreateCompatibleDC(screen);
+	BITMAPINFO bi{};
+	bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+	bi.bmiHeader.biWidth = shot.width;
+	bi.bmiHeader.biHeight = -shot.height;
+	bi.bmiHeader.biPlanes = 1;
+	bi.bmiHeader.biBitCount = 32;
+	void *bits = nullptr;
+	HBITMAP bmp = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+	HGDIOBJ old = ::SelectObject(mem, bmp);
+	const bool ok = ::BitBlt(mem, 0, 0, shot.width, shot.height, screen, origin.x, origin.y, SRCCOPY) != 0;
+	::GdiFlush();
+	shot.pixels.assign(static_cast<size_t>(shot.width) * shot.height, 0);
+	const unsigned char *p = static_cast<const unsigned char *>(bits);
+	for (size_t i = 0; i < shot.pixels.size(); ++i)
+		shot.pixels[i] = RGB(p[i * 4 + 2], p[i * 4 + 1], p[i * 4 + 0]);
+	BITMAPFILEHEADER fh{};
+	fh.bfType = 0x4D42;
+	fh.bfOffBits = sizeof(fh) + sizeof(bi.bmiHeader);
+	fh.bfSize = fh.bfOffBits + static_cast<DWORD>(shot.pixels.size() * 4);
+	std::ofstream out(bmpPath, std::ios::binary);
+	out.write(reinterpret_cast<const char *>(&fh), sizeof(fh));
+	out.write(reinterpret_cast<const char *>(&bi.bmiHeader), sizeof(bi.bmiHeader));
+	out.write(static_cast<const char *>(bits), static_cast<std::streamsize>(shot.pixels.size() * 4));
+	::SelectObject(mem, old);
+	::DeleteObject(bmp);
+	::DeleteDC(mem);
+	::ReleaseDC(nullptr, screen);
+	return ok;
+}
+
+}  // namespace e2e

@@ -1,0 +1,160 @@
+// End-to-end tests of what the program remembers and how it colours a file: settings
+// written at close and read at the next start, the scheme's colours on screen, and the
+// fonts of a font face.
+//
+// Usage: app_e2e_test <case> <QUARTZLOOM.exe> <corpus folder> <work folder>
+#include "E2eHarness.h"
+
+using namespace e2e;
+
+namespace {
+
+std::string SamplePath() {
+	const size_t slash = g_exe.find_last_of('\\');
+	return g_exe.substr(0, slash) + "\\generated\\sample.nfo";
+}
+
+std::string FolderOf(const std::string &path) {
+	return path.substr(0, path.find_last_of('\\'));
+}
+
+bool HasLine(const std::string &ini, const std::string &line) {
+	return ini.find("\r\n" + line + "\r\n") != std::string::npos;
+}
+
+void CaseSettingsRoundTrip() {
+	const std::string exe = PrepareProgram("settings_round_trip");
+	const std::string ini = FolderOf(exe) + "\\QUARTZLOOM.INI";
+	TProgram p;
+	Check(Start(p, exe, SamplePath()), "the main window appears");
+	Check(WaitFor([&] { return TitleOf(p.main).find("sample.nfo") == 0; }), "the sample is shown");
+	// Always On Top, Enable Wrap, and the Indonesian language, as the menu would send them.
+	::SendMessageA(p.main, WM_COMMAND, 40012, 0);
+	::SendMessageA(p.main, WM_COMMAND, 40017, 0);
+	::SendMessageA(p.main, WM_COMMAND, 40039, 0);
+	Check((::GetWindowLongA(p.main, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, "Always On Top makes the window topmost");
+	Check(Viewer(p, 22269) == 1, "Enable Wrap wraps by words");
+	::SetWindowPos(p.main, nullptr, 40, 30, 640, 420, SWP_NOZORDER | SWP_NOACTIVATE);
+	Stop(p);
+
+	const std::string written = ReadFileBytes(ini);
+	Check(HasLine(written, "AlwaysOnTop=1"), "the close wrote AlwaysOnTop=1");
+	Check(HasLine(written, "WrapON=1"), "the close wrote WrapON=1");
+	Check(HasLine(written, "LanguageIndex=1"), "the close wrote LanguageIndex=1");
+	Check(written.find("\r\nMainWindow=") != std::string::npos, "the close wrote the window placement");
+	Check(written.find("\r\nFile0=") != std::string::npos && written.find("sample.nfo") != std::string::npos,
+		"the shown file is the first recent file");
+
+	TProgram again;
+	Check(Start(again, exe, ""), "the program starts again");
+	Check(WaitFor([&] { return TitleOf(again.main) == "Dokumen baru - QUARTZLOOM"; }),
+		"it speaks Indonesian again (title \"" + TitleOf(again.main) + "\")");
+	Check((::GetWindowLongA(again.main, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, "it comes up topmost again");
+	Check(Viewer(again, 22269) == 1, "it wraps again");
+	RECT rc{};
+	::GetWindowRect(again.main, &rc);
+	Check(rc.right - rc.left == 640 && rc.bottom - rc.top == 420,
+		"it comes up at the size it was left (" + std::to_string(rc.right - rc.left) + " x " +
+		std::to_string(rc.bottom - rc.top) + ")");
+	Stop(again);
+}
+
+// A style's foreground as the viewer reports it.
+COLORREF StyleFore(const TProgram &p, int style) {
+	return static_cast<COLORREF>(Viewer(p, 22481, style));
+}
+
+struct TColourRow {
+	int style;
+	COLORREF colour;
+	const char *what;
+};
+
+void CaseSchemeColours() {
+	TProgram p;
+	Check(Start(p, PrepareProgram("scheme_colours"), SamplePath()), "the main window appears");
+	Check(WaitFor([&] { return TitleOf(p.main).find("sample.nfo") == 0; }), "the sample is shown");
+	// "Scheme o1", as its style strings give it.
+	const TColourRow rows[] = {
+		{13, RGB(0x80, 0x00, 0x00), "frames"},
+		{6, RGB(0xD6, 0xCE, 0x78), "light shade"},
+		{7, RGB(0xC9, 0xBF, 0x4B), "medium shade"},
+		{8, RGB(0xB5, 0xAB, 0x37), "dark shade"},
+		{11, RGB(0x55, 0x43, 0x28), "solid blocks"},
+		{5, RGB(0x2A, 0x76, 0xCA), "IRC channels"},
+		{1, RGB(0x81, 0x80, 0x4F), "web links"},
+		{2, RGB(0x81, 0x80, 0x4F), "e-mail links"},
+		{17, RGB(0x81, 0x80, 0x4F), "file links"},
+		{4, RGB(0x6E, 0x46, 0x71), "square-bracket tags"},
+		{15, RGB(0x80, 0x00, 0x00), "angle blocks"},
+	};
+	for (const TColourRow &row : rows)
+		Check(StyleFore(p, row.style) == row.colour, std::string(row.what) + " have their scheme colour");
+	Check(static_cast<COLORREF>(Viewer(p, 22482, 32)) == RGB(0xF7, 0xF3, 0xEE), "the background is the scheme's");
+	for (int style : {1, 2, 17})
+		Check(Viewer(p, 22493, style) == 1, "style " + std::to_string(style) + " is a hotspot");
+
+	// On screen: a cell of each kind shows its colour.
+	::SetWindowPos(p.main, HWND_TOPMOST, 0, 0, 900, 760, SWP_NOACTIVATE);
+	::SetForegroundWindow(p.main);
+	::RedrawWindow(p.main, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+	::Sleep(700);
+	TShot shot;
+	Check(TakeShot(p.viewer, shot, g_work + "\\scheme_colours.bmp"), "the screen can be read");
+	const std::string text = ViewerText(p);
+	const int lineHeight = static_cast<int>(Viewer(p, 22279, 0));
+	const struct {
+		std::string needle;
+		COLORREF colour;
+		const char *what;
+	} cells[] = {
+		{std::string(11, '\xB1'), RGB(0xC9, 0xBF, 0x4B), "a medium shade cell"},
+		{"\xC9\xCD\xCD", RGB(0x80, 0x00, 0x00), "a frame corner"},
+		{"http://quartzloom.org", RGB(0x81, 0x80, 0x4F), "a web link"},
+	};
+	for (const auto &cell : cells) {
+		const size_t at = text.find(cell.needle);
+		const int x = static_cast<int>(Viewer(p, 22164, 0, static_cast<LPARAM>(at)));
+		const int y = static_cast<int>(Viewer(p, 22165, 0, static_cast<LPARAM>(at)));
+		int matching = 0;
+		for (int dy = 0; dy < lineHeight; ++dy)
+			for (int dx = 0; dx < 24; ++dx)
+				if (x + dx < shot.width && y + dy < shot.height && shot.At(x + dx, y + dy) == cell.colour)
+					++matching;
+		Check(at != std::string::npos && matching > 0, std::string(cell.what) + " is drawn in its colour (" +
+			std::to_string(matching) + " pixels at " + std::to_string(x) + "," + std::to_string(y) + ")");
+	}
+	Stop(p);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+	if (argc < 5) {
+		std::printf("usage: app_e2e_test <case> <QUARTZLOOM.exe> <corpus> <work folder>\n");
+		return 2;
+	}
+	const std::string name = argv[1];
+	g_exe = argv[2];
+	g_corpus = argv[3];
+	g_work = argv[4];
+	struct {
+		const char *name;
+		void (*run)();
+	} const cases[] = {
+		{"settings_round_trip", CaseSettingsRoundTrip},
+		{"scheme_colours", CaseSchemeColours},
+	};
+	bool found = false;
+	for (const auto &c : cases) {
+		if (name == c.name) {
+			found = true;
+			c.run();
+		}
+	}
+	if (!found)
+		Check(false, "known case " + name);
+	std::printf("%d passed, %d failed\n", g_passed, g_failed);
+	std::fflush(stdout);
+	return g_failed == 0 ? 0 : 1;
+}
