@@ -127,6 +127,58 @@ void CaseSchemeColours() {
 	Stop(p);
 }
 
+// A style's font name, read through a buffer in the program's own memory.
+std::string StyleFont(const TProgram &p, int style) {
+	char *remote = static_cast<char *>(::VirtualAllocEx(p.pi.hProcess, nullptr, 256, MEM_COMMIT, PAGE_READWRITE));
+	if (!remote)
+		return "";
+	Viewer(p, 22486, style, reinterpret_cast<LPARAM>(remote));
+	char name[256] = {};
+	SIZE_T read = 0;
+	::ReadProcessMemory(p.pi.hProcess, remote, name, sizeof(name) - 1, &read);
+	::VirtualFreeEx(p.pi.hProcess, remote, 0, MEM_RELEASE);
+	return name;
+}
+
+struct TFontRow {
+	int style;
+	const char *font;
+	int size;
+};
+
+void CheckFonts(const TProgram &p, const TFontRow *rows, size_t count, const std::string &face) {
+	for (size_t i = 0; i < count; ++i) {
+		const std::string font = StyleFont(p, rows[i].style);
+		const int size = static_cast<int>(Viewer(p, 22485, rows[i].style));
+		Check(font == rows[i].font && size == rows[i].size, face + ": style " + std::to_string(rows[i].style) +
+			" is \"" + rows[i].font + "\" " + std::to_string(rows[i].size) + " (saw \"" + font + "\" " +
+			std::to_string(size) + ")");
+	}
+}
+
+// The two font faces: "Courier" text with Terminal blocks and frames, or Terminal for all.
+void CaseFaceFonts() {
+	const TFontRow courier[] = {
+		{32, "Courier", 10}, {0, "Courier", 10}, {1, "Courier", 10}, {5, "Courier", 10},
+		{6, "Terminal", 9}, {11, "Terminal", 9}, {13, "Terminal", 9}, {12, "Lucida Console", 8},
+	};
+	const TFontRow terminal[] = {
+		{32, "Terminal", 9}, {0, "Terminal", 9}, {1, "Terminal", 9}, {6, "Terminal", 9},
+		{11, "Terminal", 9}, {13, "Terminal", 9}, {12, "Lucida Console", 8},
+	};
+	TProgram p;
+	Check(Start(p, PrepareProgram("face_fonts"), SamplePath()), "the main window appears (first start: face 1)");
+	Check(WaitFor([&] { return TitleOf(p.main).find("sample.nfo") == 0; }), "the sample is shown");
+	CheckFonts(p, courier, sizeof(courier) / sizeof(courier[0]), "Courier Font Face");
+	Stop(p);
+	TProgram t;
+	Check(Start(t, PrepareProgram("face_fonts", "[General Settings]\r\nLastActiveFontFace=0\r\n"), SamplePath()),
+		"the main window appears (face 0)");
+	Check(WaitFor([&] { return TitleOf(t.main).find("sample.nfo") == 0; }), "the sample is shown");
+	CheckFonts(t, terminal, sizeof(terminal) / sizeof(terminal[0]), "Terminal Font Face");
+	Stop(t);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -144,6 +196,7 @@ int main(int argc, char **argv) {
 	} const cases[] = {
 		{"settings_round_trip", CaseSettingsRoundTrip},
 		{"scheme_colours", CaseSchemeColours},
+		{"face_fonts", CaseFaceFonts},
 	};
 	bool found = false;
 	for (const auto &c : cases) {
