@@ -77,7 +77,7 @@ if(QL_WIN_BUILD_DIR)
     set_tests_properties(wine_${name} PROPERTIES LABELS wine RESOURCE_LOCK wine_display TIMEOUT 120)
   endforeach()
   include(${CMAKE_SOURCE_DIR}/tests/wine/e2e_cases.cmake)
-  foreach(case settings_round_trip scheme_colours face_fonts)
+  foreach(case settings_round_trip scheme_colours face_fonts two_files first_missing shortcut_target)
     add_test(NAME e2e_${case} COMMAND ${QL_WINE_RUN} ${QL_WIN_BUILD_DIR}/tests/app_e2e_test.exe ${case}
       ${QL_WIN_BUILD_DIR}/QUARTZLOOM.exe ${CMAKE_SOURCE_DIR}/../shared/corpus ${CMAKE_BINARY_DIR}/e2e)
     set_tests_properties(e2e_${case} PROPERTIES LABELS wine RESOURCE_LOCK wine_display TIMEOUT 120)

@@ -144,6 +144,51 @@ inline std::string Filtered(const std::string &bytes) {
 	return FilterViewerText(bytes.data(), bytes.size());
 }
 
+// Starts the program with an already quoted argument text.
+inline bool StartRaw(TProgram &p, const std::string &exe, const std::string &arguments) {
+	std::string cmd = "\"" + exe + "\" " + arguments;
+	STARTUPINFOA si{};
+	si.cb = sizeof(si);
+	std::vector<char> line(cmd.begin(), cmd.end());
+	line.push_back('\0');
+	return ::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &p.pi) != 0;
+}
+
+inline BOOL CALLBACK FindMessageBoxOf(HWND hwnd, LPARAM lParam) {
+	TFind *f = reinterpret_cast<TFind *>(lParam);
+	DWORD pid = 0;
+	::GetWindowThreadProcessId(hwnd, &pid);
+	char cls[64] = {};
+	::GetClassNameA(hwnd, cls, sizeof(cls));
+	if (pid == f->pid && std::strcmp(cls, "#32770") == 0 && ::IsWindowVisible(hwnd)) {
+		f->found = hwnd;
+		return FALSE;
+	}
+	return TRUE;
+}
+
+inline BOOL CALLBACK CollectChildText(HWND hwnd, LPARAM lParam) {
+	char text[2048] = {};
+	::GetWindowTextA(hwnd, text, sizeof(text));
+	*reinterpret_cast<std::string *>(lParam) += std::string(text) + "\n";
+	return TRUE;
+}
+
+// Waits for a message box of the program, returns its texts and presses its OK button;
+// empty when none came.
+inline std::string TakeMessageBox(const TProgram &p, DWORD timeoutMs = 20000) {
+	TFind f{p.pi.dwProcessId, "#32770", nullptr};
+	WaitFor([&] { ::EnumWindows(FindMessageBoxOf, reinterpret_cast<LPARAM>(&f)); return f.found != nullptr; },
+		timeoutMs);
+	if (!f.found)
+		return "";
+	std::string text;
+	::EnumChildWindows(f.found, CollectChildText, reinterpret_cast<LPARAM>(&text));
+	::PostMessageA(f.found, WM_COMMAND, IDOK, 0);
+	WaitFor([&] { return !::IsWindow(f.found); }, 5000);
+	return text;
+}
+
 // Screen pixels of a window's client area; the picture is also kept as a BMP file for a
 // person to look at.
 struct TShot {

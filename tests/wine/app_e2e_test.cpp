@@ -5,6 +5,9 @@
 // Usage: app_e2e_test <case> <QUARTZLOOM.exe> <corpus folder> <work folder>
 #include "E2eHarness.h"
 
+#include <objbase.h>
+#include <shlobj.h>
+
 using namespace e2e;
 
 namespace {
@@ -47,8 +50,8 @@ void CaseSettingsRoundTrip() {
 
 	TProgram again;
 	Check(Start(again, exe, ""), "the program starts again");
-	Check(WaitFor([&] { return TitleOf(again.main) == "Dokumen baru - QUARTZLOOM"; }),
-		"it speaks Indonesian again (title \"" + TitleOf(again.main) + "\")");
+	const bool indonesian = WaitFor([&] { return TitleOf(again.main) == "Dokumen baru - QUARTZLOOM"; });
+	Check(indonesian, "it speaks Indonesian again (title \"" + TitleOf(again.main) + "\")");
 	Check((::GetWindowLongA(again.main, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, "it comes up topmost again");
 	Check(Viewer(again, 22269) == 1, "it wraps again");
 	RECT rc{};
@@ -127,6 +130,78 @@ void CaseSchemeColours() {
 	Stop(p);
 }
 
+std::string MakeInput(const std::string &name, const std::string &bytes) {
+	const std::string folder = g_work + "\\args_input";
+	::CreateDirectoryA(g_work.c_str(), nullptr);
+	::CreateDirectoryA(folder.c_str(), nullptr);
+	WriteFileBytes(folder + "\\" + name, bytes);
+	return folder + "\\" + name;
+}
+
+void FindMainAndViewer(TProgram &p) {
+	WaitFor([&] { return (p.main = FindTopWindow(p.pi.dwProcessId, "QUARTZLOOM")) != nullptr; });
+	if (p.main)
+		p.viewer = ::FindWindowExA(p.main, nullptr, "TNFO_Or_DIEClass", nullptr);
+}
+
+// Two existing files: text 10023, then the first one is shown.
+void CaseTwoFiles() {
+	const std::string first = MakeInput("first file.nfo", "first \xDB\r\n");
+	const std::string second = MakeInput("second.nfo", "second \xDB\r\n");
+	TProgram p;
+	Check(StartRaw(p, PrepareProgram("two_files"), "\"" + first + "\" \"" + second + "\""), "the program starts");
+	const std::string box = TakeMessageBox(p);
+	Check(box.find("Only one file can be dropped at the same time!") != std::string::npos,
+		"it says only one file is shown (saw: " + box + ")");
+	FindMainAndViewer(p);
+	const bool firstShown = WaitFor([&] { return TitleOf(p.main) == "first file.nfo - QUARTZLOOM"; });
+	Check(firstShown, "the first file, quoted with its space, is shown (title \"" + TitleOf(p.main) + "\")");
+	Stop(p);
+}
+
+// A missing first argument is reported by its name part; the next existing one is shown.
+void CaseFirstMissingSecondShown() {
+	const std::string second = MakeInput("second.nfo", "second \xDB\r\n");
+	TProgram p;
+	Check(StartRaw(p, PrepareProgram("first_missing"), "\"" + g_work + "\\gone\\first.nfo\" \"" + second + "\""),
+		"the program starts");
+	const std::string box = TakeMessageBox(p);
+	Check(box.find("File \"first.nfo\" not found!!") != std::string::npos, "the first is reported (saw: " + box + ")");
+	FindMainAndViewer(p);
+	const bool secondShown = WaitFor([&] { return TitleOf(p.main) == "second.nfo - QUARTZLOOM"; });
+	Check(secondShown, "the second file is shown (title \"" + TitleOf(p.main) + "\")");
+	Stop(p);
+}
+
+// A shortcut on the command line opens its target.
+void CaseShortcutTarget() {
+	const std::string target = MakeInput("target.nfo", "target \xDB\xDB\r\n");
+	const std::string link = g_work + "\\args_input\\art.lnk";
+	::CoInitialize(nullptr);
+	IShellLinkA *shell = nullptr;
+	bool made = false;
+	if (SUCCEEDED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+			reinterpret_cast<void **>(&shell)))) {
+		shell->SetPath(target.c_str());
+		IPersistFile *file = nullptr;
+		if (SUCCEEDED(shell->QueryInterface(IID_IPersistFile, reinterpret_cast<void **>(&file)))) {
+			wchar_t wide[MAX_PATH];
+			::MultiByteToWideChar(CP_ACP, 0, link.c_str(), -1, wide, MAX_PATH);
+			made = SUCCEEDED(file->Save(wide, TRUE));
+			file->Release();
+		}
+		shell->Release();
+	}
+	::CoUninitialize();
+	Check(made, "a shortcut to the file is made");
+	TProgram p;
+	Check(Start(p, PrepareProgram("shortcut_target"), link), "the main window appears");
+	const bool targetShown = WaitFor([&] { return TitleOf(p.main) == "target.nfo - QUARTZLOOM"; });
+	Check(targetShown, "the shortcut's target is shown (title \"" + TitleOf(p.main) + "\")");
+	Check(Viewer(p, 22006) == 13, "the viewer holds the target's 11 bytes and the closing line end");
+	Stop(p);
+}
+
 // A style's font name, read through a buffer in the program's own memory.
 std::string StyleFont(const TProgram &p, int style) {
 	char *remote = static_cast<char *>(::VirtualAllocEx(p.pi.hProcess, nullptr, 256, MEM_COMMIT, PAGE_READWRITE));
@@ -197,6 +272,9 @@ int main(int argc, char **argv) {
 		{"settings_round_trip", CaseSettingsRoundTrip},
 		{"scheme_colours", CaseSchemeColours},
 		{"face_fonts", CaseFaceFonts},
+		{"two_files", CaseTwoFiles},
+		{"first_missing", CaseFirstMissingSecondShown},
+		{"shortcut_target", CaseShortcutTarget},
 	};
 	bool found = false;
 	for (const auto &c : cases) {
