@@ -55,7 +55,13 @@ add_custom_command(OUTPUT ${QL_GEN_DIR}/sample.nfo
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/make_sample.py --out ${QL_GEN_DIR}/sample.nfo
   DEPENDS ${CMAKE_SOURCE_DIR}/scripts/make_sample.py
   COMMENT "Generating the sample document")
-set(QL_GENERATED ${QL_GEN_DIR}/Terminal.fon ${QL_GEN_DIR}/LucidaConsole.fon ${QL_GEN_DIR}/QUARTZLOOM.ico ${QL_GEN_DIR}/sample.nfo)
+add_custom_command(OUTPUT ${QL_GEN_DIR}/AboutBanner.bmp ${QL_GEN_DIR}/LinkHand.cur
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/make_about_art.py
+    --banner ${QL_GEN_DIR}/AboutBanner.bmp --cursor ${QL_GEN_DIR}/LinkHand.cur
+  DEPENDS ${CMAKE_SOURCE_DIR}/scripts/make_about_art.py
+  COMMENT "Generating the About banner and the link cursor")
+set(QL_GENERATED ${QL_GEN_DIR}/Terminal.fon ${QL_GEN_DIR}/LucidaConsole.fon ${QL_GEN_DIR}/QUARTZLOOM.ico ${QL_GEN_DIR}/sample.nfo
+  ${QL_GEN_DIR}/AboutBanner.bmp ${QL_GEN_DIR}/LinkHand.cur)
 add_custom_target(ql_generated DEPENDS ${QL_GENERATED})
 
 # --- the program ---------------------------------------------------------------

@@ -23,8 +23,6 @@
 
 namespace {
 
-const char kMainClass[] = "QUARTZLOOM";
-
 enum : int {
 	kTextOnlyOneFile = 10023,
 	kTextNotFound = 10025,
@@ -48,20 +46,6 @@ void FixPaths() {
 	paths.schemeFile = g_SchemeFilePath;
 }
 
-// Stored left and top count from the work area's corner.
-void StartGeometry(int &x, int &y, int &w, int &h) {
-	RECT work{};
-	::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-	x = g_Settings.MainWindowX;
-	y = g_Settings.MainWindowY;
-	if (x != static_cast<int>(CW_USEDEFAULT))
-		x += work.left;
-	if (y != static_cast<int>(CW_USEDEFAULT))
-		y += work.top;
-	w = g_Settings.MainWindowWidth;
-	h = g_Settings.MainWindowHeight;
-}
-
 // Steps 2.4 and 2.5 of start-up: the first existing argument becomes the start-up file.
 void ScanCommandLine(TStartup &startup) {
 	const std::vector<std::string> args = SplitCommandLine(::GetCommandLineA());
@@ -72,19 +56,6 @@ void ScanCommandLine(TStartup &startup) {
 		startup.hasFile = startup.file[0] != '\0';
 		startup.severalFiles = selection.severalFiles;
 	}
-}
-
-bool RegisterMainClass(HINSTANCE instance) {
-	WNDCLASSEXA wc{};
-	wc.cbSize = sizeof(wc);
-	wc.style = CS_BYTEALIGNCLIENT | CS_DBLCLKS;
-	wc.lpfnWndProc = MainWindowProc;
-	wc.hInstance = instance;
-	wc.hIcon = ::LoadIconA(instance, MAKEINTRESOURCEA(IDI_PROGRAM));
-	wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
-	wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-	wc.lpszClassName = kMainClass;
-	return ::RegisterClassExA(&wc) != 0;
 }
 
 void InitCommonControlClasses() {
@@ -160,24 +131,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
 	LoadSettings();
 	AppInitSchemes();
 
-	if (!RegisterMainClass(instance))
-		return 0;
-	int x, y, w, h;
-	StartGeometry(x, y, w, h);
-	HWND window = ::CreateWindowExA(0, kMainClass, "QUARTZLOOM", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-		x, y, w, h, nullptr, nullptr, instance, nullptr);
+	// Class, window, menu bar, "AlwaysOnTop" and the empty document, in this order.
+	HWND window = CreateMainWindow(instance);
 	if (!window)
 		return 0;
-	SetAppMainWindow(window);
-	SetSettingsMainWindow(window);
-	LanguageHost().mainWindow = window;
-	LanguageHost().afterMenuInstalled = RefreshDocumentTitle;
-	BuildMainMenu();
 	if (g_Settings.MainWindowMaximized)
 		showCommand = SW_SHOWMAXIMIZED;
-	if (g_Settings.AlwaysOnTop)
-		::SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-	OpenEmptyDocument();
 	::ShowWindow(window, showCommand);
 	::UpdateWindow(window);
 	OpenStartupFile(startup);
@@ -187,7 +146,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
 
 	allocator->Release();
 	::OleUninitialize();
-	::UnregisterClassA(kMainClass, instance);
+	DestroyMainWindowClass(instance);
 	ReleaseStandInFonts();
 	ReleaseEmbeddedComponent();
 	ReleaseAllStores();

@@ -1,0 +1,160 @@
+#include "common/win32/FileDialogs.h"
+
+#include <commdlg.h>
+#include <shlwapi.h>
+
+#include <cstring>
+#include <string>
+
+#include "common/FileDialogRules.h"
+#include "language/LangTables.h"
+#include "settings/Settings.h"
+#include "viewer/win32/Document.h"
+
+namespace {
+
+constexpr int kTextShortcutTo = 10034;
+
+HICON g_dialogIcon;
+char g_saveFolderCapture[kPathBufferSize];
+
+bool IsDirectory(const std::string& path) {
+    const DWORD a = ::GetFileAttributesA(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void CopyCut(char* destination, size_t size, const char* source) {
+    if (size == 0) return;
+    lstrcpynA(destination, source, static_cast<int>(size));
+}
+
+// The explorer-style hook runs in a child of the dialog: the caption is its parent's.
+void GiveDialogTheIcon(HWND hook) {
+    if (g_dialogIcon)
+        ::SendMessageA(::GetParent(hook), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(g_dialogIcon));
+}
+
+UINT_PTR CALLBACK OpenHook(HWND hook, UINT msg, WPARAM, LPARAM) {
+    if (msg == WM_INITDIALOG) GiveDialogTheIcon(hook);
+    return 0;
+}
+
+UINT_PTR CALLBACK SaveHook(HWND hook, UINT msg, WPARAM, LPARAM lParam) {
+    switch (msg) {
+    case WM_INITDIALOG:
+        GiveDialogTheIcon(hook);
+        break;
+    case WM_NOTIFY:
+        if (reinterpret_cast<const NMHDR*>(lParam)->code == CDN_FOLDERCHANGE)
+            ::SendMessageA(::GetParent(hook), CDM_GETFOLDERPATH, sizeof(g_saveFolderCapture),
+                           reinterpret_cast<LPARAM>(g_saveFolderCapture));
+        break;
+    }
+    return 0;
+}
+
+constexpr DWORD kOpenFlags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST |
+                             OFN_FILEMUSTEXIST | OFN_SHAREAWARE | OFN_DONTADDTORECENT;
+constexpr DWORD kSaveFlags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY |
+                             OFN_PATHMUSTEXIST | OFN_DONTADDTORECENT;
+
+// One Open dialog; filterIndex goes in as the first filter and comes out as the user's.
+bool RunOpenDialog(HWND owner, char* result, size_t resultSize, const std::string& filter,
+                   const std::string& defaultExtension, const std::string& startFolder, int& filterIndex) {
+    char name[kOpenNameBufferSize] = {};
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof(ofn);
+    ofn.hwndOwner = owner;
+    ofn.hInstance = ::GetModuleHandleA(nullptr);
+    ofn.lpstrFilter = filter.c_str();
+    ofn.nFilterIndex = static_cast<DWORD>(filterIndex);
+    ofn.lpstrFile = name;
+    ofn.nMaxFile = sizeof(name);
+    ofn.lpstrInitialDir = startFolder.empty() ? nullptr : startFolder.c_str();
+    // The platform takes the extension without its dot.
+    const char* extension = defaultExtension.c_str();
+    ofn.lpstrDefExt = extension[0] == '.' ? extension + 1 : extension;
+    ofn.Flags = kOpenFlags;
+    ofn.lpfnHook = OpenHook;
+    const bool chosen = ::GetOpenFileNameA(&ofn) != FALSE;
+    filterIndex = static_cast<int>(ofn.nFilterIndex);
+    if (chosen) CopyCut(result, resultSize, name);
+    return chosen;
+}
+
+// One Save dialog with the proposed name; filterIndex in and out as for RunOpenDialog.
+bool RunSaveDialog(HWND owner, char* result, size_t resultSize, const TDialogFilter& filter,
+                   const std::string& proposedName, int& filterIndex) {
+    char name[kSaveNameBufferSize] = {};
+    lstrcpynA(name, proposedName.c_str(), sizeof(name));
+    const std::string filterText = filter.PlatformText();
+    const std::string startFolder =
+        SaveDialogStartFolder(g_Settings.LastPathSaveDialog, g_SettingsPlatform.ProgramFolder, IsDirectory);
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof(ofn);
+    ofn.hwndOwner = owner;
+    ofn.hInstance = ::GetModuleHandleA(nullptr);
+    ofn.lpstrFilter = filterText.c_str();
+    ofn.nFilterIndex = static_cast<DWORD>(filterIndex);
+    ofn.lpstrFile = name;
+    ofn.nMaxFile = sizeof(name);
+    ofn.lpstrInitialDir = startFolder.c_str();
+    const char* extension = filter.defaultExtension.c_str();
+    ofn.lpstrDefExt = extension[0] == '.' ? extension + 1 : extension;
+    ofn.Flags = kSaveFlags;
+    ofn.lpfnHook = SaveHook;
+    const bool chosen = ::GetSaveFileNameA(&ofn) != FALSE;
+    filterIndex = static_cast<int>(ofn.nFilterIndex);
+    if (chosen) CopyCut(result, resultSize, name);
+    return chosen;
+}
+
+}  // namespace
+
+void SetFileDialogIcon(HICON icon) { g_dialogIcon = icon; }
+
+const char* SaveFolderCapture() { return g_saveFolderCapture; }
+
+bool ShowOpenDocumentDialog(HWND owner, char* result, size_t resultSize, bool useConfigIndex,
+                            const char* startFolder) {
+    TSettings& s = g_Settings;
+    int& remembered = useConfigIndex ? s.LastOpenFilterIndexConfig : s.LastOpenFilterIndex;
+    int filterIndex = FirstRememberedFilter(remembered);
+    const TDialogFilter filter = DocumentOpenFilter();
+    const std::string folder =
+        OpenDialogStartFolder(startFolder ? startFolder : "", DocumentState().path, IsDirectory);
+    const bool chosen =
+        RunOpenDialog(owner, result, resultSize, filter.PlatformText(), filter.defaultExtension, folder, filterIndex);
+    remembered = filterIndex;
+    return chosen;
+}
+
+bool ShowOpenFileDialog(HWND owner, char* result, size_t resultSize, const char* filter,
+                        const char* defaultExtension, int filterCount, int lowestIndex, int chosenIndex,
+                        const char* startFolder) {
+    // The caller's text holds its own zeros: keep it whole up to the double zero.
+    const char* end = filter;
+    while (end[0] || end[1]) ++end;
+    const std::string filterText(filter, static_cast<size_t>(end - filter) + 2);
+    int filterIndex = FirstChosenFilter(chosenIndex, lowestIndex, filterCount);
+    return RunOpenDialog(owner, result, resultSize, filterText, defaultExtension ? defaultExtension : "",
+                         startFolder ? startFolder : "", filterIndex);
+}
+
+bool ShowExportSaveDialog(HWND owner, char* path, size_t pathSize) {
+    TSettings& s = g_Settings;
+    int filterIndex = FirstRememberedFilter(s.LastSaveDialogFilterIndex);
+    const bool chosen = RunSaveDialog(owner, path, pathSize, ExportSaveFilter(), ProposedExportName(path), filterIndex);
+    s.LastSaveDialogFilterIndex = filterIndex;
+    if (chosen) s.LastPathSaveDialog = g_saveFolderCapture;
+    return chosen;
+}
+
+bool ShowCopySaveDialog(HWND owner, char* path, size_t pathSize, int kind) {
+    TSettings& s = g_Settings;
+    int filterIndex = FirstRememberedFilter(s.LastSaveDialogFilterIndex);
+    const bool chosen = RunSaveDialog(owner, path, pathSize, CopySaveFilter(path, kind),
+                                      ProposedCopyName(path, kind, LangText(kTextShortcutTo)), filterIndex);
+    if (chosen) s.LastSaveDialogFilterIndex = filterIndex;
+    return chosen;
+}
