@@ -1,7 +1,8 @@
 // The component library's entry point and the window classes it registers.
 // The editor window is Scintilla's own window procedure behind ours: we renumber the
 // messages (published + 20000, lexer + 40000), add the viewer's own messages, and
-// relay Scintilla's notifications to the parent with their codes + 20000.
+// relay Scintilla's notifications to the parent with their codes + 20000. The call-tip
+// and list classes carry the names the host knows, in front of Scintilla's procedures.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -18,10 +19,60 @@
 namespace {
 
 const char kEditorClass[] = "TNFO_Or_DIEClass";
+const char kCallTipClass[] = "dummyclass2";
+const char kListClass[] = "Tovrin";
+// Scintilla's own names for them, registered by Scintilla at the first editor's creation.
+const char kScintillaCallTipClass[] = "CallTip";
+const char kScintillaListClass[] = "ListBoxX";
 
 HINSTANCE g_instance;
 WNDPROC g_scintillaProc;
 ATOM g_editorAtom;
+ATOM g_callTipAtom;
+ATOM g_listAtom;
+WNDPROC g_callTipProc;
+WNDPROC g_listProc;
+
+LRESULT CALLBACK CallTipWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+	if (g_callTipProc)
+		return ::CallWindowProcA(g_callTipProc, hwnd, msg, wParam, lParam);
+	return ::DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+LRESULT CALLBACK ListWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+	if (g_listProc)
+		return ::CallWindowProcA(g_listProc, hwnd, msg, wParam, lParam);
+	return ::DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+// Both as Scintilla registers its own: global, redrawn on resizing, one pointer per
+// window, arrow cursor.
+ATOM RegisterPopupClass(const char *name, WNDPROC proc) {
+	WNDCLASSEXA wc{};
+	wc.cbSize = sizeof(wc);
+	wc.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
+	wc.lpfnWndProc = proc;
+	wc.cbWndExtra = sizeof(void *);
+	wc.hInstance = g_instance;
+	wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+	wc.lpszClassName = name;
+	return ::RegisterClassExA(&wc);
+}
+
+WNDPROC TakeOverClass(const char *name) {
+	WNDCLASSEXA info{};
+	info.cbSize = sizeof(info);
+	if (!::GetClassInfoExA(g_instance, name, &info))
+		return nullptr;
+	::UnregisterClassA(name, g_instance);
+	return info.lpfnWndProc;
+}
+
+void DropClass(ATOM &atom, const char *name) {
+	if (atom)
+		::UnregisterClassA(name, g_instance);
+	atom = 0;
+}
 
 bool RegisterEditorClass() {
 	WNDCLASSEXW sci{};
@@ -44,13 +95,21 @@ bool RegisterEditorClass() {
 	return g_editorAtom != 0;
 }
 
-void UnregisterEditorClass() {
-	if (g_editorAtom)
-		::UnregisterClassA(kEditorClass, g_instance);
-	g_editorAtom = 0;
+void UnregisterClasses() {
+	DropClass(g_editorAtom, kEditorClass);
+	DropClass(g_callTipAtom, kCallTipClass);
+	DropClass(g_listAtom, kListClass);
+	g_callTipProc = g_listProc = nullptr;
 }
 
 }  // namespace
+
+void AdoptScintillaPopupClasses() {
+	if (!g_callTipProc)
+		g_callTipProc = TakeOverClass(kScintillaCallTipClass);
+	if (!g_listProc)
+		g_listProc = TakeOverClass(kScintillaListClass);
+}
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
 	if (reason == DLL_PROCESS_ATTACH) {
@@ -59,8 +118,14 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
 			return FALSE;
 		if (!RegisterEditorClass())
 			return FALSE;
+		g_callTipAtom = RegisterPopupClass(kCallTipClass, CallTipWindowProc);
+		g_listAtom = RegisterPopupClass(kListClass, ListWindowProc);
+		if (!g_callTipAtom || !g_listAtom) {
+			UnregisterClasses();
+			return FALSE;
+		}
 	} else if (reason == DLL_PROCESS_DETACH) {
-		UnregisterEditorClass();
+		UnregisterClasses();
 		if (reserved == nullptr)
 			Scintilla::Internal::ResourcesRelease(true);
 	}

@@ -3,11 +3,31 @@
 #include "component/win32/EditorWindow.h"
 
 #include <commctrl.h>
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
-#include "ILexer.h"
-#include "Scintilla.h"
+#include "component/win32/EditorState.h"
 #include "QlLexers.h"
+
+namespace {
+WNDPROC g_scintillaProc;
+}
+
+EditorState *StateOf(HWND hwnd) {
+	return static_cast<EditorState *>(::GetPropA(hwnd, "QlEditorState"));
+}
+
+LRESULT Sci(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+	return ::CallWindowProcA(g_scintillaProc, hwnd, msg, wParam, lParam);
+}
+
+void NotifyParent(HWND hwnd, SCNotification &scn) {
+	const int id = ::GetDlgCtrlID(hwnd);
+	scn.nmhdr.hwndFrom = hwnd;
+	scn.nmhdr.idFrom = static_cast<UINT_PTR>(id);
+	::SendMessageA(::GetParent(hwnd), WM_NOTIFY, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&scn));
+}
 
 namespace {
 
@@ -38,36 +58,51 @@ enum : UINT {
 constexpr UINT SCI_SETCARETPOLICY = 2369;
 constexpr UINT SCI_SETLEXER = 4001;
 
-enum class LineMode { None, Compact, Exact };
-
-struct EditorState {
-	bool hotspotNeedsCtrl = false;
-	LineMode lineMode = LineMode::None;
-	bool boxSelect = false;
-	int boxEndX = 0;
-	Sci_Position hoverStart = -1;
-	Sci_Position hoverEnd = -1;
+// Facilities this component leaves out: their published numbers are not answered
+// under the host's numbering either (auto-completion and user lists, call tips, lexer
+// properties, lexers by name, external lexer libraries, folding). Sorted.
+const UINT kLeftOut[] = {
+	// auto-completion and user lists
+	2100, 2101, 2102, 2103, 2104, 2105, 2106, 2107, 2108, 2110, 2111, 2112, 2113, 2114, 2115,
+	2116, 2117, 2118, 2119,
+	// call tips
+	2200, 2201, 2202, 2203, 2204, 2205, 2206, 2207,
+	// auto-completion list size
+	2208, 2209, 2210, 2211,
+	// call tips
+	2212, 2213, 2214,
+	// folding
+	2222, 2223, 2224, 2225, 2229, 2230, 2231, 2233, 2237, 2238, 2239,
+	// auto-completion
+	2270, 2271, 2285, 2286,
+	// folding margin
+	2290, 2291,
+	// list images, auto-completion
+	2405, 2408, 2445, 2610,
+	// folding
+	2618,
+	// list images, auto-completion
+	2627, 2634, 2635, 2636, 2637, 2638, 2639, 2660, 2661,
+	// folding
+	2662, 2663, 2664, 2700, 2701, 2707, 2722, 2723,
+	// lexer properties, lexer by name, external lexer libraries
+	4004, 4006, 4007, 4008, 4009, 4010, 4012, 4014, 4015, 4016,
 };
 
-const char kStateProp[] = "QlEditorState";
+bool IsLeftOut(UINT published) {
+	return std::binary_search(std::begin(kLeftOut), std::end(kLeftOut), published);
+}
+
+const char kStateProp[] = "QlEditorState";  // as in StateOf
 const UINT_PTR kRelayId = 0x514C;  // the parent subclass that renumbers notifications
-
-WNDPROC g_scintillaProc;
-
-EditorState *StateOf(HWND hwnd) {
-	return static_cast<EditorState *>(::GetPropA(hwnd, kStateProp));
-}
-
-LRESULT Sci(HWND hwnd, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) {
-	return ::CallWindowProcA(g_scintillaProc, hwnd, msg, wParam, lParam);
-}
 
 bool IsEditor(HWND hwnd) {
 	return hwnd && ::GetPropA(hwnd, kStateProp) != nullptr;
 }
 
 // Scintilla sends its notifications to the parent; this subclass of the parent gives
-// them our numbering before the parent's own procedure sees them.
+// them our numbering before the parent's own procedure sees them. The notifications we
+// send ourselves carry their final codes (22000 and up) and pass untouched.
 LRESULT CALLBACK NotifyRelay(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
 	if (msg == WM_NOTIFY && lParam) {
 		NMHDR *hdr = reinterpret_cast<NMHDR *>(lParam);
@@ -116,15 +151,16 @@ void SelectStream(HWND hwnd, Sci_Position caret, Sci_Position anchor) {
 	Sci(hwnd, SCI_SCROLLCARET);
 }
 
-void SelectRectangle(HWND hwnd, Sci_Position caret, Sci_Position anchor) {
+void SelectRectangle(HWND hwnd, const EditorState &state, Sci_Position caret, Sci_Position anchor) {
 	Sci(hwnd, SCI_SETRECTANGULARSELECTIONANCHOR, anchor);
 	Sci(hwnd, SCI_SETRECTANGULARSELECTIONCARET, caret);
+	ApplyBoxEndX(hwnd, state);
 	Sci(hwnd, SCI_SCROLLCARET);
 }
 
 void Select(HWND hwnd, const EditorState &state, Sci_Position caret, Sci_Position anchor) {
 	if (state.boxSelect)
-		SelectRectangle(hwnd, caret, anchor);
+		SelectRectangle(hwnd, state, caret, anchor);
 	else
 		SelectStream(hwnd, caret, anchor);
 }
@@ -135,6 +171,7 @@ LRESULT OnCreate(HWND hwnd, WPARAM wParam, LPARAM lParam) {
 	const LRESULT result = Sci(hwnd, WM_CREATE, wParam, lParam);
 	if (result == -1)
 		return result;
+	AdoptScintillaPopupClasses();
 	SetDefaultStyle(hwnd);
 	SelectLexer(hwnd, 1);
 	if (HWND parent = ::GetParent(hwnd))
@@ -167,23 +204,23 @@ LRESULT OnOwnMessage(HWND hwnd, EditorState &state, UINT msg, WPARAM wParam, LPA
 	case SCI_GETHOTSPOTHOVEREND:
 		return state.hoverEnd;
 	case SCI_SETHOTSPOTNEEDCTRL:
-		state.hotspotNeedsCtrl = wParam != 0;
+		SetHotspotNeedsCtrl(hwnd, state, wParam != 0);
 		return 0;
 	case SCI_SETLINEMODECOMPACT:
 		if (wParam)
-			state.lineMode = LineMode::Compact;
+			SetLineMode(hwnd, state, LineMode::Compact);
 		else if (state.lineMode == LineMode::Compact)
-			state.lineMode = LineMode::None;
+			SetLineMode(hwnd, state, LineMode::None);
 		return 0;
 	case SCI_SETLINEMODEEXACT:
 		if (wParam)
-			state.lineMode = LineMode::Exact;
+			SetLineMode(hwnd, state, LineMode::Exact);
 		else if (state.lineMode == LineMode::Exact)
-			state.lineMode = LineMode::None;
+			SetLineMode(hwnd, state, LineMode::None);
 		return 0;
 	case SCI_SETLINEMODENONE:
 		if (wParam)
-			state.lineMode = LineMode::None;
+			SetLineMode(hwnd, state, LineMode::None);
 		return 0;
 	case SCI_SETBOXSELECTMODE:
 		state.boxSelect = wParam != 0;
@@ -215,8 +252,7 @@ LRESULT OnOwnMessage(HWND hwnd, EditorState &state, UINT msg, WPARAM wParam, LPA
 		return 0;
 	}
 	case SCI_CLEARHOTSPOTHOVER:
-		state.hoverStart = state.hoverEnd = -1;
-		::InvalidateRect(hwnd, nullptr, FALSE);
+		ClearHotspotHover(hwnd, state);
 		return 0;
 	}
 	return ::DefWindowProcA(hwnd, msg, wParam, lParam);
@@ -239,9 +275,40 @@ bool IsStyleSetter(UINT msg) {
 LRESULT OnStandardMessage(HWND hwnd, EditorState &state, UINT msg, WPARAM wParam, LPARAM lParam) {
 	// Style numbers past the 8-bit style range are ignored rather than growing the
 	// style table to fit them.
-	if (IsStyleSetter(msg) && wParam > 255)
-		return 0;
+	if (IsStyleSetter(msg)) {
+		if (wParam > 255)
+			return 0;
+		state.stylesChanged = true;
+	}
+	if (IsLeftOut(msg))
+		return ::DefWindowProcA(hwnd, msg + kStandardOffset, wParam, lParam);
 	switch (msg) {
+	case SCI_STYLESETHOTSPOT:
+		return SetHotspotWish(hwnd, state, wParam, lParam);
+	case SCI_STYLEGETHOTSPOT:
+		return wParam <= 255 && state.hotspotWish[wParam];
+	case SCI_STYLECLEARALL: {
+		const LRESULT result = Sci(hwnd, msg, wParam, lParam);
+		AfterStyleClearAll(state);
+		state.stylesChanged = true;
+		return result;
+	}
+	case SCI_SETZOOM:
+	case SCI_ZOOMIN:
+	case SCI_ZOOMOUT:
+	case SCI_SETFONTQUALITY:
+		state.stylesChanged = true;
+		break;
+	case SCI_SETEXTRAASCENT:
+		SetHostExtraAscent(hwnd, state, static_cast<int>(wParam));
+		return 0;
+	case SCI_SETEXTRADESCENT:
+		SetHostExtraDescent(hwnd, state, static_cast<int>(wParam));
+		return 0;
+	case SCI_GETEXTRAASCENT:
+		return state.hostExtraAscent;
+	case SCI_GETEXTRADESCENT:
+		return state.hostExtraDescent;
 	case SCI_ASSIGNCMDKEY:
 		// The command is named in the host's numbering too.
 		if (static_cast<UINT>(lParam) > kStandardOffset)
@@ -255,6 +322,8 @@ LRESULT OnStandardMessage(HWND hwnd, EditorState &state, UINT msg, WPARAM wParam
 	case SCI_STYLERESETDEFAULT: {
 		const LRESULT result = Sci(hwnd, msg, wParam, lParam);
 		SetDefaultStyle(hwnd);
+		AfterStyleResetDefault(state);
+		state.stylesChanged = true;
 		return result;
 	}
 	case SCI_SETSEL:
@@ -264,7 +333,7 @@ LRESULT OnStandardMessage(HWND hwnd, EditorState &state, UINT msg, WPARAM wParam
 				caret = Sci(hwnd, SCI_GETLENGTH);
 			if (anchor < 0)
 				anchor = caret;
-			SelectRectangle(hwnd, caret, anchor);
+			SelectRectangle(hwnd, state, caret, anchor);
 			return 0;
 		}
 		break;
@@ -273,6 +342,8 @@ LRESULT OnStandardMessage(HWND hwnd, EditorState &state, UINT msg, WPARAM wParam
 }
 
 LRESULT OnLexerMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+	if (IsLeftOut(msg))
+		return ::DefWindowProcA(hwnd, msg + kLexerOffset, wParam, lParam);
 	switch (msg) {
 	case SCI_SETLEXER:
 		SelectLexer(hwnd, wParam);
@@ -318,6 +389,26 @@ LRESULT CALLBACK EditorWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
 	if (msg >= 4000 + kLexerOffset && msg < 5000 + kLexerOffset)
 		return OnLexerMessage(hwnd, msg - kLexerOffset, wParam, lParam);
 	switch (msg) {
+	case WM_MOUSEMOVE:
+		return OnMouseMove(hwnd, *state, wParam, lParam);
+	case WM_LBUTTONDOWN:
+		return OnLButtonDown(hwnd, *state, wParam, lParam);
+	case WM_LBUTTONUP:
+		return OnLButtonUp(hwnd, *state, wParam, lParam);
+	case WM_RBUTTONDOWN:
+	case WM_MBUTTONDOWN:
+		return OnOtherButtonDown(hwnd, *state, msg, wParam, lParam);
+	case WM_MOUSELEAVE:
+		return OnMouseLeave(hwnd, *state, wParam, lParam);
+	case WM_KEYDOWN:
+	case WM_SYSKEYDOWN:
+		return OnKeyDown(hwnd, *state, msg, wParam, lParam);
+	case WM_KEYUP:
+	case WM_SYSKEYUP:
+		return OnKeyUp(hwnd, *state, msg, wParam, lParam);
+	case WM_PAINT:
+		BeforePaint(hwnd, *state);
+		break;
 	case WM_GETTEXT:
 		return OnGetText(hwnd, wParam, lParam);
 	case WM_GETTEXTLENGTH:

@@ -4,3 +4,7 @@
 
 void SetScintillaWindowProc(WNDPROC proc);
 LRESULT CALLBACK EditorWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Scintilla registers its call-tip and list classes at the first editor's creation;
+// the component offers them under its own names instead (ComponentDll.cpp).
+void AdoptScintillaPopupClasses();
