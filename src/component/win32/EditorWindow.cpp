@@ -1,5 +1,6 @@
-// The editor window: renumbered messages, the viewer's own messages, and the relay
-// that hands Scintilla's notifications to the parent under our codes.
+// The editor window: renumbered messages, the facilities left out, the viewer's own
+// messages, and the relay that hands Scintilla's notifications to the parent under our
+// codes. Mouse and keys are in EditorMouse.cpp, line modes in EditorLineMode.cpp.
 #include "component/win32/EditorWindow.h"
 
 #include <commctrl.h>
@@ -12,10 +13,11 @@
 
 namespace {
 WNDPROC g_scintillaProc;
+const char kStateProp[] = "QlEditorState";
 }
 
 EditorState *StateOf(HWND hwnd) {
-	return static_cast<EditorState *>(::GetPropA(hwnd, "QlEditorState"));
+	return static_cast<EditorState *>(::GetPropA(hwnd, kStateProp));
 }
 
 LRESULT Sci(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -93,7 +95,6 @@ bool IsLeftOut(UINT published) {
 	return std::binary_search(std::begin(kLeftOut), std::end(kLeftOut), published);
 }
 
-const char kStateProp[] = "QlEditorState";  // as in StateOf
 const UINT_PTR kRelayId = 0x514C;  // the parent subclass that renumbers notifications
 
 bool IsEditor(HWND hwnd) {
