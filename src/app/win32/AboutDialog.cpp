@@ -63,7 +63,7 @@ void OnInitDialog(HWND dialog) {
 	lf.lfUnderline = TRUE;
 	g_links.underlinedFont = ::CreateFontIndirectA(&lf);
 	g_links.arrow = ::LoadCursor(nullptr, IDC_ARROW);
-	g_links.hand = ::LoadCursorA(AppInstance(), MAKEINTRESOURCEA(IDC_LINKHAND));
+	g_links.hand = ::LoadCursorA(AppResources(), MAKEINTRESOURCEA(IDC_LINKHAND));
 	CenterOverOwner(dialog);
 }
 
@@ -180,5 +180,5 @@ const char *AboutMailAddress() { return kMailAddress; }
 const char *AboutWebAddress() { return kWebAddress; }
 
 void ShowAboutDialog(HWND owner) {
-	::DialogBoxParamA(AppInstance(), MAKEINTRESOURCEA(IDD_ABOUT), owner, AboutProc, 0);
+	::DialogBoxParamA(AppResources(), MAKEINTRESOURCEA(IDD_ABOUT), owner, AboutProc, 0);
 }

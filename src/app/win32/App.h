@@ -18,6 +18,10 @@ struct TAppPaths {
 };
 
 HINSTANCE AppInstance();
+// Where dialogs, icons and cursors are loaded from: the program itself, unless a test
+// program that carries no resources points it at the program file loaded as data.
+HINSTANCE AppResources();
+void SetAppResources(HINSTANCE resources);
 TAppPaths &AppPaths();
 HWND AppMainWindow();
 TLiveSettings &LiveSettings();

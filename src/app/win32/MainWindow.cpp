@@ -29,6 +29,7 @@ namespace {
 const char kMainClass[] = "QUARTZLOOM";
 
 HINSTANCE g_instance;
+HINSTANCE g_resources;
 HWND g_mainWindow;
 TAppPaths g_paths;
 HICON g_dialogIcon;
@@ -424,11 +425,13 @@ bool ShownFileExists() {
 	return path[0] && ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
 }
 
-// Another instance may have changed these two; the cached store would not show it.
+// Another instance may have changed these two; the cached store would not show it,
+// and while a store holds the file no other instance can write it.
 void RereadSharedSettings() {
 	ReleaseStore(g_SettingsFilePath);
 	g_Settings.ReuseWindow = ReadBool(g_SettingsFilePath, kGeneralSection, "ReuseWindow", true);
 	g_Settings.RegisterShellOnStartUp = ReadBool(g_SettingsFilePath, kGeneralSection, "RegisterShellOnStartUp", true);
+	ReleaseStore(g_SettingsFilePath);
 }
 
 // --- messages -------------------------------------------------------------------
@@ -451,7 +454,7 @@ LRESULT OnCreate(HWND hwnd) {
 	::DragAcceptFiles(hwnd, TRUE);
 	g_RecentFiles = std::make_unique<TMRUList>(g_SettingsFilePath, g_Settings.MaxMRU);
 	g_RecentFiles->EnsureLoaded();
-	g_dialogIcon = static_cast<HICON>(::LoadImageA(g_instance, MAKEINTRESOURCEA(IDI_DIALOGS), IMAGE_ICON, 0, 0,
+	g_dialogIcon = static_cast<HICON>(::LoadImageA(AppResources(), MAKEINTRESOURCEA(IDI_DIALOGS), IMAGE_ICON, 0, 0,
 		LR_DEFAULTSIZE | LR_DEFAULTCOLOR));
 	SetFileDialogIcon(g_dialogIcon);
 	return 0;
@@ -587,7 +590,7 @@ bool RegisterMainClass(HINSTANCE instance) {
 	wc.style = CS_BYTEALIGNCLIENT | CS_DBLCLKS;
 	wc.lpfnWndProc = MainWindowProc;
 	wc.hInstance = instance;
-	wc.hIcon = ::LoadIconA(instance, MAKEINTRESOURCEA(IDI_PROGRAM));
+	wc.hIcon = ::LoadIconA(AppResources(), MAKEINTRESOURCEA(IDI_PROGRAM));
 	wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
 	wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
 	wc.lpszClassName = kMainClass;
@@ -612,6 +615,8 @@ void StartGeometry(int &x, int &y, int &w, int &h) {
 
 HINSTANCE AppInstance() { return g_instance; }
 void SetAppInstance(HINSTANCE instance) { g_instance = instance; }
+HINSTANCE AppResources() { return g_resources ? g_resources : g_instance; }
+void SetAppResources(HINSTANCE resources) { g_resources = resources; }
 TAppPaths &AppPaths() { return g_paths; }
 HWND AppMainWindow() { return g_mainWindow; }
 void SetAppMainWindow(HWND hwnd) { g_mainWindow = hwnd; }

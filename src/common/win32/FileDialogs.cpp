@@ -1,6 +1,7 @@
 #include "common/win32/FileDialogs.h"
 
 #include <commdlg.h>
+#include <dlgs.h>
 #include <shlwapi.h>
 
 #include <cstring>
@@ -34,8 +35,24 @@ void GiveDialogTheIcon(HWND hook) {
         ::SendMessageA(::GetParent(hook), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(g_dialogIcon));
 }
 
-UINT_PTR CALLBACK OpenHook(HWND hook, UINT msg, WPARAM, LPARAM) {
-    if (msg == WM_INITDIALOG) GiveDialogTheIcon(hook);
+// The filter the user left: some platforms hand the index back only on confirmation,
+// so the hooks follow the type box as the user changes it.
+int g_filterLeft;
+
+void FollowFilter(HWND hook) {
+    const LRESULT selected = ::SendDlgItemMessageA(::GetParent(hook), cmb1, CB_GETCURSEL, 0, 0);
+    if (selected != CB_ERR) g_filterLeft = static_cast<int>(selected) + 1;
+}
+
+UINT_PTR CALLBACK OpenHook(HWND hook, UINT msg, WPARAM, LPARAM lParam) {
+    switch (msg) {
+    case WM_INITDIALOG:
+        GiveDialogTheIcon(hook);
+        break;
+    case WM_NOTIFY:
+        if (reinterpret_cast<const NMHDR*>(lParam)->code == CDN_TYPECHANGE) FollowFilter(hook);
+        break;
+    }
     return 0;
 }
 
@@ -45,9 +62,15 @@ UINT_PTR CALLBACK SaveHook(HWND hook, UINT msg, WPARAM, LPARAM lParam) {
         GiveDialogTheIcon(hook);
         break;
     case WM_NOTIFY:
-        if (reinterpret_cast<const NMHDR*>(lParam)->code == CDN_FOLDERCHANGE)
+        switch (reinterpret_cast<const NMHDR*>(lParam)->code) {
+        case CDN_FOLDERCHANGE:
             ::SendMessageA(::GetParent(hook), CDM_GETFOLDERPATH, sizeof(g_saveFolderCapture),
                            reinterpret_cast<LPARAM>(g_saveFolderCapture));
+            break;
+        case CDN_TYPECHANGE:
+            FollowFilter(hook);
+            break;
+        }
         break;
     }
     return 0;
@@ -76,8 +99,9 @@ bool RunOpenDialog(HWND owner, char* result, size_t resultSize, const std::strin
     ofn.lpstrDefExt = extension[0] == '.' ? extension + 1 : extension;
     ofn.Flags = kOpenFlags;
     ofn.lpfnHook = OpenHook;
+    g_filterLeft = filterIndex;
     const bool chosen = ::GetOpenFileNameA(&ofn) != FALSE;
-    filterIndex = static_cast<int>(ofn.nFilterIndex);
+    filterIndex = chosen ? static_cast<int>(ofn.nFilterIndex) : g_filterLeft;
     if (chosen) CopyCut(result, resultSize, name);
     return chosen;
 }
@@ -103,8 +127,9 @@ bool RunSaveDialog(HWND owner, char* result, size_t resultSize, const TDialogFil
     ofn.lpstrDefExt = extension[0] == '.' ? extension + 1 : extension;
     ofn.Flags = kSaveFlags;
     ofn.lpfnHook = SaveHook;
+    g_filterLeft = filterIndex;
     const bool chosen = ::GetSaveFileNameA(&ofn) != FALSE;
-    filterIndex = static_cast<int>(ofn.nFilterIndex);
+    filterIndex = chosen ? static_cast<int>(ofn.nFilterIndex) : g_filterLeft;
     if (chosen) CopyCut(result, resultSize, name);
     return chosen;
 }
