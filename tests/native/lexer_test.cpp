@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -148,6 +151,8 @@ TEST(NfoLexer, EmailAddresses) {
 		{"no alphanumeric after the @", "me@.com", "......."},
 		{"a line end in the local part rejects in after-prefix mode", "mailto:x\r\nme@host.com",
 			Repeat(".", 21)},
+		{"an @ after a space is no address", " @cd.org", "........"},
+		{"an address inside a tag returns to the tag", "[x ab@cd.org y]", "BBB" + Repeat("E", 9) + "BBB"},
 	});
 }
 
@@ -160,6 +165,7 @@ TEST(NfoLexer, WebLinks) {
 		{"a web prefix glued to a letter", "xwww.host.com", "." + Repeat("W", 12)},
 		{"prefixes match in any case", "WWW.Host.Com/a?b=c", Repeat("W", 18)},
 		{"a later prefix of the list", "gopher://x.y z", Repeat("W", 12) + ".."},
+		{"ftp. and ftps://", "ftp.x.org ftps://y", Repeat("W", 9) + "." + Repeat("W", 8)},
 		{"quoted: a space continues, the quote ends", "\"http://a b/c\" x", "." + Repeat("W", 12) + "..."},
 		{"a block byte ends a web link", "www.a\xDB" "b", "WWWWWS."},
 	});
@@ -174,6 +180,8 @@ TEST(NfoLexer, FileLinks) {
 			"\"file://a/b c\r\nnext\r\n", "." + Repeat("F", 10) + Repeat(".", 10)},
 		{"unclosed quote with a drive letter: the ':' is passed, the run ends at the space",
 			"\"file://C:\\My Documents\\x.txt\r\nNext line\r\n", "." + Repeat("F", 12) + Repeat(".", 29)},
+		{"unclosed quote: the retreat stops at the last //, not at the prefix's",
+			"\"file://a b//c d\nx", "." + Repeat("F", 13) + "...."},
 		{"unclosed quote and no space: the run takes in the line end up to the stretch end",
 			"\"file://C:\\x.txt\r\nabc", "." + Repeat("F", 20)},
 	});
@@ -184,11 +192,15 @@ TEST(NfoLexer, ChannelsAndBracketTags) {
 		{"a channel of letters, digits and -", "#chan-1 x", Repeat("C", 7) + ".."},
 		{"# and a space is no channel", "# x", "..."},
 		{"# and - is no channel", "#-x", "..."},
+		{"a channel inside a tag returns to the tag", "[#chan x]", "BCCCCCBBB"},
 		{"the sample line", "    [find more at: www.quartzloom.example ...]",
 			"...." + Repeat("B", 15) + Repeat("W", 22) + Repeat("B", 5)},
 		{"an unclosed [ leaves its line in style 0", "a [tag b\r\nc", Repeat(".", 11)},
 		{"byte 130 inside a tag", "[a\x82" "b]", "BBXBB"},
 		{"NUL inside a tag colours nothing; the ] colours the run", std::string("[ab\0c]", 6), "BBBBBB"},
+		{"NUL inside a tag: the next run start colours the text before it 0",
+			std::string("[a\0b www.x.com c]", 17), "....." + Repeat("W", 9) + "BBB"},
+		{"NUL inside a tag: a second [ opens a new tag", std::string("[a\0b[c]", 7), "....BBB"},
 		{">> inside a tag", "[a>>b]", "AAAABB"},
 	});
 }
@@ -264,6 +276,40 @@ TEST(NfoLexer, AngleBlockIsForgottenAtAStretchStart) {
 	EXPECT_EQ(Letters(doc), "..............");
 }
 
+std::vector<std::string> CorpusFileNames() {
+	std::vector<std::string> names;
+	if (DIR *dir = opendir(QL_CORPUS_DIR)) {
+		while (const dirent *entry = readdir(dir)) {
+			const std::string name = entry->d_name;
+			if (name[0] != '.' && name != "README.md" && name != "INDEX.tsv")
+				names.push_back(name);
+		}
+		closedir(dir);
+	}
+	return names;
+}
+
+// Every corpus file, whole and then resumed at every tenth line start as the component does
+// after a scroll, takes produced styles only.
+TEST(NfoLexer, CorpusFilesResumedAtLineStarts) {
+	const std::vector<std::string> names = CorpusFileNames();
+	EXPECT_GE(names.size(), 10u);
+	LexerPtr lexer = MakeLexer(QlLexers::SCLEX_NFO);
+	for (const std::string &name : names) {
+		MemoryDocument doc(ReadCorpusFile(name), kUnstyled);
+		ASSERT_GT(doc.Length(), 0) << name;
+		doc.Colourise(*lexer, 0, doc.Length());
+		for (Sci_Position line = 1; line < doc.LineCount(); line += 10) {
+			const Sci_Position start = doc.LineStart(line);
+			if (start < doc.Length())
+				doc.Colourise(*lexer, start, doc.Length() - start);
+		}
+		EXPECT_FALSE(doc.OutOfRange()) << name;
+		for (Sci_Position i = 0; i < doc.Length(); i++)
+			ASSERT_TRUE(QlLexers::IsNfoStyle(doc.Style(i))) << name << " at " << i;
+	}
+}
+
 TEST(NfoLexer, CorpusFilesAreStyledThroughout) {
 	struct Probe {
 		const char *file;
@@ -333,14 +379,83 @@ TEST(QlLexers, PlainLexerStylesItsStretchZeroAndNothingElse) {
 	EXPECT_FALSE(doc.OutOfRange());
 }
 
-// A pass starting in a style the lexer never produces does not carry it into the text.
-TEST(NfoLexer, UnknownInitialStyleStartsAsDefault) {
+// The initial style is the run the pass continues: masked to five bits, and a style the
+// lexer never produces starts it in the default style.
+TEST(NfoLexer, InitialStyleContinuesItsRun) {
+	struct Row {
+		int initStyle;
+		const char *styles;
+	};
+	const Row rows[] = {
+		{3 + 32, "...S"},
+		{QlLexers::SCE_NFO_IRCCHANNEL + 32, "CC.S"},
+		{QlLexers::SCE_NFO_WEBLINK + 32, "WW.S"},
+		{QlLexers::SCE_NFO_EMAIL, "EE.S"},
+		{QlLexers::SCE_NFO_FILELINK, "FF.S"},
+		{16, "...S"},
+		// A class run covers one byte: the first byte of the pass is not in it.
+		{QlLexers::SCE_NFO_SOLID, "...S"},
+	};
 	LexerPtr lexer = MakeLexer(QlLexers::SCLEX_NFO);
-	MemoryDocument doc("ab \xDB", kUnstyled);
-	lexer->Lex(0, doc.Length(), 3 + 32, &doc);
-	EXPECT_EQ(Letters(doc), "...S");
-	lexer->Lex(0, doc.Length(), QlLexers::SCE_NFO_IRCCHANNEL + 32, &doc);
-	EXPECT_EQ(Letters(doc), "CC.S") << "the initial style is masked to five bits";
+	for (const Row &row : rows) {
+		MemoryDocument doc("ab \xDB", kUnstyled);
+		lexer->Lex(0, doc.Length(), row.initStyle, &doc);
+		EXPECT_EQ(Letters(doc), row.styles) << "initial style " << row.initStyle;
+	}
+}
+
+// A stretch that ends inside a run colours the run through its last byte and nothing after.
+TEST(NfoLexer, StretchEndCutsARun) {
+	LexerPtr lexer = MakeLexer(QlLexers::SCLEX_NFO);
+	MemoryDocument doc("www.abc.org", kUnstyled);
+	doc.Colourise(*lexer, 0, 6);
+	EXPECT_EQ(Letters(doc), "WWWWWW?????");
+}
+
+// The lexer reads the document through a window and writes styles through a buffer. Lines
+// that carry no state to the next, shifted by one byte each over a document many windows
+// long, must each take the styles they take alone, whatever the window boundary cuts.
+TEST(NfoLexer, LongDocumentsStyleEveryLineAsAlone) {
+	const std::vector<std::string> lines = {
+		"\xDB\xDB\xB0\xB1\xB2 \xC9\xCD\xBB [tag \x82] #chan-1 www.host.com/a?b=c \"file://a b/c\"",
+		"mailto:me@host.com and me@host.de, x.yz@host, a..bc@host.info. <<block [t] x>> \xDF\xDC",
+		"  http://host.com/name@domain.org  the fish went to telnet and gopher pages \xFE\xFA",
+	};
+	LexerPtr lexer = MakeLexer(QlLexers::SCLEX_NFO);
+	std::vector<std::string> alone;
+	for (const std::string &line : lines)
+		alone.push_back(LexWhole(line + "\r\n"));
+
+	std::string text;
+	std::string expected;
+	for (int i = 0; text.size() < 200000; i++) {
+		const std::string pad(i % 61, ' ');
+		const size_t which = i % lines.size();
+		text += pad + lines[which] + "\r\n";
+		expected += Repeat(".", static_cast<int>(pad.size())) + alone[which];
+	}
+	MemoryDocument doc(text, kUnstyled);
+	doc.Colourise(*lexer, 0, doc.Length());
+	ASSERT_FALSE(doc.OutOfRange());
+	ASSERT_EQ(Letters(doc), expected);
+
+	// Passes from line starts spread over the document, each to the end.
+	for (Sci_Position line = 1; line < doc.LineCount(); line += 397) {
+		const Sci_Position start = doc.LineStart(line);
+		doc.Colourise(*lexer, start, doc.Length() - start);
+		EXPECT_EQ(Letters(doc), expected) << "pass from line " << line;
+	}
+	EXPECT_FALSE(doc.OutOfRange());
+}
+
+// The backward searches may reach far behind the cursor: back over a long local part, and
+// back to the last // of an unclosed quoted file link on a long line.
+TEST(NfoLexer, LongLookBackReachesItsStart) {
+	const std::string local(40000, 'a');
+	EXPECT_EQ(LexWhole(" " + local + "@host.com "), "." + Repeat("E", 40009) + ".");
+	const std::string path(40000, 'x');
+	EXPECT_EQ(LexWhole("\"file://" + path + "//a b c\r\nnext"),
+		"." + Repeat("F", 40010) + Repeat(".", 10));
 }
 
 }

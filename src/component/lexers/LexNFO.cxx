@@ -3,6 +3,7 @@
 
 #include <cassert>
 #include <cstring>
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -63,8 +64,15 @@ enum CharFlag : unsigned char {
 	kChannel = 4,
 	kLocal = 8,
 	kEmail = 16,
-	kActs = 32,
 };
+
+// Tried in this order; the first that matches starts the web link.
+constexpr const char *kWebPrefixes[] = {
+	"http://", "https://", "www.", "snews://", "news://", "ftp.", "ftps.", "ftp://", "ftps://",
+	"wais://", "telnet://", "prospero://", "nntp://", "gopher://",
+};
+
+constexpr const char *kOtherPrefixes[] = {"file://", "mailto:"};
 
 constexpr char kAlnumChars[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 
@@ -80,27 +88,97 @@ constexpr std::array<unsigned char, 256> MakeCharFlags() {
 	Mark(flags, "-", kChannel);
 	Mark(flags, "_-.", kLocal);
 	Mark(flags, "_@-.", kEmail);
-	// Bytes the link check can act on: the first letters of the prefixes, the tag, channel
-	// and e-mail characters, line ends, NUL and the class bytes. Most of a document is
-	// letters and spaces that no rule acts on, and skipping them keeps a pass fast.
-	Mark(flags, "hwsnftpgmHWSNFTPGM<>[]#@\r\n", kActs);
-	flags[0] |= kActs;
-	for (int b = 0; b < 256; b++) {
-		if (kClassStyle[b] != 0)
-			flags[b] |= kActs;
-	}
 	return flags;
 }
 
 constexpr std::array<unsigned char, 256> kCharFlags = MakeCharFlags();
 
-// Tried in this order; the first that matches starts the web link.
-constexpr const char *kWebPrefixes[] = {
-	"http://", "https://", "www.", "snews://", "news://", "ftp.", "ftps.", "ftp://", "ftps://",
-	"wais://", "telnet://", "prospero://", "nntp://", "gopher://",
+// Where a byte can make a rule act, by the byte and the one after it. Most of a document is
+// letters and spaces that no rule acts on, and a pass skips them with one table lookup per
+// byte. Entries are flags for two situations:
+enum PairFlag : unsigned char {
+	// Styles 0, 4 and 15 with any outer state: the link check and the tags' run rules.
+	kActsInTags = 1,
+	// Style 0 outside every tag, where line ends, '>', ']' and NUL change nothing.
+	kActsInPlain = 2,
 };
 
+// One entry for each pair, at (byte | next << 8): the order in which the two bytes lie in
+// memory, read as a 16-bit number.
+using PairSet = std::array<unsigned char, 65536>;
+
+constexpr void MarkPair(PairSet &pairs, int first, int second, unsigned char flags) {
+	pairs[static_cast<unsigned>(first) | static_cast<unsigned>(second) << 8] |= flags;
+}
+
+constexpr void MarkFirst(PairSet &pairs, int first, unsigned char flags) {
+	for (int second = 0; second < 256; second++)
+		MarkPair(pairs, first, second, flags);
+}
+
+// A letter that does not begin a prefix's first two letters (the "th" of "the") cannot
+// start a link, and most prefix letters in a text are so.
+constexpr void MarkPrefix(PairSet &pairs, const char *prefix) {
+	const int first = static_cast<unsigned char>(prefix[0]);
+	const int second = static_cast<unsigned char>(prefix[1]);
+	for (const int a : {first, first - 'a' + 'A'}) {
+		for (const int b : {second, second - 'a' + 'A'})
+			MarkPair(pairs, a, b, kActsInTags | kActsInPlain);
+	}
+}
+
+constexpr PairSet MakeActingPairs() {
+	constexpr unsigned char kAlways = kActsInTags | kActsInPlain;
+	PairSet pairs{};
+	for (int b = 0; b < 256; b++) {
+		if (kClassStyle[b] != 0)
+			MarkFirst(pairs, b, kAlways);
+		if ((kCharFlags[b] & kAlnum) != 0) {
+			MarkPair(pairs, '#', b, kAlways);
+			MarkPair(pairs, '@', b, kAlways);
+		}
+	}
+	MarkPair(pairs, '<', '<', kAlways);
+	MarkFirst(pairs, '[', kAlways);
+	for (const char *prefix : kWebPrefixes)
+		MarkPrefix(pairs, prefix);
+	for (const char *prefix : kOtherPrefixes)
+		MarkPrefix(pairs, prefix);
+	// Line ends close or carry tags; '>' and ']' close them; NUL ends a tag's style.
+	for (const int b : {'\n', '\r', '>', ']', '\0'})
+		MarkFirst(pairs, b, kActsInTags);
+	// The CR of a CR LF pair is no line end.
+	pairs['\r' | '\n' << 8] &= static_cast<unsigned char>(~kActsInTags);
+	return pairs;
+}
+
+constexpr PairSet kActingPairs = MakeActingPairs();
+
+constexpr int kWebPrefixCount = sizeof(kWebPrefixes) / sizeof(kWebPrefixes[0]);
+
+// For each lower-case first letter, the web prefixes that begin with it, as bits of their
+// index in kWebPrefixes: a letter is tried only against its own prefixes.
+constexpr std::array<unsigned, 256> MakePrefixesByLetter() {
+	std::array<unsigned, 256> masks{};
+	for (int i = 0; i < kWebPrefixCount; i++)
+		masks[static_cast<unsigned char>(kWebPrefixes[i][0])] |= 1u << i;
+	return masks;
+}
+
+constexpr std::array<unsigned, 256> kPrefixesByLetter = MakePrefixesByLetter();
+
 constexpr Sci_Position kNone = -1;
+
+constexpr Sci_Position LongestPrefix() {
+	Sci_Position longest = 0;
+	for (const char *prefix : kWebPrefixes)
+		longest = std::max<Sci_Position>(longest, std::char_traits<char>::length(prefix));
+	for (const char *prefix : kOtherPrefixes)
+		longest = std::max<Sci_Position>(longest, std::char_traits<char>::length(prefix));
+	return longest;
+}
+
+constexpr Sci_Position kLongestPrefix = LongestPrefix();
 
 }
 
@@ -128,8 +206,13 @@ static inline bool IsEmailChar(int ch) noexcept {
 	return HasFlag(ch, kEmail);
 }
 
-static inline bool MayActOn(int ch) noexcept {
-	return HasFlag(ch, kActs);
+// False where no rule can act on the byte in the situation given by flag.
+static inline bool MayActOn(int ch, int chNext, unsigned char flag) noexcept {
+	return (kActingPairs[static_cast<unsigned>(ch & 0xFF) | static_cast<unsigned>(chNext & 0xFF) << 8] & flag) != 0;
+}
+
+static inline unsigned char PairFlags(const unsigned char *pair) noexcept {
+	return kActingPairs[pair[0] | static_cast<unsigned>(pair[1]) << 8];
 }
 
 static inline bool IsPrintable(int ch) noexcept {
@@ -154,8 +237,46 @@ static inline bool IsOuterStyle(int style) noexcept {
 	return style == SCE_NFO_DEFAULT || style == SCE_NFO_EXTENDED1 || style == SCE_NFO_EXTENDED2;
 }
 
+static inline bool IsClassStyle(int style) noexcept {
+	switch (style) {
+	case SCE_NFO_BLOCK1: case SCE_NFO_BLOCK2: case SCE_NFO_BLOCK3: case SCE_NFO_SOLID:
+	case SCE_NFO_SPECIAL1: case SCE_NFO_LINE: case SCE_NFO_SPECIAL2:
+		return true;
+	default:
+		return false;
+	}
+}
+
 static inline int LowerAscii(int ch) noexcept {
 	return (ch >= 'A' && ch <= 'Z') ? ch - 'A' + 'a' : ch;
+}
+
+static inline int LowestBit(unsigned mask) noexcept {
+	return __builtin_ctz(mask);
+}
+
+// A prefix match on bytes that are all at hand: the prefix in any case and an alphanumeric
+// byte after it.
+static inline bool PrefixAt(const unsigned char *s, const char *prefix) noexcept {
+	for (; *prefix; prefix++, s++) {
+		if (LowerAscii(*s) != static_cast<unsigned char>(*prefix))
+			return false;
+	}
+	return IsAlnum(*s);
+}
+
+// Whether a web, file or mail prefix starts at s, which has kLongestPrefix bytes after it.
+static inline bool AnyPrefixAt(const unsigned char *s) noexcept {
+	const int first = LowerAscii(*s);
+	for (unsigned mask = kPrefixesByLetter[first]; mask != 0; mask &= mask - 1) {
+		if (PrefixAt(s, kWebPrefixes[LowestBit(mask)]))
+			return true;
+	}
+	for (const char *prefix : kOtherPrefixes) {
+		if (static_cast<unsigned char>(prefix[0]) == first && PrefixAt(s, prefix))
+			return true;
+	}
+	return false;
 }
 
 namespace {
@@ -163,10 +284,49 @@ namespace {
 // The cursor of a pass over a stretch: its position, the bytes before, at and after it, and
 // colouring up to it. Bytes outside the document read as spaces; standing at the end of the
 // stretch, the cursor reads only spaces and advancing does not move it.
+//
+// The text is read through a window of the document and the styles gathered in a buffer, so
+// that the document is called once per window rather than once per byte; a pass over a
+// large document is dominated by those calls otherwise.
 class NfoCursor {
-	LexAccessor &styler;
+	enum : Sci_Position {
+		kTextWindow = 16384,
+		// A window filled for a byte keeps this much of the text before (or, walking
+		// backwards, after) it, for the look-back of the e-mail and quoted-file rules.
+		kTextSlack = 512,
+		kStyleWindow = 16384,
+	};
+
+	Scintilla::IDocument &doc;
 	const Sci_Position lengthDoc;
 	const Sci_Position endPos;
+
+	unsigned char text[kTextWindow];
+	Sci_Position textStart = 0;
+	Sci_Position textLength = 0;
+
+	char styles[kStyleWindow];
+	Sci_Position stylesPending = 0;
+	// The first uncoloured byte of the pass.
+	Sci_Position styledTo;
+
+	int FillText(Sci_Position position) {
+		if (position < 0 || position >= lengthDoc)
+			return ' ';
+		Sci_Position from = (position < textStart) ? position - (kTextWindow - kTextSlack) : position - kTextSlack;
+		if (from < 0)
+			from = 0;
+		textStart = from;
+		textLength = (lengthDoc - from < kTextWindow) ? lengthDoc - from : kTextWindow;
+		doc.GetCharRange(reinterpret_cast<char *>(text), textStart, textLength);
+		return text[position - textStart];
+	}
+
+	void FlushStyles() {
+		if (stylesPending > 0)
+			doc.SetStyles(stylesPending, styles);
+		stylesPending = 0;
+	}
 
 	void Load() {
 		if (pos >= endPos) {
@@ -186,17 +346,17 @@ public:
 	int ch = ' ';
 	int chNext = ' ';
 
-	NfoCursor(LexAccessor &styler_, Sci_Position startPos, Sci_Position endPos_, int initStyle) :
-		styler(styler_), lengthDoc(styler_.Length()), endPos(endPos_), pos(startPos), state(initStyle) {
-		styler.StartAt(startPos);
-		styler.StartSegment(startPos);
+	NfoCursor(Scintilla::IDocument &doc_, Sci_Position startPos, Sci_Position endPos_, int initStyle) :
+		doc(doc_), lengthDoc(doc_.Length()), endPos(endPos_), styledTo(startPos), pos(startPos), state(initStyle) {
+		doc.StartStyling(startPos);
 		Load();
 	}
 
 	int ByteAt(Sci_Position position) {
-		if (position < 0 || position >= lengthDoc)
-			return ' ';
-		return static_cast<unsigned char>(styler[position]);
+		const Sci_Position offset = position - textStart;
+		if (static_cast<size_t>(offset) < static_cast<size_t>(textLength))
+			return text[offset];
+		return FillText(position);
 	}
 
 	bool More() const noexcept {
@@ -229,14 +389,105 @@ public:
 		Load();
 	}
 
+	// Moves forward to the first byte at or after the cursor that the link check may act on,
+	// or to the end of the stretch.
+	void SkipInert(unsigned char flag) {
+		Sci_Position p = pos;
+		while (p < endPos) {
+			if (static_cast<size_t>(p - textStart) >= static_cast<size_t>(textLength))
+				FillText(p);
+			// Pairs of a byte and its successor that both lie in the window.
+			const Sci_Position pairEnd = (endPos < textStart + textLength - 1) ? endPos : textStart + textLength - 1;
+			const unsigned char *q = text + (p - textStart);
+			const unsigned char *const last = text + (pairEnd - textStart);
+			// Four pairs at a time: most of a text is long stretches that no rule acts on.
+			while (last - q >= 4 && ((PairFlags(q) | PairFlags(q + 1) | PairFlags(q + 2) | PairFlags(q + 3)) & flag) == 0)
+				q += 4;
+			while (q < last && !MayActOn(q[0], q[1], flag))
+				q++;
+			p = textStart + (q - text);
+			if (q < last) {
+				// A letter that begins a prefix's first two letters but no whole prefix.
+				if (IsAlnum(*q) && text + textLength - q > kLongestPrefix && !AnyPrefixAt(q)) {
+					p++;
+					continue;
+				}
+				break;
+			}
+			if (p >= endPos)
+				break;
+			// The last byte of the window: its successor comes with the next window.
+			const int edge = *q;
+			if (MayActOn(edge, ByteAt(p + 1), flag))
+				break;
+			p++;
+		}
+		MoveTo(p);
+	}
+
+	// A run of class bytes from the cursor on, each a one-byte run of its own: at each of them
+	// the byte before takes the current style and the byte's class becomes the current style.
+	// Block art is mostly such runs, so they are styled straight from the window.
+	void ClassRun(int outer) {
+		while (pos < endPos && kClassStyle[ch & 0xFF] != 0) {
+			if (styledTo != pos - 1 || pos + 1 >= textStart + textLength) {
+				ColourThrough(pos - 1, state);
+				state = kClassStyle[ch & 0xFF];
+				Forward();
+				continue;
+			}
+			// Stops a byte short of the window end, so that the byte after the run comes from
+			// the same window.
+			const Sci_Position stop = (endPos < textStart + textLength - 1) ? endPos : textStart + textLength - 1;
+			if (stylesPending == kStyleWindow)
+				FlushStyles();
+			const unsigned char *q = text + (pos - textStart);
+			const unsigned char *const last = q + std::min(stop - pos, kStyleWindow - stylesPending);
+			int style = state;
+			char *out = styles + stylesPending;
+			for (; q < last && kClassStyle[*q] != 0; q++) {
+				*out++ = static_cast<char>(style);
+				style = kClassStyle[*q];
+			}
+			stylesPending = out - styles;
+			state = style;
+			const Sci_Position p = textStart + (q - text);
+			styledTo = p - 1;
+			MoveTo(p);
+		}
+		// The byte after the run goes back to the tag the run lies in, as the run rule of a
+		// class style says.
+		if (pos < endPos) {
+			ColourThrough(pos - 1, state);
+			state = outer;
+		}
+	}
+
 	// Styles every byte from the first uncoloured one through position. A request behind the
 	// first uncoloured byte keeps the colours already given there.
 	void ColourThrough(Sci_Position position, int style) {
 		if (position >= endPos)
 			position = endPos - 1;
-		if (position < static_cast<Sci_Position>(styler.GetStartSegment()))
+		Sci_Position count = position - styledTo + 1;
+		if (count <= 0)
 			return;
-		styler.ColourTo(position, style);
+		styledTo += count;
+		if (count == 1 && stylesPending < kStyleWindow) {
+			styles[stylesPending++] = static_cast<char>(style);
+			return;
+		}
+		while (count > 0) {
+			if (stylesPending == kStyleWindow)
+				FlushStyles();
+			if (stylesPending == 0 && count >= kStyleWindow) {
+				doc.SetStyleFor(count, static_cast<char>(style));
+				return;
+			}
+			const Sci_Position n = (count < kStyleWindow - stylesPending) ? count : kStyleWindow - stylesPending;
+			std::memset(styles + stylesPending, style, static_cast<size_t>(n));
+			stylesPending += n;
+			count -= n;
+		}
 	}
 
 	void SetState(int newState) {
@@ -275,7 +526,7 @@ public:
 
 	void Complete() {
 		ColourThrough(endPos - 1, state);
-		styler.Flush();
+		FlushStyles();
 	}
 };
 
@@ -301,6 +552,10 @@ class NfoPass {
 	unsigned emailMode = 0;
 	Sci_Position stuckAt = kNone;
 	unsigned stuckModes = 0;
+
+	unsigned char Situation() const noexcept {
+		return (sc.state == SCE_NFO_DEFAULT && outer == SCE_NFO_DEFAULT) ? kActsInPlain : kActsInTags;
+	}
 
 	void ReturnToOuter() {
 		sc.SetState(outer);
@@ -398,8 +653,8 @@ class NfoPass {
 	// ---- Link check
 
 	bool StartsWebLink() {
-		for (const char *prefix : kWebPrefixes) {
-			if (sc.MatchPrefix(prefix)) {
+		for (unsigned mask = kPrefixesByLetter[LowerAscii(sc.ch)]; mask != 0; mask &= mask - 1) {
+			if (sc.MatchPrefix(kWebPrefixes[LowestBit(mask)])) {
 				StartLinkRun(SCE_NFO_WEBLINK);
 				return true;
 			}
@@ -413,17 +668,33 @@ class NfoPass {
 	}
 
 	void CheckLinkAt() {
+		if (kClassStyle[sc.ch & 0xFF] != 0) {
+			// A class byte is no prefix, tag, channel, e-mail or line-end byte.
+			Classify();
+			return;
+		}
+		if (IsAlnum(sc.ch)) {
+			// Of all the rules only the prefixes act on a letter.
+			CheckPrefixAt();
+			return;
+		}
+		CheckTagOrLinkAt();
+	}
+
+	void CheckPrefixAt() {
 		if (StartsWebLink())
 			return;
-		if (sc.MatchPrefix("file://")) {
+		const int lower = LowerAscii(sc.ch);
+		if (lower == 'f' && sc.MatchPrefix("file://")) {
 			fileRunStart = sc.pos;
 			StartLinkRun(SCE_NFO_FILELINK);
 			return;
 		}
-		if (sc.MatchPrefix("mailto:")) {
+		if (lower == 'm' && sc.MatchPrefix("mailto:"))
 			afterPrefix = true;
-			return;
-		}
+	}
+
+	void CheckTagOrLinkAt() {
 		if (OpensAngleBlock()) {
 			outer = SCE_NFO_EXTENDED2;
 			sc.SetState(SCE_NFO_EXTENDED2);
@@ -589,12 +860,21 @@ class NfoPass {
 	}
 
 public:
-	NfoPass(LexAccessor &styler, Sci_Position startPos, Sci_Position endPos, int initStyle) :
-		sc(styler, startPos, endPos, initStyle) {
+	NfoPass(Scintilla::IDocument &doc, Sci_Position startPos, Sci_Position endPos, int initStyle) :
+		sc(doc, startPos, endPos, initStyle) {
 	}
 
 	void Colourise() {
-		for (; sc.More(); sc.Forward()) {
+		while (sc.More()) {
+			if (IsOuterStyle(sc.state) && !MayActOn(sc.ch, sc.chNext, Situation())) {
+				// No rule acts on such a byte in these styles: the run just goes on.
+				sc.SkipInert(Situation());
+				continue;
+			}
+			if (IsClassStyle(sc.state) && kClassStyle[sc.ch & 0xFF] != 0) {
+				sc.ClassRun(outer);
+				continue;
+			}
 			switch (sc.state) {
 			case SCE_NFO_EXTENDED2:
 				CloseAngleBlockAt();
@@ -627,8 +907,9 @@ public:
 			default:
 				break;
 			}
-			if (IsOuterStyle(sc.state) && MayActOn(sc.ch))
+			if (IsOuterStyle(sc.state) && MayActOn(sc.ch, sc.chNext, Situation()))
 				CheckLinkAt();
+			sc.Forward();
 		}
 		sc.Complete();
 	}
@@ -654,14 +935,13 @@ public:
 	}
 
 	void SCI_METHOD Lex(Sci_PositionU startPos, Sci_Position length, int initStyle, Scintilla::IDocument *pAccess) override {
-		LexAccessor styler(pAccess);
 		const Sci_Position start = static_cast<Sci_Position>(startPos);
 		Sci_Position end = start + length;
-		if (end > styler.Length())
-			end = styler.Length();
+		if (end > pAccess->Length())
+			end = pAccess->Length();
 		if (start < 0 || end <= start)
 			return;
-		NfoPass pass(styler, start, end, InitialStyle(initStyle));
+		NfoPass pass(*pAccess, start, end, InitialStyle(initStyle));
 		pass.Colourise();
 	}
 };
