@@ -10,4 +10,9 @@ set(QL_E2E_CASES
   utf16_file
   reload_keeps_top_line
   blocks_render_solid
+  select_all_copy
+  f5_without_file
+  esc_closes
+  window_commands
+  about_dialog
 )

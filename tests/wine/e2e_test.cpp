@@ -486,6 +486,202 @@ void CaseBlocksRenderSolid() {
 	Stop(p);
 }
 
+// --- main-window commands and keys --------------------------------------------
+
+// A file of a few lines in its own input folder.
+std::string WriteInputFile(const std::string &folderName, const std::string &name, const std::string &bytes) {
+	const std::string folder = g_work + "\\" + folderName;
+	::CreateDirectoryA(g_work.c_str(), nullptr);
+	::CreateDirectoryA(folder.c_str(), nullptr);
+	const std::string file = folder + "\\" + name;
+	WriteFileBytes(file, bytes);
+	return file;
+}
+
+const char kSmallArt[] = "first line \xDB\xDB\xB1\r\nsecond line \xB0\xB0\r\nthird line\r\n";
+
+// Keys as the program's message loop gets them: posted to the viewer, with the
+// modifier held in the keyboard state that the two threads share while attached.
+class THeldControl {
+public:
+	explicit THeldControl(const TProgram &p)
+		: mine_(::GetCurrentThreadId()), theirs_(::GetWindowThreadProcessId(p.viewer, nullptr)) {
+		attached_ = ::AttachThreadInput(mine_, theirs_, TRUE) != 0;
+		::GetKeyboardState(saved_);
+		BYTE held[256];
+		std::memcpy(held, saved_, sizeof(held));
+		held[VK_CONTROL] = held[VK_LCONTROL] = 0x80;
+		::SetKeyboardState(held);
+	}
+	~THeldControl() {
+		::SetKeyboardState(saved_);
+		if (attached_)
+			::AttachThreadInput(mine_, theirs_, FALSE);
+	}
+	bool Attached() const { return attached_; }
+
+private:
+	DWORD mine_, theirs_;
+	bool attached_ = false;
+	BYTE saved_[256] = {};
+};
+
+void PostKey(const TProgram &p, WPARAM key) {
+	const UINT scan = ::MapVirtualKeyA(static_cast<UINT>(key), 0);
+	::PostMessageA(p.viewer, WM_KEYDOWN, key, 1 | (scan << 16));
+	::PostMessageA(p.viewer, WM_KEYUP, key, 1 | (scan << 16) | 0xC0000000u);
+}
+
+std::string ClipboardText() {
+	std::string text;
+	if (!::OpenClipboard(nullptr))
+		return text;
+	if (HANDLE data = ::GetClipboardData(CF_TEXT)) {
+		if (const char *bytes = static_cast<const char *>(::GlobalLock(data))) {
+			text = bytes;
+			::GlobalUnlock(data);
+		}
+	}
+	::CloseClipboard();
+	return text;
+}
+
+void EmptyTheClipboard() {
+	if (::OpenClipboard(nullptr)) {
+		::EmptyClipboard();
+		::CloseClipboard();
+	}
+}
+
+HWND FindProcessDialog(const TProgram &p) {
+	TBoxFind box{p.pi.dwProcessId, nullptr};
+	::EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&box));
+	return box.found;
+}
+
+void CaseSelectAllCopy() {
+	const std::string file = WriteInputFile("select_all_input", "copy.nfo", kSmallArt);
+	TProgram p;
+	Check(Start(p, PrepareProgram("select_all_copy"), file), "the main window appears");
+	Check(WaitFor([&] { return TitleOf(p.main) == "copy.nfo - QUARTZLOOM"; }), "the file is shown");
+	EmptyTheClipboard();
+	const int length = static_cast<int>(Viewer(p, 22006));
+	{
+		THeldControl control(p);
+		Check(control.Attached(), "the key state is shared with the program's thread");
+		PostKey(p, 'A');
+		Check(WaitFor([&] { return Viewer(p, 22143) == 0 && Viewer(p, 22145) == length; }, 10000),
+			"Ctrl+A selects the whole text (" + std::to_string(Viewer(p, 22143)) + ".." +
+			std::to_string(Viewer(p, 22145)) + " of " + std::to_string(length) + ")");
+		PostKey(p, 'C');
+		Check(WaitFor([&] { return !ClipboardText().empty(); }, 10000), "Ctrl+C puts text on the clipboard");
+	}
+	const std::string copied = ClipboardText();
+	Check(copied == Filtered(kSmallArt), "the clipboard holds the whole text (" + std::to_string(copied.size()) +
+		" bytes)");
+	Stop(p);
+}
+
+// F5 while no file can be read again: the accelerator finds Reload disabled. A command
+// posted after the key shows when the key has been handled.
+void CaseF5WithoutFile() {
+	TProgram p;
+	Check(Start(p, PrepareProgram("f5_without_file"), ""), "the main window appears");
+	Check(WaitFor([&] { return TitleOf(p.main) == "Empty document - QUARTZLOOM"; }), "the empty document is shown");
+	PostKey(p, VK_F5);
+	::PostMessageA(p.main, WM_COMMAND, 40012, 0);
+	Check(WaitFor([&] { return (::GetWindowLongA(p.main, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }),
+		"the command posted after F5 has run");
+	Check(FindProcessDialog(p) == nullptr, "F5 with no file shows nothing");
+	Check(TitleOf(p.main) == "Empty document - QUARTZLOOM", "and the empty document stays");
+	Stop(p);
+
+	const std::string file = WriteInputFile("f5_input", "gone.nfo", kSmallArt);
+	TProgram q;
+	Check(Start(q, PrepareProgram("f5_without_file"), file), "the main window appears with a file");
+	Check(WaitFor([&] { return TitleOf(q.main) == "gone.nfo - QUARTZLOOM"; }), "the file is shown");
+	Check(::DeleteFileA(file.c_str()) != 0, "the shown file is deleted");
+	const int length = static_cast<int>(Viewer(q, 22006));
+	PostKey(q, VK_F5);
+	::PostMessageA(q.main, WM_COMMAND, 40007, 0);
+	Check(WaitFor([&] { return Viewer(q, 22145) == length && length > 0; }), "the command posted after F5 has run");
+	Check(FindProcessDialog(q) == nullptr, "F5 after the file was deleted shows no message");
+	Check(Viewer(q, 22006) == length && TitleOf(q.main) == "gone.nfo - QUARTZLOOM", "and the text stays shown");
+	Stop(q);
+}
+
+void CaseEscCloses() {
+	TProgram p;
+	Check(Start(p, PrepareProgram("esc_closes", "[General Settings]\r\nEscFunction=1\r\n"), ""),
+		"the main window appears");
+	PostKey(p, VK_ESCAPE);
+	Check(::WaitForSingleObject(p.pi.hProcess, 20000) == WAIT_OBJECT_0, "Esc with \"EscFunction\" 1 ends the program");
+	DWORD code = 1;
+	::GetExitCodeProcess(p.pi.hProcess, &code);
+	Check(code == 0, "with exit code 0");
+	p.main = nullptr;
+	Stop(p);
+}
+
+void CaseWindowCommands() {
+	const std::string file = WriteInputFile("window_commands_input", "modes.nfo", kSmallArt);
+	TProgram p;
+	Check(Start(p, PrepareProgram("window_commands"), file), "the main window appears");
+	Check(WaitFor([&] { return TitleOf(p.main) == "modes.nfo - QUARTZLOOM"; }), "the file is shown");
+	auto command = [&](int id) { ::SendMessageA(p.main, WM_COMMAND, static_cast<WPARAM>(id), 0); };
+	auto topmost = [&] { return (::GetWindowLongA(p.main, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+
+	Check(!topmost(), "the window starts not topmost");
+	command(40012);
+	Check(topmost(), "Always On Top makes it topmost");
+	command(40012);
+	Check(!topmost(), "a second Always On Top makes it not topmost");
+
+	Check(Viewer(p, 22269) == 0, "wrap starts off");
+	command(40017);
+	Check(Viewer(p, 22269) == 1, "Enable Wrap sets the viewer's wrap mode to \"WrapMode\" 1");
+	command(40017);
+	Check(Viewer(p, 22269) == 0, "a second Enable Wrap turns wrapping off");
+
+	Viewer(p, 22160, 3, 25);
+	Check(Viewer(p, 22372) == 0, "a selection is a stream while box selection is off");
+	command(40035);
+	Viewer(p, 22160, 3, 25);
+	Check(Viewer(p, 22372) == 1, "after Box Select Mode the same selection is rectangular");
+	command(40035);
+	Viewer(p, 22160, 3, 25);
+	Check(Viewer(p, 22372) == 0, "a second Box Select Mode makes it a stream again");
+
+	::SetWindowPos(p.main, nullptr, 0, 0, 100, 100, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+	RECT rc;
+	::GetWindowRect(p.main, &rc);
+	Check(rc.right - rc.left == 400 && rc.bottom - rc.top == 260, "sizing to 100 x 100 stops at 400 x 260 (saw " +
+		std::to_string(rc.right - rc.left) + " x " + std::to_string(rc.bottom - rc.top) + ")");
+	Stop(p);
+}
+
+HWND FindDialogTitled(const TProgram &p, const std::string &title) {
+	HWND found = FindProcessDialog(p);
+	return found && TitleOf(found) == title ? found : nullptr;
+}
+
+void CaseAboutDialog() {
+	TProgram p;
+	Check(Start(p, PrepareProgram("about_dialog"), ""), "the main window appears");
+	PostKey(p, VK_F1);
+	HWND about = nullptr;
+	Check(WaitFor([&] { return (about = FindDialogTitled(p, "Info")) != nullptr; }), "F1 opens the \"Info\" dialog");
+	if (about) {
+		Check(TitleOf(::GetDlgItem(about, 1077)) == "QUARTZLOOM  - vol.  o.o.1f. Portable - Build Date: May o1, 2oo7",
+			"the version line (saw \"" + TitleOf(::GetDlgItem(about, 1077)) + "\")");
+		Check(TitleOf(::GetDlgItem(about, 1079)) == "viewer@quartzloom.org", "the e-mail link");
+		Check(TitleOf(::GetDlgItem(about, 1081)) == "http://www.quartzloom.org", "the web link");
+		::PostMessageA(about, WM_COMMAND, IDOK, 0);
+		Check(WaitFor([&] { return !::IsWindow(about); }), "OK closes it");
+	}
+	Stop(p);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -511,6 +707,11 @@ int main(int argc, char **argv) {
 		{"utf16_file", CaseUtf16File},
 		{"reload_keeps_top_line", CaseReloadKeepsTopLine},
 		{"blocks_render_solid", CaseBlocksRenderSolid},
+		{"select_all_copy", CaseSelectAllCopy},
+		{"f5_without_file", CaseF5WithoutFile},
+		{"esc_closes", CaseEscCloses},
+		{"window_commands", CaseWindowCommands},
+		{"about_dialog", CaseAboutDialog},
 	};
 	bool found = false;
 	for (const auto &c : cases) {
