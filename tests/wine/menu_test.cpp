@@ -41,6 +41,14 @@ void Check(bool ok, const std::string &what) {
 	(ok ? g_passed : g_failed)++;
 }
 
+// Line ends shown as escapes, so that every check stays on one line.
+std::string Visible(const std::string &text) {
+	std::string out;
+	for (char c : text)
+		out += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+	return out;
+}
+
 std::string g_folder;
 HWND g_main;
 constexpr UINT kGetWrapMode = 22269;
@@ -204,16 +212,36 @@ std::string Title() {
 
 // A modal dialog's loop tells its owner when it waits for input; the step runs then,
 // inside the loop, and ends the dialog itself.
+// Not every modal loop tells its owner when it waits (message boxes do not), so a
+// dialog's activation also posts the step into its loop; whichever comes first runs it.
 std::function<void(HWND)> g_dialogStep;
 WNDPROC g_mainProc;
+HHOOK g_activationHook;
+constexpr UINT kRunDialogStep = WM_APP + 1;
 
-LRESULT CALLBACK WatchingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-	if (msg == WM_ENTERIDLE && wParam == MSGF_DIALOGBOX && g_dialogStep) {
-		std::function<void(HWND)> step = std::move(g_dialogStep);
-		g_dialogStep = nullptr;
-		step(reinterpret_cast<HWND>(lParam));
-	}
+void RunDialogStep(HWND dialog) {
+	if (!g_dialogStep)
+		return;
+	std::function<void(HWND)> step = std::move(g_dialogStep);
+	g_dialogStep = nullptr;
+	step(dialog);
+}
+
+LRESULT CALLBACK WatchingMainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+	if ((msg == WM_ENTERIDLE && wParam == MSGF_DIALOGBOX) || msg == kRunDialogStep)
+		RunDialogStep(reinterpret_cast<HWND>(lParam));
 	return ::CallWindowProcA(g_mainProc, hwnd, msg, wParam, lParam);
+}
+
+LRESULT CALLBACK ActivationHook(int code, WPARAM wParam, LPARAM lParam) {
+	if (code == HCBT_ACTIVATE) {
+		HWND window = reinterpret_cast<HWND>(wParam);
+		char cls[16] = {};
+		::GetClassNameA(window, cls, sizeof(cls));
+		if (std::strcmp(cls, "#32770") == 0)
+			::PostMessageA(g_main, kRunDialogStep, 0, reinterpret_cast<LPARAM>(window));
+	}
+	return ::CallNextHookEx(g_activationHook, code, wParam, lParam);
 }
 
 std::string TextOf(HWND window) {
@@ -449,6 +477,72 @@ void CheckSaveDialogs() {
 	ShowCopySaveDialog(g_main, path, sizeof(path), 8);
 }
 
+// --- toolbar commands ----------------------------------------------------------------
+
+void SetClipboardText(const std::string &text) {
+	if (!::OpenClipboard(g_main))
+		return;
+	::EmptyClipboard();
+	HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+	std::memcpy(::GlobalLock(block), text.c_str(), text.size() + 1);
+	::GlobalUnlock(block);
+	::SetClipboardData(CF_TEXT, block);
+	::CloseClipboard();
+}
+
+std::string ClipboardText() {
+	std::string text;
+	if (!::OpenClipboard(g_main))
+		return text;
+	if (HANDLE data = ::GetClipboardData(CF_TEXT)) {
+		text = static_cast<const char *>(::GlobalLock(data));
+		::GlobalUnlock(data);
+	}
+	::CloseClipboard();
+	return text;
+}
+
+std::string DialogTexts(HWND dialog) {
+	std::string all;
+	for (HWND child = ::GetWindow(dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+		all += TextOf(child) + "\n";
+	return all;
+}
+
+// A toolbar button forwards to its menu command only while that command is enabled.
+void CheckToolbarForwarding() {
+	const std::string file = g_folder + "\\toolbar.nfo";
+	WriteFileBytes(file, "toolbar text\r\n");
+	OpenDocument(file.c_str(), false);
+	SetClipboardText("marker");
+	SendViewer(VM_SETSEL, 3, 3);
+	Command(40702);
+	Check(ClipboardText() == "marker", "Copy on the toolbar without a selection copies nothing");
+	SendViewer(VM_SETSEL, 0, 7);
+	Command(40702);
+	// Box selection is on here, and a rectangle's rows end in line ends.
+	const std::string expected = g_Settings.BoxSelection ? "toolbar\r\n" : "toolbar";
+	Check(ClipboardText() == expected, "Copy on the toolbar with a selection copies it (saw \"" + Visible(ClipboardText()) + "\")");
+
+	const bool wrap = g_Settings.WrapON;
+	Command(40703);
+	Check(g_Settings.WrapON != wrap && SendViewer(kGetWrapMode) == (wrap ? 0 : 1), "Toggle Wrap forwards to Enable Wrap");
+	Command(40703);
+
+	Command(40701);
+	Check(Title() == "toolbar.nfo - QUARTZLOOM", "Reload on the toolbar reloads a file that exists");
+	::DeleteFileA(file.c_str());
+	std::string said;
+	g_dialogStep = [&](HWND box) {
+		said = DialogTexts(box);
+		::PostMessageA(box, WM_COMMAND, IDOK, 0);
+	};
+	Command(40701);
+	Check(said.find("The specified file was not found.") != std::string::npos,
+		"Reload on the toolbar without the file says text 10014 (saw \"" + Visible(said) + "\")");
+	g_dialogStep = nullptr;
+}
+
 // --- set-up as start-up does it -------------------------------------------------------
 
 std::string ProgramBesideThisFolder() {
@@ -510,7 +604,8 @@ bool SetUp(const std::string &program) {
 	if (!g_main)
 		return false;
 	g_mainProc = reinterpret_cast<WNDPROC>(
-		::SetWindowLongPtrA(g_main, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WatchingProc)));
+		::SetWindowLongPtrA(g_main, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WatchingMainProc)));
+	g_activationHook = ::SetWindowsHookExA(WH_CBT, ActivationHook, nullptr, ::GetCurrentThreadId());
 	::ShowWindow(g_main, SW_SHOWNORMAL);
 	::UpdateWindow(g_main);
 	return true;
@@ -588,6 +683,8 @@ void Run() {
 	CheckBar(false);
 	Check(Title() == "Empty document - QUARTZLOOM", "back in English the title follows (saw \"" + Title() + "\")");
 	CheckStates("back in English", {{40038, MF_CHECKED, kOn}, {40039, MF_CHECKED, kOff}});
+
+	CheckToolbarForwarding();
 
 	MINMAXINFO info{};
 	::SendMessageA(g_main, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
