@@ -144,6 +144,16 @@ inline std::string Filtered(const std::string &bytes) {
 	return FilterViewerText(bytes.data(), bytes.size());
 }
 
+// A file of a few lines in its own input folder.
+inline std::string WriteInputFile(const std::string &folderName, const std::string &name, const std::string &bytes) {
+	const std::string folder = g_work + "\\" + folderName;
+	::CreateDirectoryA(g_work.c_str(), nullptr);
+	::CreateDirectoryA(folder.c_str(), nullptr);
+	const std::string file = folder + "\\" + name;
+	WriteFileBytes(file, bytes);
+	return file;
+}
+
 // Starts the program with an already quoted argument text.
 inline bool StartRaw(TProgram &p, const std::string &exe, const std::string &arguments) {
 	std::string cmd = "\"" + exe + "\" " + arguments;

@@ -131,11 +131,7 @@ void CaseSchemeColours() {
 }
 
 std::string MakeInput(const std::string &name, const std::string &bytes) {
-	const std::string folder = g_work + "\\args_input";
-	::CreateDirectoryA(g_work.c_str(), nullptr);
-	::CreateDirectoryA(folder.c_str(), nullptr);
-	WriteFileBytes(folder + "\\" + name, bytes);
-	return folder + "\\" + name;
+	return WriteInputFile("args_input", name, bytes);
 }
 
 void FindMainAndViewer(TProgram &p) {

@@ -3,148 +3,11 @@
 // the screen shows.
 //
 // Usage: e2e_test <case> <QUARTZLOOM.exe> <corpus folder> <work folder>
-#include <windows.h>
+#include "E2eHarness.h"
 
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <functional>
-#include <iterator>
-#include <string>
-#include <vector>
-
-#include "viewer/ViewerFilter.h"
+using namespace e2e;
 
 namespace {
-
-int g_passed = 0, g_failed = 0;
-
-void Check(bool ok, const std::string &what) {
-	std::printf("%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
-	(ok ? g_passed : g_failed)++;
-}
-
-std::string g_exe, g_corpus, g_work;
-
-std::string ReadFileBytes(const std::string &path) {
-	std::ifstream in(path, std::ios::binary);
-	return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFileBytes(const std::string &path, const std::string &bytes) {
-	std::ofstream out(path, std::ios::binary | std::ios::trunc);
-	out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// A fresh folder with its own copy of the program, so that its settings file is new
-// (or holds just the given text).
-std::string PrepareProgram(const std::string &caseName, const std::string &settings = "") {
-	const std::string folder = g_work + "\\" + caseName;
-	::CreateDirectoryA(g_work.c_str(), nullptr);
-	::CreateDirectoryA(folder.c_str(), nullptr);
-	const std::string exe = folder + "\\QUARTZLOOM.exe";
-	::DeleteFileA((folder + "\\QUARTZLOOM.INI").c_str());
-	::DeleteFileA((folder + "\\QUARTZLOOMScheme.INI").c_str());
-	if (!settings.empty())
-		WriteFileBytes(folder + "\\QUARTZLOOM.INI", settings);
-	::CopyFileA(g_exe.c_str(), exe.c_str(), FALSE);
-	return exe;
-}
-
-struct TProgram {
-	PROCESS_INFORMATION pi{};
-	HWND main = nullptr;
-	HWND viewer = nullptr;
-};
-
-bool WaitFor(const std::function<bool()> &condition, DWORD timeoutMs = 20000) {
-	const DWORD start = ::GetTickCount();
-	while (::GetTickCount() - start < timeoutMs) {
-		if (condition())
-			return true;
-		::Sleep(50);
-	}
-	return condition();
-}
-
-struct TFind {
-	DWORD pid;
-	const char *className;
-	HWND found;
-};
-
-BOOL CALLBACK FindWindowOfProcess(HWND hwnd, LPARAM lParam) {
-	TFind *f = reinterpret_cast<TFind *>(lParam);
-	DWORD pid = 0;
-	::GetWindowThreadProcessId(hwnd, &pid);
-	char cls[64] = {};
-	::GetClassNameA(hwnd, cls, sizeof(cls));
-	if (pid == f->pid && std::strcmp(cls, f->className) == 0 && ::IsWindowVisible(hwnd)) {
-		f->found = hwnd;
-		return FALSE;
-	}
-	return TRUE;
-}
-
-HWND FindTopWindow(DWORD pid, const char *className) {
-	TFind f{pid, className, nullptr};
-	::EnumWindows(FindWindowOfProcess, reinterpret_cast<LPARAM>(&f));
-	return f.found;
-}
-
-std::string TitleOf(HWND hwnd) {
-	char text[1024] = {};
-	::GetWindowTextA(hwnd, text, sizeof(text));
-	return text;
-}
-
-bool Start(TProgram &p, const std::string &exe, const std::string &argument) {
-	std::string cmd = "\"" + exe + "\"";
-	if (!argument.empty())
-		cmd += " \"" + argument + "\"";
-	STARTUPINFOA si{};
-	si.cb = sizeof(si);
-	std::vector<char> line(cmd.begin(), cmd.end());
-	line.push_back('\0');
-	if (!::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &p.pi))
-		return false;
-	::WaitForInputIdle(p.pi.hProcess, 10000);
-	WaitFor([&] { return (p.main = FindTopWindow(p.pi.dwProcessId, "QUARTZLOOM")) != nullptr; });
-	if (p.main)
-		p.viewer = ::FindWindowExA(p.main, nullptr, "TNFO_Or_DIEClass", nullptr);
-	return p.main != nullptr;
-}
-
-void Stop(TProgram &p) {
-	if (p.main)
-		::PostMessageA(p.main, WM_CLOSE, 0, 0);
-	if (::WaitForSingleObject(p.pi.hProcess, 10000) != WAIT_OBJECT_0)
-		::TerminateProcess(p.pi.hProcess, 1);
-	::CloseHandle(p.pi.hThread);
-	::CloseHandle(p.pi.hProcess);
-}
-
-LRESULT Viewer(const TProgram &p, UINT msg, WPARAM w = 0, LPARAM l = 0) {
-	return ::SendMessageA(p.viewer, msg, w, l);
-}
-
-// The viewer's bytes, read one by one with its char-at message (sign-extended).
-std::string ViewerText(const TProgram &p) {
-	const int length = static_cast<int>(Viewer(p, 22006));
-	std::string text(length, '\0');
-	for (int i = 0; i < length; ++i)
-		text[i] = static_cast<char>(Viewer(p, 22007, i) & 0xFF);
-	return text;
-}
-
-std::string NamePart(const std::string &path) {
-	const size_t slash = path.find_last_of("\\/");
-	return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string Filtered(const std::string &bytes) {
-	return FilterViewerText(bytes.data(), bytes.size());
-}
 
 // --- cases --------------------------------------------------------------------
 
@@ -181,56 +44,18 @@ void CaseShowsNfoBytes() {
 	Stop(p);
 }
 
-struct TBoxFind {
-	DWORD pid;
-	HWND found;
-};
-
-BOOL CALLBACK FindDialog(HWND hwnd, LPARAM lParam) {
-	TBoxFind *f = reinterpret_cast<TBoxFind *>(lParam);
-	DWORD pid = 0;
-	::GetWindowThreadProcessId(hwnd, &pid);
-	char cls[64] = {};
-	::GetClassNameA(hwnd, cls, sizeof(cls));
-	if (pid == f->pid && std::strcmp(cls, "#32770") == 0 && ::IsWindowVisible(hwnd)) {
-		f->found = hwnd;
-		return FALSE;
-	}
-	return TRUE;
-}
-
-BOOL CALLBACK CollectText(HWND hwnd, LPARAM lParam) {
-	char text[2048] = {};
-	::GetWindowTextA(hwnd, text, sizeof(text));
-	*reinterpret_cast<std::string *>(lParam) += std::string(text) + "\n";
-	return TRUE;
-}
-
 // Starts the program with argument, expects a message box containing expected, closes
 // it, and expects the empty document to be shown.
 void ExpectMessageThenEmptyDocument(const std::string &caseName, const std::string &argument,
 	const std::string &expected) {
-	const std::string exe = PrepareProgram(caseName);
-	std::string cmd = "\"" + exe + "\" \"" + argument + "\"";
-	STARTUPINFOA si{};
-	si.cb = sizeof(si);
 	TProgram p;
-	std::vector<char> line(cmd.begin(), cmd.end());
-	line.push_back('\0');
-	Check(::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &p.pi) != 0,
-		"the program starts");
-	TBoxFind box{p.pi.dwProcessId, nullptr};
-	WaitFor([&] { ::EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&box)); return box.found != nullptr; });
-	Check(box.found != nullptr, "a message box appears");
-	std::string text;
-	if (box.found)
-		::EnumChildWindows(box.found, CollectText, reinterpret_cast<LPARAM>(&text));
+	Check(StartRaw(p, PrepareProgram(caseName), "\"" + argument + "\""), "the program starts");
+	const std::string text = TakeMessageBox(p);
+	Check(!text.empty(), "a message box appears");
 	Check(text.find(expected) != std::string::npos, "it says \"" + expected + "\" (saw: " + text + ")");
-	if (box.found)
-		::PostMessageA(box.found, WM_COMMAND, IDOK, 0);
 	WaitFor([&] { return (p.main = FindTopWindow(p.pi.dwProcessId, "QUARTZLOOM")) != nullptr; });
-	Check(WaitFor([&] { return p.main && TitleOf(p.main) == "Empty document - QUARTZLOOM"; }),
-		"the empty document is shown (title \"" + (p.main ? TitleOf(p.main) : std::string()) + "\")");
+	const bool empty = WaitFor([&] { return p.main && TitleOf(p.main) == "Empty document - QUARTZLOOM"; });
+	Check(empty, "the empty document is shown (title \"" + (p.main ? TitleOf(p.main) : std::string()) + "\")");
 	if (p.main) {
 		p.viewer = ::FindWindowExA(p.main, nullptr, "TNFO_Or_DIEClass", nullptr);
 		Check(Viewer(p, 22006) == 0, "the viewer stays empty");
@@ -255,10 +80,7 @@ void CaseOverlongPath() {
 
 // Another process holds the file open without sharing: the read fails with text 10009.
 void CaseLockedFile() {
-	const std::string folder = g_work + "\\locked_input";
-	::CreateDirectoryA(g_work.c_str(), nullptr);
-	::CreateDirectoryA(folder.c_str(), nullptr);
-	const std::string file = folder + "\\locked.nfo";
+	const std::string file = WriteInputFile("locked_input", "locked.nfo", "");
 	WriteFileBytes(file, "locked \xDB\xDB\r\n");
 	HANDLE lock = ::CreateFileA(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
 	Check(lock != INVALID_HANDLE_VALUE, "the file is held open without sharing");
@@ -271,10 +93,7 @@ void CaseUtf16File() {
 	const wchar_t text[] = L"Gr\u00fc\u00dfe \u2591\u2592\u2593\u2588\r\nline two\r\n";
 	std::string bytes = "\xFF\xFE";
 	bytes.append(reinterpret_cast<const char *>(text), (sizeof(text) / sizeof(wchar_t) - 1) * 2);
-	const std::string folder = g_work + "\\utf16_input";
-	::CreateDirectoryA(g_work.c_str(), nullptr);
-	::CreateDirectoryA(folder.c_str(), nullptr);
-	const std::string file = folder + "\\unicode.nfo";
+	const std::string file = WriteInputFile("utf16_input", "unicode.nfo", "");
 	WriteFileBytes(file, bytes);
 	const std::string utf8 = "Gr\xC3\xBC\xC3\x9F" "e \xE2\x96\x91\xE2\x96\x92\xE2\x96\x93\xE2\x96\x88\r\nline two\r\n";
 
@@ -289,10 +108,7 @@ void CaseUtf16File() {
 }
 
 void CaseReloadKeepsTopLine() {
-	const std::string folder = g_work + "\\reload_input";
-	::CreateDirectoryA(g_work.c_str(), nullptr);
-	::CreateDirectoryA(folder.c_str(), nullptr);
-	const std::string file = folder + "\\long.nfo";
+	const std::string file = WriteInputFile("reload_input", "long.nfo", "");
 	std::string bytes;
 	for (int i = 0; i < 300; ++i)
 		bytes += "line " + std::to_string(i) + " \xDB\xDB\xB1\xB0\r\n";
@@ -381,62 +197,12 @@ void CaseCorpusStyles() {
 	Stop(p);
 }
 
-// Screen pixels of the viewer's client area.
-struct TShot {
-	int width = 0, height = 0;
-	std::vector<COLORREF> pixels;
-	COLORREF At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-
-bool TakeShot(HWND window, TShot &shot) {
-	RECT rc;
-	::GetClientRect(window, &rc);
-	POINT origin{0, 0};
-	::ClientToScreen(window, &origin);
-	shot.width = rc.right;
-	shot.height = rc.bottom;
-	HDC screen = ::GetDC(nullptr);
-	HDC mem = ::CreateCompatibleDC(screen);
-	BITMAPINFO bi{};
-	bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-	bi.bmiHeader.biWidth = shot.width;
-	bi.bmiHeader.biHeight = -shot.height;
-	bi.bmiHeader.biPlanes = 1;
-	bi.bmiHeader.biBitCount = 32;
-	void *bits = nullptr;
-	HBITMAP bmp = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-	HGDIOBJ old = ::SelectObject(mem, bmp);
-	const bool ok = ::BitBlt(mem, 0, 0, shot.width, shot.height, screen, origin.x, origin.y, SRCCOPY) != 0;
-	::GdiFlush();
-	shot.pixels.assign(static_cast<size_t>(shot.width) * shot.height, 0);
-	const unsigned char *p = static_cast<const unsigned char *>(bits);
-	for (size_t i = 0; i < shot.pixels.size(); ++i)
-		shot.pixels[i] = RGB(p[i * 4 + 2], p[i * 4 + 1], p[i * 4 + 0]);
-	// Keep the picture for a person to look at.
-	BITMAPFILEHEADER fh{};
-	fh.bfType = 0x4D42;
-	fh.bfOffBits = sizeof(fh) + sizeof(bi.bmiHeader);
-	fh.bfSize = fh.bfOffBits + static_cast<DWORD>(shot.pixels.size() * 4);
-	std::ofstream out(g_work + "\\blocks_render_solid.bmp", std::ios::binary);
-	out.write(reinterpret_cast<const char *>(&fh), sizeof(fh));
-	out.write(reinterpret_cast<const char *>(&bi.bmiHeader), sizeof(bi.bmiHeader));
-	out.write(static_cast<const char *>(bits), static_cast<std::streamsize>(shot.pixels.size() * 4));
-	::SelectObject(mem, old);
-	::DeleteObject(bmp);
-	::DeleteDC(mem);
-	::ReleaseDC(nullptr, screen);
-	return ok;
-}
-
 bool IsDark(COLORREF c) {
 	return GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 96;
 }
 
 void CaseBlocksRenderSolid() {
-	const std::string folder = g_work + "\\blocks_input";
-	::CreateDirectoryA(g_work.c_str(), nullptr);
-	::CreateDirectoryA(folder.c_str(), nullptr);
-	const std::string file = folder + "\\blocks.nfo";
+	const std::string file = WriteInputFile("blocks_input", "blocks.nfo", "");
 	// Line 0: twenty solid blocks. Lines 1-4: one block at column 2 (a vertical bar).
 	std::string bytes = "  " + std::string(20, '\xDB') + "\r\n";
 	for (int i = 0; i < 4; ++i)
@@ -467,7 +233,7 @@ void CaseBlocksRenderSolid() {
 	Check(x1 - x0 == 20 * 8, "twenty blocks are 160 pixels wide (8-pixel cells)");
 
 	TShot shot;
-	Check(TakeShot(p.viewer, shot), "the screen can be read");
+	Check(TakeShot(p.viewer, shot, g_work + "\\blocks_render_solid.bmp"), "the screen can be read");
 	int lightInRow = 0;
 	for (int y = y0; y < y0 + lineHeight && y < shot.height; ++y)
 		for (int x = x0; x < x1 && x < shot.width; ++x)
@@ -487,16 +253,6 @@ void CaseBlocksRenderSolid() {
 }
 
 // --- main-window commands and keys --------------------------------------------
-
-// A file of a few lines in its own input folder.
-std::string WriteInputFile(const std::string &folderName, const std::string &name, const std::string &bytes) {
-	const std::string folder = g_work + "\\" + folderName;
-	::CreateDirectoryA(g_work.c_str(), nullptr);
-	::CreateDirectoryA(folder.c_str(), nullptr);
-	const std::string file = folder + "\\" + name;
-	WriteFileBytes(file, bytes);
-	return file;
-}
 
 const char kSmallArt[] = "first line \xDB\xDB\xB1\r\nsecond line \xB0\xB0\r\nthird line\r\n";
 
@@ -554,8 +310,8 @@ void EmptyTheClipboard() {
 }
 
 HWND FindProcessDialog(const TProgram &p) {
-	TBoxFind box{p.pi.dwProcessId, nullptr};
-	::EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&box));
+	TFind box{p.pi.dwProcessId, "#32770", nullptr};
+	::EnumWindows(FindMessageBoxOf, reinterpret_cast<LPARAM>(&box));
 	return box.found;
 }
 
