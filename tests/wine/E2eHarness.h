@@ -246,4 +246,34 @@ inline bool TakeShot(HWND window, TShot &shot, const std::string &bmpPath) {
 	return ok;
 }
 
+struct TCase {
+	const char *name;
+	void (*run)();
+};
+
+// main() of an end-to-end program: <case> <QUARTZLOOM.exe> <corpus folder> <work folder>.
+template <size_t N>
+int RunCase(int argc, char **argv, const TCase (&cases)[N]) {
+	if (argc < 5) {
+		std::printf("usage: %s <case> <QUARTZLOOM.exe> <corpus> <work folder>\n", argv[0]);
+		return 2;
+	}
+	const std::string name = argv[1];
+	g_exe = argv[2];
+	g_corpus = argv[3];
+	g_work = argv[4];
+	bool found = false;
+	for (const TCase &c : cases) {
+		if (name == c.name) {
+			found = true;
+			c.run();
+		}
+	}
+	if (!found)
+		Check(false, "known case " + name);
+	std::printf("%d passed, %d failed\n", g_passed, g_failed);
+	std::fflush(stdout);
+	return g_failed == 0 ? 0 : 1;
+}
+
 }  // namespace e2e

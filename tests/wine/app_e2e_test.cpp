@@ -253,18 +253,7 @@ void CaseFaceFonts() {
 }  // namespace
 
 int main(int argc, char **argv) {
-	if (argc < 5) {
-		std::printf("usage: app_e2e_test <case> <QUARTZLOOM.exe> <corpus> <work folder>\n");
-		return 2;
-	}
-	const std::string name = argv[1];
-	g_exe = argv[2];
-	g_corpus = argv[3];
-	g_work = argv[4];
-	struct {
-		const char *name;
-		void (*run)();
-	} const cases[] = {
+	static const TCase cases[] = {
 		{"settings_round_trip", CaseSettingsRoundTrip},
 		{"scheme_colours", CaseSchemeColours},
 		{"face_fonts", CaseFaceFonts},
@@ -272,16 +261,5 @@ int main(int argc, char **argv) {
 		{"first_missing", CaseFirstMissingSecondShown},
 		{"shortcut_target", CaseShortcutTarget},
 	};
-	bool found = false;
-	for (const auto &c : cases) {
-		if (name == c.name) {
-			found = true;
-			c.run();
-		}
-	}
-	if (!found)
-		Check(false, "known case " + name);
-	std::printf("%d passed, %d failed\n", g_passed, g_failed);
-	std::fflush(stdout);
-	return g_failed == 0 ? 0 : 1;
+	return RunCase(argc, argv, cases);
 }

@@ -441,18 +441,7 @@ void CaseAboutDialog() {
 }  // namespace
 
 int main(int argc, char **argv) {
-	if (argc < 5) {
-		std::printf("usage: e2e_test <case> <QUARTZLOOM.exe> <corpus> <work folder>\n");
-		return 2;
-	}
-	const std::string name = argv[1];
-	g_exe = argv[2];
-	g_corpus = argv[3];
-	g_work = argv[4];
-	struct {
-		const char *name;
-		void (*run)();
-	} const cases[] = {
+	static const TCase cases[] = {
 		{"empty_document", CaseEmptyDocument},
 		{"shows_nfo_bytes", CaseShowsNfoBytes},
 		{"missing_file", CaseMissingFile},
@@ -469,16 +458,5 @@ int main(int argc, char **argv) {
 		{"window_commands", CaseWindowCommands},
 		{"about_dialog", CaseAboutDialog},
 	};
-	bool found = false;
-	for (const auto &c : cases) {
-		if (name == c.name) {
-			found = true;
-			c.run();
-		}
-	}
-	if (!found)
-		Check(false, "known case " + name);
-	std::printf("%d passed, %d failed\n", g_passed, g_failed);
-	std::fflush(stdout);
-	return g_failed == 0 ? 0 : 1;
+	return RunCase(argc, argv, cases);
 }
