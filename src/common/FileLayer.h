@@ -11,9 +11,16 @@
 class TFileHandle {
 public:
     TFileHandle() = default;
-    ~TFileHandle();
-    TFileHandle(TFileHandle&& other) noexcept;
-    TFileHandle& operator=(TFileHandle&& other) noexcept;
+    ~TFileHandle() { Close(); }
+    TFileHandle(TFileHandle&& other) noexcept : handle_(other.handle_) { other.handle_ = kNone; }
+    TFileHandle& operator=(TFileHandle&& other) noexcept {
+        if (this != &other) {
+            Close();
+            handle_ = other.handle_;
+            other.handle_ = kNone;
+        }
+        return *this;
+    }
     TFileHandle(const TFileHandle&) = delete;
     TFileHandle& operator=(const TFileHandle&) = delete;
 

@@ -32,19 +32,6 @@ bool WriteFully(int fd, const char* data, size_t size) {
 
 }  // namespace
 
-TFileHandle::~TFileHandle() { Close(); }
-
-TFileHandle::TFileHandle(TFileHandle&& other) noexcept : handle_(other.handle_) { other.handle_ = kNone; }
-
-TFileHandle& TFileHandle::operator=(TFileHandle&& other) noexcept {
-    if (this != &other) {
-        Close();
-        handle_ = other.handle_;
-        other.handle_ = kNone;
-    }
-    return *this;
-}
-
 TFileHandle TFileHandle::OpenForReading(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     return TFileHandle(fd < 0 ? kNone : fd);

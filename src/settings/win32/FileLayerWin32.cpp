@@ -13,19 +13,6 @@ intptr_t FromWin(HANDLE handle) {
 
 }  // namespace
 
-TFileHandle::~TFileHandle() { Close(); }
-
-TFileHandle::TFileHandle(TFileHandle&& other) noexcept : handle_(other.handle_) { other.handle_ = kNone; }
-
-TFileHandle& TFileHandle::operator=(TFileHandle&& other) noexcept {
-    if (this != &other) {
-        Close();
-        handle_ = other.handle_;
-        other.handle_ = kNone;
-    }
-    return *this;
-}
-
 TFileHandle TFileHandle::OpenForReading(const std::string& path) {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
