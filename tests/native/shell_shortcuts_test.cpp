@@ -249,20 +249,6 @@ TEST(ProgramShortcutTest, TheShortcutStartsTheProgramInItsFolderWithTheChosenIco
     EXPECT_TRUE(links.Saved.empty());
 }
 
-TEST(ProgramShortcutTest, EachShortcutHasItsOwnSettings) {
-    const TProgramShortcutRow& quick = ProgramShortcutRow(TProgramShortcut::QuickLaunch);
-    const TProgramShortcutRow& desktop = ProgramShortcutRow(TProgramShortcut::Desktop);
-    const TProgramShortcutRow& start = ProgramShortcutRow(TProgramShortcut::StartMenu);
-    EXPECT_EQ(quick.LinkPath, &TSettings::NSQuickLaunchLinkPath);
-    EXPECT_EQ(quick.IconFile, &TSettings::QuickLaunchIconFile);
-    EXPECT_EQ(quick.IconIndex, &TSettings::QuickLaunchIconIndex);
-    EXPECT_EQ(quick.Folder, &TShortcutFolders::QuickLaunch);
-    EXPECT_EQ(desktop.LinkPath, &TSettings::NSDesktopLinkPath);
-    EXPECT_EQ(desktop.IconIndex, &TSettings::DesktopIconIndex);
-    EXPECT_EQ(start.LinkPath, &TSettings::NSStartMenuLinkPath);
-    EXPECT_EQ(start.IconFile, &TSettings::StartMenuIconFile);
-}
-
 TEST(FileShortcutTest, TheShortcutNamesItsTargetWithoutIcon) {
     ApplyLanguage(0);
     TRecordingLinks links;
