@@ -2,6 +2,7 @@
 
 #include "common/FileDialogRules.h"
 #include "common/FileLayer.h"
+#include "common/FolderOfFile.h"
 #include "settings/Settings.h"
 
 void BeginFileFacts(TFileFacts& facts, const std::string& fullPath, const std::string& displayName) {
@@ -89,8 +90,6 @@ bool WriteReportFile(const std::string& path, const std::string& text) {
 std::string GotoFolderTarget(const std::string& fullPath, const std::function<bool(const std::string&)>& fileExists,
                              const std::function<bool(const std::string&)>& isDirectory) {
     if (fullPath.empty() || !fileExists(fullPath)) return "";
-    std::string folder = FolderOfPath(fullPath);
-    // A file in a drive's root: "X:" alone would name the drive's current folder.
-    if (folder.size() == 2 && folder[1] == ':') folder += '\\';
+    const std::string folder = FolderOfFile(fullPath);
     return !folder.empty() && isDirectory(folder) ? folder : "";
 }

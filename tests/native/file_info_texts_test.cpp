@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/FolderOfFile.h"
 #include "common/LocaleFormat.h"
 #include "fileinfo/FileInfoReport.h"
 #include "fileinfo/FileInfoTexts.h"
@@ -336,4 +337,21 @@ TEST(GotoFolderTarget, FolderOfAnExistingFile) {
     EXPECT_EQ(GotoFolderTarget("C:\\Here\\sub\\a.nfo", exists, isDirectory), "") << "folder is no directory";
     EXPECT_EQ(GotoFolderTarget("D:\\root.nfo", exists, isDirectory), "D:\\");
     EXPECT_EQ(GotoFolderTarget("", exists, isDirectory), "");
+}
+
+TEST(FolderOfFile, FolderPartAsTheFileManagerOpensIt) {
+    const struct {
+        const char* path;
+        const char* folder;
+    } cases[] = {
+        {"C:\\Releases\\a.nfo", "C:\\Releases"},
+        {"C:\\a.nfo", "C:\\"},
+        {"\\\\server\\share\\a.nfo", "\\\\server\\share"},
+        {"\\a.nfo", "\\"},
+        {"/tmp/x/a.nfo", "/tmp/x"},
+        {"C:/Mixed\\Sep/a.nfo", "C:/Mixed\\Sep"},
+        {"a.nfo", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FolderOfFile(c.path), c.folder) << c.path;
 }
