@@ -36,6 +36,24 @@ void ApplyAttributeData(TFileFacts& facts, const TFileAttributeData* data, uint3
     facts.sizeText = FormatByteSize(facts.size, locale.number);
 }
 
+void GatherFileFacts(TFileFacts& facts, TChecksumTask& checksums, const std::string& fullPath,
+                     const std::string& displayName, uint32_t attributesBeforeRead, const TFileInfoLocale& locale,
+                     const std::function<void()>& shellQuery,
+                     const std::function<bool(TFileAttributeData& data)>& attributeQuery) {
+    BeginFileFacts(facts, fullPath, displayName);
+    // The previous document's sums must not be shown while this one's are computed.
+    SetFileChecksums(facts, TFileChecksums{});
+    checksums.Start(fullPath);
+    if (shellQuery) shellQuery();
+    TFileAttributeData data;
+    const bool queried = attributeQuery && attributeQuery(data);
+    ApplyAttributeData(facts, queried ? &data : nullptr, attributesBeforeRead, locale);
+}
+
+void CompleteFileChecksums(TFileFacts& facts, TChecksumTask& checksums) {
+    if (checksums.Path() == facts.fullPath) SetFileChecksums(facts, checksums.Result());
+}
+
 std::vector<std::string> BuildFileInfoReport(const TFileFacts& facts, bool pathExists) {
     std::vector<std::string> lines;
     if (!pathExists) {

@@ -45,6 +45,19 @@ void SetFileChecksums(TFileFacts& facts, const TFileChecksums& sums);
 void ApplyAttributeData(TFileFacts& facts, const TFileAttributeData* data, uint32_t attributesBeforeRead,
                         const TFileInfoLocale& locale);
 
+// GatherFileInfo without the platform, in its order: step 1; the checksums started
+// on their own thread (steps 2 and 3 are completed by CompleteFileChecksums, so that
+// showing the document never waits for them); step 4 through shellQuery (icons, type
+// name: the Win32 side's fields); steps 5 to 9 through attributeQuery
+// (GetFileAttributesExA; false when it fails).
+void GatherFileFacts(TFileFacts& facts, TChecksumTask& checksums, const std::string& fullPath,
+                     const std::string& displayName, uint32_t attributesBeforeRead, const TFileInfoLocale& locale,
+                     const std::function<void()>& shellQuery,
+                     const std::function<bool(TFileAttributeData& data)>& attributeQuery);
+// Before the report is built: waits for the checksums of the shown file if they are
+// still running, and stores them (steps 2 and 3).
+void CompleteFileChecksums(TFileFacts& facts, TChecksumTask& checksums);
+
 // The report's lines: when the file no longer exists " " and " ... (Path not
 // Exists..!!!)", then for each of the eight facts a spacer " ", its label and "  " +
 // its value.

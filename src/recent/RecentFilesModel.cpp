@@ -33,8 +33,10 @@ void TRecentFilesModel::Fill() {
     pendingRemoval_.clear();
     for (const std::string& path : list_.Items()) {
         // The missing flag follows the rule that "Clear Non Existing File" removes by.
-        if (!Exists(path)) missing_ = true;
-        items_.push_back({path, Exists(UnquotePath(path))});
+        const bool exists = Exists(path);
+        if (!exists) missing_ = true;
+        const std::string unquoted = UnquotePath(path);
+        items_.push_back({path, unquoted == path ? exists : Exists(unquoted)});
     }
 }
 

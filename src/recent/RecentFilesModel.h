@@ -58,6 +58,7 @@ struct TRecentEffect {
 struct TRecentQueries {
     // Whether a path names an existing file; the file layer's FileExists when unset.
     std::function<bool(const std::string&)> fileExists;
+    // Whether a folder is a directory (PathIsDirectoryA); anything that exists when unset.
     std::function<bool(const std::string&)> isDirectory;
     // The list's write after each change; SaveIfShared when unset.
     std::function<void(TMRUList&)> saveIfShared;

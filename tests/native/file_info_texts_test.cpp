@@ -355,3 +355,44 @@ TEST(FolderOfFile, FolderPartAsTheFileManagerOpensIt) {
     };
     for (const auto& c : cases) EXPECT_EQ(FolderOfFile(c.path), c.folder) << c.path;
 }
+
+TEST_F(FileInfoReportTest, GatheringRunsTheStepsInOrderAndTheDialogWaitsForTheSums) {
+    TTempFolder folder;
+    const std::string path = folder.File("check.nfo");
+    WriteWholeFile(path, "123456789");
+    TFileFacts facts = Gathered(CheckSums(), 0x20);  // a previous document
+    TChecksumTask task;
+    std::vector<std::string> steps;
+    TFileAttributeData data;
+    data.lastWriteTime = FileTimeOf(2024, 7, 9, 13, 45, 0);
+    data.sizeLow = 9;
+    GatherFileFacts(
+        facts, task, path, "check.nfo", 0x01, EnglishUSLocale(),
+        [&] { steps.push_back("shell:" + facts.fullPath); },
+        [&](TFileAttributeData& out) {
+            steps.push_back("attributes");
+            out = data;
+            return true;
+        });
+    EXPECT_EQ(steps, (std::vector<std::string>{"shell:" + path, "attributes"}));
+    EXPECT_EQ(facts.sizeText, "9 Bytes");
+    EXPECT_EQ(facts.attributeText, " | ReadOnly ");
+    EXPECT_EQ(facts.lastWriteText, "7/9/2024, 01:45 PM");
+    EXPECT_EQ(facts.md5Text, "") << "the previous document's digest is gone at once";
+
+    CompleteFileChecksums(facts, task);
+    EXPECT_EQ(facts.checksumLine, "Hex: CBF43926 | Dec: -873187034");
+    EXPECT_EQ(facts.md5Text, "25F9E794323B453885F5181F1B624D0B");
+    std::vector<std::string> report = BuildFileInfoReport(facts, true);
+    EXPECT_EQ(report[20], "  Hex: CBF43926 | Dec: -873187034");
+    EXPECT_EQ(report[23], "  25F9E794323B453885F5181F1B624D0B");
+
+    // A failed attribute query keeps the previous size, the sums still describe this file.
+    const std::string next = folder.File("next.nfo");
+    WriteWholeFile(next, "");
+    GatherFileFacts(facts, task, next, "next.nfo", 0x20, EnglishUSLocale(), nullptr,
+                    [](TFileAttributeData&) { return false; });
+    CompleteFileChecksums(facts, task);
+    EXPECT_EQ(facts.sizeText, "9 Bytes");
+    EXPECT_EQ(facts.md5Text, "D41D8CD98F00B204E9800998ECF8427E");
+}
