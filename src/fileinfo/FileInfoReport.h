@@ -35,27 +35,27 @@ struct TFileFacts {
     std::string typeName;  // from the shell
 };
 
-// Gathering, in its order. Step 1: names, and "LastOpenDir" := the path's folder.
+// The gathering's parts. First the names, and "LastOpenDir" := the path's folder.
 void BeginFileFacts(TFileFacts& facts, const std::string& fullPath, const std::string& displayName);
-// Steps 2 and 3: the three checksum texts and the checksum line.
+// The three checksum texts and the checksum line.
 void SetFileChecksums(TFileFacts& facts, const TFileChecksums& sums);
-// Steps 5 to 9, from the attribute query's data (nullptr when the query failed: the
-// attribute, time and size fields then keep the previous document's values) and the
-// attribute bits read before the document was read.
+// Attribute set and text, time texts, size and size text, from the attribute query's
+// data (nullptr when the query failed: these fields then keep the previous
+// document's values) and the attribute bits read before the document was read.
 void ApplyAttributeData(TFileFacts& facts, const TFileAttributeData* data, uint32_t attributesBeforeRead,
                         const TFileInfoLocale& locale);
 
-// GatherFileInfo without the platform, in its order: step 1; the checksums started
-// on their own thread (steps 2 and 3 are completed by CompleteFileChecksums, so that
-// showing the document never waits for them); step 4 through shellQuery (icons, type
-// name: the Win32 side's fields); steps 5 to 9 through attributeQuery
-// (GetFileAttributesExA; false when it fails).
+// GatherFileInfo without the platform, in its order: the names; the checksums,
+// started on their own thread and stored by CompleteFileChecksums, so that showing
+// the document never waits for them; shellQuery (icons and type name, the Win32
+// side's fields); attributeQuery (GetFileAttributesExA, false when it fails) and
+// the texts made from its data.
 void GatherFileFacts(TFileFacts& facts, TChecksumTask& checksums, const std::string& fullPath,
                      const std::string& displayName, uint32_t attributesBeforeRead, const TFileInfoLocale& locale,
                      const std::function<void()>& shellQuery,
                      const std::function<bool(TFileAttributeData& data)>& attributeQuery);
 // Before the report is built: waits for the checksums of the shown file if they are
-// still running, and stores them (steps 2 and 3).
+// still running, and stores them with the checksum line.
 void CompleteFileChecksums(TFileFacts& facts, TChecksumTask& checksums);
 
 // The report's lines: when the file no longer exists " " and " ... (Path not
