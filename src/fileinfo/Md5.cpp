@@ -16,6 +16,16 @@ inline uint32_t Load32(const uint8_t* p) {
 #endif
 }
 
+// The message word plus the constant is added before the round function, off the
+// chain of dependent steps; this keeps the compiler from reassociating that sum
+// after the round function's result, onto the chain (a fifth slower with clang).
+inline uint32_t Opaque(uint32_t x) {
+#if defined(__GNUC__)
+    __asm__("" : "+r"(x));
+#endif
+    return x;
+}
+
 inline uint32_t Rotl(uint32_t x, int s) { return (x << s) | (x >> (32 - s)); }
 
 // Each round function is written so that the part not depending on x, the word just
@@ -26,7 +36,7 @@ inline uint32_t Rotl(uint32_t x, int s) { return (x << s) | (x >> (32 - s)); }
 #define QL_MD5_H(a, x, y, z) (a) += (x) ^ ((y) ^ (z))
 #define QL_MD5_I(a, x, y, z) (a) += (y) ^ ((x) | ~(z))
 #define QL_MD5_STEP(f, a, b, c, d, m, t, s) \
-    (a) += (m) + (t);                       \
+    (a) += Opaque((m) + (t));               \
     f((a), (b), (c), (d));                  \
     (a) = Rotl((a), (s)) + (b)
 
