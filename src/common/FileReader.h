@@ -30,7 +30,8 @@ public:
     TFileReader(const TFileReader&) = delete;
     TFileReader& operator=(const TFileReader&) = delete;
 
-    static bool Open(TFileReader& reader, const std::string& path, TReadSharing sharing);
+    // Closes what was open, then opens path for reading from its start.
+    bool Open(const std::string& path, TReadSharing sharing);
     bool IsOpen() const { return handle_ != kNone; }
     int64_t Read(void* buffer, size_t size) override;
     void Close();

@@ -11,15 +11,15 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-bool TFileReader::Open(TFileReader& reader, const std::string& path, TReadSharing sharing) {
-    reader.Close();
+bool TFileReader::Open(const std::string& path, TReadSharing sharing) {
+    Close();
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     if (sharing == TReadSharing::None && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
         return false;
     }
-    reader.handle_ = fd;
+    handle_ = fd;
     return true;
 }
 

@@ -50,11 +50,11 @@ TFileChecksums ComputeFileChecksums(const std::string& path, const std::atomic<b
     TCrc32 crc;
     TMd5 md5;
     TFileReader reader;
-    if (TFileReader::Open(reader, path, TReadSharing::None)) {
+    if (reader.Open(path, TReadSharing::None)) {
         if (SumSource(reader, &crc, &md5, kChecksumBlockSize, cancel)) {
             sums.crcRead = sums.md5Read = true;
         }
-    } else if (TFileReader::Open(reader, path, TReadSharing::ReadWrite)) {
+    } else if (reader.Open(path, TReadSharing::ReadWrite)) {
         sums.crcRead = SumSource(reader, &crc, nullptr, kChecksumBlockSize, cancel);
     }
     if (sums.crcRead) {
