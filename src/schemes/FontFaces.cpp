@@ -1,6 +1,6 @@
 #include "schemes/FontFaces.h"
 
-#include "schemes/SchemeMessages.h"
+#include "component/ViewerProtocol.h"
 
 const TFontFace kFontFaceTable[kFontFaceCount] = {
     {0, 0, "Terminal Font Face"},
@@ -40,9 +40,9 @@ const size_t kFontTableRowCount = sizeof kFontTable / sizeof kFontTable[0];
 namespace {
 
 const TLineModeMessage kLineModes[kFontColumnCount] = {
-    {SCI_SETLINEMODEEXACT, 1},    // kind 0
-    {SCI_SETLINEMODECOMPACT, 1},  // kind 1: "Courier" lines sit 12 pixels apart at most
-    {SCI_SETLINEMODEEXACT, 1},    // preview
+    {VM_SETLINEMODEEXACT, 1},    // kind 0
+    {VM_SETLINEMODECOMPACT, 1},  // kind 1: "Courier" lines sit 12 pixels apart at most
+    {VM_SETLINEMODEEXACT, 1},    // preview
 };
 
 }  // namespace

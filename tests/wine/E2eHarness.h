@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "component/ViewerProtocol.h"
 #include "viewer/ViewerFilter.h"
 
 namespace e2e {
@@ -109,7 +110,7 @@ inline bool Start(TProgram &p, const std::string &exe, const std::string &argume
 	::WaitForInputIdle(p.pi.hProcess, 10000);
 	WaitFor([&] { return (p.main = FindTopWindow(p.pi.dwProcessId, "QUARTZLOOM")) != nullptr; });
 	if (p.main)
-		p.viewer = ::FindWindowExA(p.main, nullptr, "TNFO_Or_DIEClass", nullptr);
+		p.viewer = ::FindWindowExA(p.main, nullptr, kViewerClassName, nullptr);
 	return p.main != nullptr;
 }
 
@@ -128,10 +129,10 @@ inline LRESULT Viewer(const TProgram &p, UINT msg, WPARAM w = 0, LPARAM l = 0) {
 
 // The viewer's bytes, read one by one with its char-at message (sign-extended).
 inline std::string ViewerText(const TProgram &p) {
-	const int length = static_cast<int>(Viewer(p, 22006));
+	const int length = static_cast<int>(Viewer(p, VM_GETLENGTH));
 	std::string text(length, '\0');
 	for (int i = 0; i < length; ++i)
-		text[i] = static_cast<char>(Viewer(p, 22007, i) & 0xFF);
+		text[i] = static_cast<char>(Viewer(p, VM_GETCHARAT, i) & 0xFF);
 	return text;
 }
 

@@ -51,7 +51,6 @@ std::string Visible(const std::string &text) {
 
 std::string g_folder;
 HWND g_main;
-constexpr UINT kGetWrapMode = 22269;
 
 void WriteFileBytes(const std::string &path, const std::string &bytes) {
 	std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -526,7 +525,7 @@ void CheckToolbarForwarding() {
 
 	const bool wrap = g_Settings.WrapON;
 	Command(40703);
-	Check(g_Settings.WrapON != wrap && SendViewer(kGetWrapMode) == (wrap ? 0 : 1), "Toggle Wrap forwards to Enable Wrap");
+	Check(g_Settings.WrapON != wrap && SendViewer(VM_GETWRAPMODE) == (wrap ? 0 : 1), "Toggle Wrap forwards to Enable Wrap");
 	Command(40703);
 
 	Command(40701);
@@ -649,7 +648,7 @@ void Run() {
 		{40021, MF_CHECKED, kOn},  {40008, MF_CHECKED, kOn},  {40009, MF_GRAYED, kOff},
 		{40012, MF_CHECKED, kOn},
 	});
-	Check(SendViewer(kGetWrapMode) == 0, "wrap off reaches the viewer");
+	Check(SendViewer(VM_GETWRAPMODE) == 0, "wrap off reaches the viewer");
 	Check((::GetWindowLongA(g_main, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, "Always On Top makes the window topmost");
 	Command(40012);
 	Check((::GetWindowLongA(g_main, GWL_EXSTYLE) & WS_EX_TOPMOST) == 0, "and again makes it not topmost");

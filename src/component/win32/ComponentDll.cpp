@@ -14,11 +14,12 @@
 #include "ScintillaWin.h"
 
 #include "QlLexers.h"
+#include "component/ViewerProtocol.h"
 #include "component/win32/EditorWindow.h"
 
 namespace {
 
-const char kEditorClass[] = "TNFO_Or_DIEClass";
+const char *const kEditorClass = kViewerClassName;
 const char kCallTipClass[] = "dummyclass2";
 const char kListClass[] = "Tovrin";
 // Scintilla's own names for them, registered by Scintilla at the first editor's creation.

@@ -21,7 +21,6 @@ using TDirectFunction = LRESULT(__cdecl *)(void *, unsigned, WPARAM, LPARAM);
 TDirectFunction g_direct;
 void *g_directPointer;
 
-enum : unsigned { kSciGetLineCount = 2154, kSciLineLength = 2350 };
 
 LRESULT Direct(unsigned msg, WPARAM wParam = 0, LPARAM lParam = 0) {
 	return g_direct ? g_direct(g_directPointer, msg, wParam, lParam) : 0;
@@ -88,7 +87,7 @@ LRESULT SendViewer(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 HWND CreateViewer(HWND parent) {
-	g_viewer.viewer = ::CreateWindowExA(WS_EX_CLIENTEDGE, "TNFO_Or_DIEClass", "",
+	g_viewer.viewer = ::CreateWindowExA(WS_EX_CLIENTEDGE, kViewerClassName, "",
 		WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL,
 		0, 0, 400, 260, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kViewerControlId)),
 		AppInstance(), nullptr);
@@ -168,10 +167,10 @@ void SetViewerTextInPlace(HWND viewer, char *bytes, size_t length, size_t capaci
 }
 
 void UpdateLongestLine() {
-	const int lines = static_cast<int>(Direct(kSciGetLineCount));
+	const int lines = static_cast<int>(Direct(viewer_protocol::PublishedStandard(VM_GETLINECOUNT)));
 	int longest = 0;
 	for (int line = 0; line <= lines; ++line)
-		longest = std::max(longest, static_cast<int>(Direct(kSciLineLength, line)));
+		longest = std::max(longest, static_cast<int>(Direct(viewer_protocol::PublishedStandard(VM_LINELENGTH), line)));
 	g_viewer.longestLine = longest;
 	SendViewer(VM_SETSCROLLWIDTH, 8 * longest);
 	UpdateHScrollBar();

@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <cstddef>
 
-#include "viewer/win32/ViewerMessages.h"
+#include "component/ViewerProtocol.h"
 
 struct TViewerState {
 	HWND viewer = nullptr;
