@@ -21,7 +21,7 @@
 
 #include "app/win32/AboutDialog.h"
 #include "app/win32/App.h"
-#include "common/win32/FileDialogs.h"
+#include "viewer/win32/DocumentDialogs.h"
 #include "common/win32/GenHelperWin.h"
 #include "component/loader/win32/EmbeddedComponent.h"
 #include "language/LangTables.h"

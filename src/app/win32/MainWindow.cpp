@@ -11,11 +11,13 @@
 #include "app/WindowTitle.h"
 #include "app/win32/AboutDialog.h"
 #include "app/win32/App.h"
-#include "common/win32/FileDialogs.h"
+#include "viewer/win32/DocumentDialogs.h"
 #include "common/win32/GenHelperWin.h"
 #include "language/LangTables.h"
 #include "language/win32/LangWin32.h"
 #include "recent/MRUList.h"
+#include "language/TextIds.h"
+#include "resources/Commands.h"
 #include "resources/resource.h"
 #include "schemes/FontFaces.h"
 #include "schemes/SchemeModel.h"
@@ -40,10 +42,6 @@ constexpr int kToolbarControlId = 64257;
 constexpr int kMinTrackWidth = 400;
 constexpr int kMinTrackHeight = 260;
 constexpr UINT kTrayCallbackMessage = WM_USER;
-
-enum : int {
-	kTextFileNotFound = 10014,
-};
 
 // --- the frame behind the viewer ------------------------------------------------
 
@@ -132,15 +130,15 @@ void ApplyTheScheme() {
 void SetBoxSelection(bool on) {
 	g_Settings.BoxSelection = on;
 	ViewerSetBoxSelect(on);
-	CheckToolbarButton(40704, on);
-	CheckToolbarButton(40705, !on);
+	CheckToolbarButton(IDT_BOXSELECT, on);
+	CheckToolbarButton(IDT_NORMALSELECT, !on);
 	AppApplySchemeAgain();
 }
 
 void SetUrlDetection(bool on) {
 	g_Settings.EnableURLDetection = on;
-	CheckToolbarButton(40706, on);
-	CheckToolbarButton(40707, !on);
+	CheckToolbarButton(IDT_ENABLEHYPERLINK, on);
+	CheckToolbarButton(IDT_DISABLEHYPERLINK, !on);
 	ApplyTheScheme();
 }
 
@@ -267,23 +265,23 @@ void SwitchLanguage(int index) {
 }
 void CmdEnglish() { SwitchLanguage(kLanguageEnglish); }
 void CmdIndonesian() { SwitchLanguage(kLanguageIndonesian); }
-void CmdContribute() { ShowMessageBox(5, 40040); }
-void CmdAboutTranslation() { ShowMessageBox(5, 40041); }
+void CmdContribute() { ShowMessageBox(kMsgPlain, IDM_CONTRIBUTE); }
+void CmdAboutTranslation() { ShowMessageBox(kMsgPlain, IDM_ABOUTTRANSLATION); }
 
 // Toolbar buttons.
-void TbOpen() { ForwardCommand(40001); }
+void TbOpen() { ForwardCommand(IDM_OPEN); }
 
 void TbReload() {
-	if (MenuCommandEnabled(40037)) {
-		SendCommand(40037);
+	if (MenuCommandEnabled(IDM_RELOAD)) {
+		SendCommand(IDM_RELOAD);
 		return;
 	}
-	ShowMessageBox(5, kTextFileNotFound);
-	EnableToolbarButton(40701, false);
+	ShowMessageBox(kMsgPlain, kTextFileNotFound);
+	EnableToolbarButton(IDT_RELOAD, false);
 }
 
-void TbCopy() { ForwardCommand(40005); }
-void TbToggleWrap() { ForwardCommand(40017); }
+void TbCopy() { ForwardCommand(IDM_COPY); }
+void TbToggleWrap() { ForwardCommand(IDM_WRAP); }
 void TbBoxSelect() { SetBoxSelection(true); }
 void TbNormalSelect() { SetBoxSelection(false); }
 
@@ -299,7 +297,7 @@ void TbDisableHyperlink() {
 
 // The drop-down buttons' menus come through the toolbar's notification.
 void TbDropDown() {}
-void TbOption() { ForwardCommand(40028); }
+void TbOption() { ForwardCommand(IDM_SHOWOPTION); }
 
 // The scheme and face menus. A re-application puts the main window's scheme on the
 // viewer, so making a scheme the main window's and applying again applies that scheme.
@@ -326,66 +324,64 @@ struct TCommand {
 };
 
 const TCommand kCommands[] = {
-	{40001, CmdOpen},
-	{40002, CmdRecentFiles},
-	{40003, CmdFileInfo},
-	{40004, CmdExit},
-	{40005, CmdCopy},
-	{40006, CmdCopyAll},
-	{40007, CmdSelectAll},
-	{40008, CmdShowToolbar},
-	{40009, CmdCustomizeToolbar},
-	{40010, CmdShowStatusbar},
-	{40011, CmdReuseWindow},
-	{40012, CmdAlwaysOnTop},
-	{40013, CmdMinimizeToTray},
-	{40015, CmdUrlDetection},
-	{40016, CmdRandomize},
-	{40017, CmdWrap},
-	{40018, CmdDirectScrolling},
-	{40019, CmdEscMinimize},
-	{40020, CmdEscExit},
-	{40021, CmdEscNothing},
-	{40022, CmdRememberFace},
-	{40023, CmdRememberScheme},
-	{40024, CmdRememberRecent},
-	{40025, CmdRegisterShell},
-	{40026, CmdAbout},
-	{40028, CmdShowOption},
-	{40033, CmdClearRecent},
-	{40034, CmdCopyOnSelect},
-	{40035, CmdBoxSelect},
-	{40036, CmdEscKey},
-	{40037, CmdReload},
-	{40038, CmdEnglish},
-	{40039, CmdIndonesian},
-	{40040, CmdContribute},
-	{40041, CmdAboutTranslation},
+	{IDM_OPEN, CmdOpen},
+	{IDM_RECENTFILES, CmdRecentFiles},
+	{IDM_FILEINFO, CmdFileInfo},
+	{IDM_EXIT, CmdExit},
+	{IDM_COPY, CmdCopy},
+	{IDM_COPYALL, CmdCopyAll},
+	{IDM_SELECTALL, CmdSelectAll},
+	{IDM_SHOWTOOLBAR, CmdShowToolbar},
+	{IDM_CUSTOMIZETOOLBAR, CmdCustomizeToolbar},
+	{IDM_SHOWSTATUSBAR, CmdShowStatusbar},
+	{IDM_REUSEWINDOW, CmdReuseWindow},
+	{IDM_ALWAYSONTOP, CmdAlwaysOnTop},
+	{IDM_MINIMIZETOTRAY, CmdMinimizeToTray},
+	{IDM_URLDETECTION, CmdUrlDetection},
+	{IDM_RANDOMIZE, CmdRandomize},
+	{IDM_WRAP, CmdWrap},
+	{IDM_DIRECTSCROLLING, CmdDirectScrolling},
+	{IDM_ESCMINIMIZE, CmdEscMinimize},
+	{IDM_ESCEXIT, CmdEscExit},
+	{IDM_ESCNOTHING, CmdEscNothing},
+	{IDM_REMEMBERFACE, CmdRememberFace},
+	{IDM_REMEMBERSCHEME, CmdRememberScheme},
+	{IDM_REMEMBERRECENT, CmdRememberRecent},
+	{IDM_REGISTERSHELL, CmdRegisterShell},
+	{IDM_ABOUT, CmdAbout},
+	{IDM_SHOWOPTION, CmdShowOption},
+	{IDM_CLEARRECENT, CmdClearRecent},
+	{IDM_COPYONSELECT, CmdCopyOnSelect},
+	{IDM_BOXSELECT, CmdBoxSelect},
+	{IDM_ESCKEY, CmdEscKey},
+	{IDM_RELOAD, CmdReload},
+	{IDM_ENGLISH, CmdEnglish},
+	{IDM_INDONESIAN, CmdIndonesian},
+	{IDM_CONTRIBUTE, CmdContribute},
+	{IDM_ABOUTTRANSLATION, CmdAboutTranslation},
 
-	{40700, TbOpen},
-	{40701, TbReload},
-	{40702, TbCopy},
-	{40703, TbToggleWrap},
-	{40704, TbBoxSelect},
-	{40705, TbNormalSelect},
-	{40706, TbEnableHyperlink},
-	{40707, TbDisableHyperlink},
-	{40708, TbDropDown},
-	{40709, TbDropDown},
-	{40710, TbOption},
-	{40711, CmdExit},
+	{IDT_OPEN, TbOpen},
+	{IDT_RELOAD, TbReload},
+	{IDT_COPY, TbCopy},
+	{IDT_TOGGLEWRAP, TbToggleWrap},
+	{IDT_BOXSELECT, TbBoxSelect},
+	{IDT_NORMALSELECT, TbNormalSelect},
+	{IDT_ENABLEHYPERLINK, TbEnableHyperlink},
+	{IDT_DISABLEHYPERLINK, TbDisableHyperlink},
+	{IDT_SELECTFACE, TbDropDown},
+	{IDT_SELECTSCHEME, TbDropDown},
+	{IDT_OPTION, TbOption},
+	{IDT_EXIT, CmdExit},
 
-	{20003, CmdScheme1},
-	{20004, CmdScheme2},
-	{20005, CmdScheme3},
-	{20010, CmdScheme4},
-	{20011, CmdScheme5},
-	{20006, CmdFaceTerminal},
-	{20007, CmdFaceCourier},
+	{IDM_SCHEME1, CmdScheme1},
+	{IDM_SCHEME2, CmdScheme2},
+	{IDM_SCHEME3, CmdScheme3},
+	{IDM_SCHEME4, CmdScheme4},
+	{IDM_SCHEME5, CmdScheme5},
+	{IDM_FACETERMINAL, CmdFaceTerminal},
+	{IDM_FACECOURIER, CmdFaceCourier},
 };
 
-constexpr int kFirstLinkMenuCommand = 40211;
-constexpr int kLastLinkMenuCommand = 40223;
 
 // --- menu states ----------------------------------------------------------------
 
@@ -395,22 +391,22 @@ struct TCheckedBySetting {
 };
 
 const TCheckedBySetting kCheckedBySetting[] = {
-	{40008, &TSettings::ShowToolbar},
-	{40010, &TSettings::ShowStatusbar},
-	{40011, &TSettings::ReuseWindow},
-	{40012, &TSettings::AlwaysOnTop},
-	{40013, &TSettings::MinimizeToTray},
-	{40034, &TSettings::CopyOnSelect},
-	{40035, &TSettings::BoxSelection},
-	{40015, &TSettings::EnableURLDetection},
-	{40016, &TSettings::EnableRandomize},
-	{40017, &TSettings::WrapON},
-	{40018, &TSettings::DirectScrolling},
-	{40022, &TSettings::RememberLastFontFace},
-	{40023, &TSettings::RememberLastScheme},
-	{40025, &TSettings::RegisterShellOnStartUp},
-	{40024, &TSettings::RememberRecentFiles},
-	{40033, &TSettings::ClearRecentFilesOnNextStart},
+	{IDM_SHOWTOOLBAR, &TSettings::ShowToolbar},
+	{IDM_SHOWSTATUSBAR, &TSettings::ShowStatusbar},
+	{IDM_REUSEWINDOW, &TSettings::ReuseWindow},
+	{IDM_ALWAYSONTOP, &TSettings::AlwaysOnTop},
+	{IDM_MINIMIZETOTRAY, &TSettings::MinimizeToTray},
+	{IDM_COPYONSELECT, &TSettings::CopyOnSelect},
+	{IDM_BOXSELECT, &TSettings::BoxSelection},
+	{IDM_URLDETECTION, &TSettings::EnableURLDetection},
+	{IDM_RANDOMIZE, &TSettings::EnableRandomize},
+	{IDM_WRAP, &TSettings::WrapON},
+	{IDM_DIRECTSCROLLING, &TSettings::DirectScrolling},
+	{IDM_REMEMBERFACE, &TSettings::RememberLastFontFace},
+	{IDM_REMEMBERSCHEME, &TSettings::RememberLastScheme},
+	{IDM_REGISTERSHELL, &TSettings::RegisterShellOnStartUp},
+	{IDM_REMEMBERRECENT, &TSettings::RememberRecentFiles},
+	{IDM_CLEARRECENT, &TSettings::ClearRecentFilesOnNextStart},
 };
 
 struct TEscChoice {
@@ -418,7 +414,7 @@ struct TEscChoice {
 	int escFunction;
 };
 
-const TEscChoice kEscChoices[] = {{40019, 2}, {40020, 1}, {40021, 0}};
+const TEscChoice kEscChoices[] = {{IDM_ESCMINIMIZE, 2}, {IDM_ESCEXIT, 1}, {IDM_ESCNOTHING, 0}};
 
 bool ShownFileExists() {
 	const char *path = CurrentFileInfo().fullPath;
@@ -525,7 +521,7 @@ void OnCommand(WPARAM wParam) {
 			return;
 		}
 	}
-	if (id >= kFirstLinkMenuCommand && id <= kLastLinkMenuCommand)
+	if (id >= IDM_LINK_FIRST && id <= IDM_LINK_LAST)
 		HandleLinkMenuCommand(id);
 }
 
@@ -654,25 +650,25 @@ bool AppShowOpenDialog(HWND owner, const char *folder, char *out) {
 void UpdateMenuStates(HMENU menu) {
 	if (!menu)
 		return;
-	CheckMenuCommand(menu, 40038, g_Settings.LanguageIndex == kLanguageEnglish);
-	CheckMenuCommand(menu, 40039, g_Settings.LanguageIndex == kLanguageIndonesian);
+	CheckMenuCommand(menu, IDM_ENGLISH, g_Settings.LanguageIndex == kLanguageEnglish);
+	CheckMenuCommand(menu, IDM_INDONESIAN, g_Settings.LanguageIndex == kLanguageIndonesian);
 	const bool fileExists = ShownFileExists();
-	EnableMenuCommand(menu, 40003, fileExists);
-	EnableMenuCommand(menu, 40037, fileExists);
+	EnableMenuCommand(menu, IDM_FILEINFO, fileExists);
+	EnableMenuCommand(menu, IDM_RELOAD, fileExists);
 	RereadSharedSettings();
 	const LRESULT start = SendViewer(VM_GETSELECTIONSTART), end = SendViewer(VM_GETSELECTIONEND);
 	const bool hasText = SendViewer(VM_GETLENGTH) > 0;
-	EnableMenuCommand(menu, 40005, end > start);
-	EnableMenuCommand(menu, 40006, hasText);
-	EnableMenuCommand(menu, 40007, hasText);
+	EnableMenuCommand(menu, IDM_COPY, end > start);
+	EnableMenuCommand(menu, IDM_COPYALL, hasText);
+	EnableMenuCommand(menu, IDM_SELECTALL, hasText);
 	for (const TCheckedBySetting &c : kCheckedBySetting)
 		CheckMenuCommand(menu, static_cast<UINT>(c.command), g_Settings.*c.setting);
-	EnableMenuCommand(menu, 40009, g_Settings.ShowToolbar);
+	EnableMenuCommand(menu, IDM_CUSTOMIZETOOLBAR, g_Settings.ShowToolbar);
 	for (const TEscChoice &c : kEscChoices) {
 		if (c.escFunction == g_Settings.EscFunction)
-			::CheckMenuRadioItem(menu, 40019, 40021, static_cast<UINT>(c.command), MF_BYCOMMAND);
+			::CheckMenuRadioItem(menu, IDM_ESCMINIMIZE, IDM_ESCNOTHING, static_cast<UINT>(c.command), MF_BYCOMMAND);
 	}
-	EnableMenuCommand(menu, 40002, g_RecentFiles && !g_RecentFiles->Items().empty());
+	EnableMenuCommand(menu, IDM_RECENTFILES, g_RecentFiles && !g_RecentFiles->Items().empty());
 }
 
 void ForwardCommand(int command) {

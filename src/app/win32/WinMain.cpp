@@ -13,6 +13,7 @@
 #include "component/loader/win32/EmbeddedComponent.h"
 #include "language/LangTables.h"
 #include "common/win32/GenHelperWin.h"
+#include "language/TextIds.h"
 #include "language/win32/LangWin32.h"
 #include "resources/resource.h"
 #include "settings/IniFile.h"
@@ -22,11 +23,6 @@
 #include "viewer/win32/StandInFont.h"
 
 namespace {
-
-enum : int {
-	kTextOnlyOneFile = 10023,
-	kTextNotFound = 10025,
-};
 
 struct TStartup {
 	char file[kStartupFileBufferSize] = {};
@@ -51,7 +47,7 @@ void ScanCommandLine(TStartup &startup) {
 	const std::vector<std::string> args = SplitCommandLine(::GetCommandLineA());
 	const TStartupSelection selection = SelectStartupFile(args,
 		[](const std::string &name) { return ResolveExistingFile(name.c_str()); },
-		[](const std::string &namePart) { ShowMessageBox(5, kTextNotFound, namePart); });
+		[](const std::string &namePart) { ShowMessageBox(kMsgPlain, kTextNotFoundOrUnicode, namePart); });
 	if (selection.found && NormalizeStartupFile(selection.startupFile, startup.file)) {
 		startup.hasFile = startup.file[0] != '\0';
 		startup.severalFiles = selection.severalFiles;
@@ -79,7 +75,7 @@ void OpenStartupFile(TStartup &startup) {
 			OpenDocument(chosen, false);
 	} else {
 		if (startup.severalFiles)
-			ShowMessageBox(5, kTextOnlyOneFile);
+			ShowMessageBox(kMsgPlain, kTextOnlyOneFile);
 		OpenDocument(startup.file, false);
 	}
 	startup.hasFile = false;

@@ -8,16 +8,11 @@
 #include <string>
 
 #include "common/FileDialogRules.h"
-#include "language/LangTables.h"
-#include "settings/Settings.h"
-#include "viewer/win32/Document.h"
 
 namespace {
 
-constexpr int kTextShortcutTo = 10034;
-
 HICON g_dialogIcon;
-char g_saveFolderCapture[kPathBufferSize];
+char g_saveFolderCapture[kSaveFolderCaptureSize];
 
 bool IsDirectory(const std::string& path) {
     const DWORD a = ::GetFileAttributesA(path.c_str());
@@ -108,12 +103,12 @@ bool RunOpenDialog(HWND owner, char* result, size_t resultSize, const std::strin
 
 // One Save dialog with the proposed name; filterIndex in and out as for RunOpenDialog.
 bool RunSaveDialog(HWND owner, char* result, size_t resultSize, const TDialogFilter& filter,
-                   const std::string& proposedName, int& filterIndex) {
+                   const std::string& proposedName, const TSaveDialogPlaces& places, int& filterIndex) {
     char name[kSaveNameBufferSize] = {};
     lstrcpynA(name, proposedName.c_str(), sizeof(name));
     const std::string filterText = filter.PlatformText();
     const std::string startFolder =
-        SaveDialogStartFolder(g_Settings.LastPathSaveDialog, g_SettingsPlatform.ProgramFolder, IsDirectory);
+        SaveDialogStartFolder(places.lastSaveFolder, places.programFolder, IsDirectory);
     OPENFILENAMEA ofn{};
     ofn.lStructSize = sizeof(ofn);
     ofn.hwndOwner = owner;
@@ -140,17 +135,15 @@ void SetFileDialogIcon(HICON icon) { g_dialogIcon = icon; }
 
 const char* SaveFolderCapture() { return g_saveFolderCapture; }
 
-bool ShowOpenDocumentDialog(HWND owner, char* result, size_t resultSize, bool useConfigIndex,
-                            const char* startFolder) {
-    TSettings& s = g_Settings;
-    int& remembered = useConfigIndex ? s.LastOpenFilterIndexConfig : s.LastOpenFilterIndex;
-    int filterIndex = FirstRememberedFilter(remembered);
+bool ShowOpenDocumentDialog(HWND owner, char* result, size_t resultSize, int& rememberedFilter,
+                            const char* startFolder, const char* documentPath) {
+    int filterIndex = FirstRememberedFilter(rememberedFilter);
     const TDialogFilter filter = DocumentOpenFilter();
     const std::string folder =
-        OpenDialogStartFolder(startFolder ? startFolder : "", DocumentState().path, IsDirectory);
+        OpenDialogStartFolder(startFolder ? startFolder : "", documentPath ? documentPath : "", IsDirectory);
     const bool chosen =
         RunOpenDialog(owner, result, resultSize, filter.PlatformText(), filter.defaultExtension, folder, filterIndex);
-    remembered = filterIndex;
+    rememberedFilter = filterIndex;
     return chosen;
 }
 
@@ -166,20 +159,20 @@ bool ShowOpenFileDialog(HWND owner, char* result, size_t resultSize, const char*
                          startFolder ? startFolder : "", filterIndex);
 }
 
-bool ShowExportSaveDialog(HWND owner, char* path, size_t pathSize) {
-    TSettings& s = g_Settings;
-    int filterIndex = FirstRememberedFilter(s.LastSaveDialogFilterIndex);
-    const bool chosen = RunSaveDialog(owner, path, pathSize, ExportSaveFilter(), ProposedExportName(path), filterIndex);
-    s.LastSaveDialogFilterIndex = filterIndex;
-    if (chosen) s.LastPathSaveDialog = g_saveFolderCapture;
+bool ShowExportSaveDialog(HWND owner, char* path, size_t pathSize, const TSaveDialogPlaces& places,
+                          int& rememberedFilter) {
+    int filterIndex = FirstRememberedFilter(rememberedFilter);
+    const bool chosen =
+        RunSaveDialog(owner, path, pathSize, ExportSaveFilter(), ProposedExportName(path), places, filterIndex);
+    rememberedFilter = filterIndex;
     return chosen;
 }
 
-bool ShowCopySaveDialog(HWND owner, char* path, size_t pathSize, int kind) {
-    TSettings& s = g_Settings;
-    int filterIndex = FirstRememberedFilter(s.LastSaveDialogFilterIndex);
+bool ShowCopySaveDialog(HWND owner, char* path, size_t pathSize, int kind, const std::string& shortcutPrefix,
+                        const TSaveDialogPlaces& places, int& rememberedFilter) {
+    int filterIndex = FirstRememberedFilter(rememberedFilter);
     const bool chosen = RunSaveDialog(owner, path, pathSize, CopySaveFilter(path, kind),
-                                      ProposedCopyName(path, kind, LangText(kTextShortcutTo)), filterIndex);
-    if (chosen) s.LastSaveDialogFilterIndex = filterIndex;
+                                      ProposedCopyName(path, kind, shortcutPrefix), places, filterIndex);
+    if (chosen) rememberedFilter = filterIndex;
     return chosen;
 }

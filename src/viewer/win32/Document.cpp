@@ -10,6 +10,7 @@
 #include <new>
 
 #include "app/win32/App.h"
+#include "language/TextIds.h"
 #include "language/win32/LangWin32.h"
 #include "viewer/DocumentDecode.h"
 #include "viewer/win32/DecodeWin32.h"
@@ -19,14 +20,6 @@ namespace {
 
 CurrentDocumentState g_document;
 TCurrentFileINFO g_fileInfo;
-
-enum : int {
-	kTextProgramName = 10001,
-	kTextEmptyDocument = 10003,
-	kTextOpening = 10007,
-	kTextOpenError = 10009,
-	kTextNotFound = 10025,
-};
 
 // Copies text into a path buffer; refuses (false) rather than cutting a path that does
 // not fit, so a long name can never turn into another file's name.
@@ -240,7 +233,7 @@ bool OpenDocument(const char *name, bool skipExistenceCheck) {
 	char path[kPathBufferSize];
 	const bool resolved = ResolveName(name, path);
 	if (!resolved || (!skipExistenceCheck && !PathExists(path))) {
-		ShowMessageBox(5, kTextNotFound, FileNamePart(resolved ? path : name));
+		ShowMessageBox(kMsgPlain, kTextNotFoundOrUnicode, FileNamePart(resolved ? path : name));
 		return false;
 	}
 
@@ -271,7 +264,7 @@ bool OpenDocument(const char *name, bool skipExistenceCheck) {
 		AppRememberRecentFile(path);
 		RefreshDocumentTitle();
 	} else {
-		ShowMessageBox(1, kTextOpenError, path);
+		ShowMessageBox(kMsgWarning, kTextOpenError, path);
 	}
 	AppRequestLayout();
 	return ok;
