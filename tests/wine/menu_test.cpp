@@ -21,6 +21,7 @@
 
 #include "app/win32/AboutDialog.h"
 #include "app/win32/App.h"
+#include "app/win32/Startup.h"
 #include "viewer/win32/DocumentDialogs.h"
 #include "common/win32/GenHelperWin.h"
 #include "component/loader/win32/EmbeddedComponent.h"
@@ -575,16 +576,11 @@ bool SetUp(const std::string &program) {
 	g_folder = std::string(temp) + "ql-menu-test-" + std::to_string(::GetCurrentProcessId());
 	::CreateDirectoryA(g_folder.c_str(), nullptr);
 
-	LoadEmbeddedComponent();
 	HINSTANCE instance = ::GetModuleHandleA(nullptr);
-	SetAppInstance(instance);
+	Check(InitializeProgram(instance) == TStartFailure::None, "program initialisation maps the component");
 	HINSTANCE resources = ::LoadLibraryExA(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
 	Check(resources != nullptr, "the program's resources load from " + program);
 	SetAppResources(resources);
-	InstallWin32Helpers();
-	::OleInitialize(nullptr);
-	INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_COOL_CLASSES};
-	::InitCommonControlsEx(&icc);
 
 	InitSettingsPlatform();
 	ComposeIniPaths(g_folder);
@@ -596,10 +592,8 @@ bool SetUp(const std::string &program) {
 	lstrcpynA(paths.programFolder, g_folder.c_str(), sizeof(paths.programFolder));
 	WriteFileBytes(g_SettingsFilePath, kSettings);
 	ApplyLanguage(ReadEarlyLanguageIndex());
-	LoadSettings();
-	AppInitSchemes();
-	g_main = CreateMainWindow(instance);
-	Check(g_main != nullptr, "the main window is created as start-up creates it");
+	Check(StartMainWindow(instance, g_main) == TStartFailure::None && g_main != nullptr,
+		"the main window is created as start-up creates it");
 	if (!g_main)
 		return false;
 	g_mainProc = reinterpret_cast<WNDPROC>(

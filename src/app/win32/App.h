@@ -50,8 +50,9 @@ void SetAppInstance(HINSTANCE instance);
 // Start-up's steps from the class registration to the empty document: registers the
 // class "QUARTZLOOM", creates the main window at the stored geometry, installs the menu
 // bar, applies "AlwaysOnTop" and shows the empty document (the window stays hidden).
-// nullptr when the class or the window cannot be made.
-HWND CreateMainWindow(HINSTANCE instance);
+// nullptr when the class or the window cannot be made; viewerFailed (optional) then
+// tells whether it was the viewer that could not be created.
+HWND CreateMainWindow(HINSTANCE instance, bool *viewerFailed = nullptr);
 void DestroyMainWindowClass(HINSTANCE instance);
 
 // Sets the menu bar's check and enable states from the live settings and the document.

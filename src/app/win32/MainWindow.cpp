@@ -12,6 +12,7 @@
 #include "app/win32/AboutDialog.h"
 #include "app/win32/App.h"
 #include "viewer/win32/DocumentDialogs.h"
+#include "common/win32/CallbackGuard.h"
 #include "common/win32/GenHelperWin.h"
 #include "language/LangTables.h"
 #include "language/win32/LangWin32.h"
@@ -35,6 +36,7 @@ HINSTANCE g_resources;
 HWND g_mainWindow;
 TAppPaths g_paths;
 HICON g_dialogIcon;
+bool g_viewerFailed;
 
 constexpr int kFrameControlId = 64260;
 constexpr int kStatusBarControlId = 64256;
@@ -440,7 +442,10 @@ void AfterMenuInstalled() {
 
 LRESULT OnCreate(HWND hwnd) {
 	g_mainWindow = hwnd;
-	CreateViewer(hwnd);
+	if (!CreateViewer(hwnd)) {
+		g_viewerFailed = true;
+		return -1;
+	}
 	ApplyViewerCreationSettings();
 	g_frame.frame = ::CreateWindowExA(WS_EX_CLIENTEDGE, WC_LISTVIEWA, "",
 		WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0, 0, hwnd,
@@ -692,13 +697,16 @@ void UpdateWindowTitle(bool readOnly, bool changed, const char *path) {
 	::SetWindowTextA(g_mainWindow, ComposeWindowTitle(readOnly, changed, name).c_str());
 }
 
-HWND CreateMainWindow(HINSTANCE instance) {
+HWND CreateMainWindow(HINSTANCE instance, bool *viewerFailed) {
+	g_viewerFailed = false;
 	if (!RegisterMainClass(instance))
 		return nullptr;
 	int x, y, w, h;
 	StartGeometry(x, y, w, h);
 	HWND window = ::CreateWindowExA(0, kMainClass, "QUARTZLOOM", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
 		x, y, w, h, nullptr, nullptr, instance, nullptr);
+	if (viewerFailed)
+		*viewerFailed = g_viewerFailed;
 	if (!window)
 		return nullptr;
 	SetAppMainWindow(window);
@@ -716,7 +724,9 @@ void DestroyMainWindowClass(HINSTANCE instance) {
 	::UnregisterClassA(kMainClass, instance);
 }
 
-LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+namespace {
+
+LRESULT OnMainWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 	switch (msg) {
 	case WM_CREATE:
 		return OnCreate(hwnd);
@@ -788,4 +798,11 @@ LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
 	}
 	}
 	return ::DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
+LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+	// A create that threw leaves no window behind.
+	return StopExceptions(LRESULT{msg == WM_CREATE ? -1 : 0}, [&] { return OnMainWindowMessage(hwnd, msg, wParam, lParam); });
 }

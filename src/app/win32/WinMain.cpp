@@ -10,7 +10,7 @@
 
 #include "app/CommandLine.h"
 #include "app/win32/App.h"
-#include "component/loader/win32/EmbeddedComponent.h"
+#include "app/win32/Startup.h"
 #include "language/LangTables.h"
 #include "common/win32/GenHelperWin.h"
 #include "language/TextIds.h"
@@ -20,7 +20,6 @@
 #include "settings/Settings.h"
 #include "settings/win32/SettingsPlatformWin32.h"
 #include "viewer/win32/Document.h"
-#include "viewer/win32/StandInFont.h"
 
 namespace {
 
@@ -42,7 +41,7 @@ void FixPaths() {
 	paths.schemeFile = g_SchemeFilePath;
 }
 
-// Steps 2.4 and 2.5 of start-up: the first existing argument becomes the start-up file.
+// The first existing argument becomes the start-up file.
 void ScanCommandLine(TStartup &startup) {
 	const std::vector<std::string> args = SplitCommandLine(::GetCommandLineA());
 	const TStartupSelection selection = SelectStartupFile(args,
@@ -52,15 +51,6 @@ void ScanCommandLine(TStartup &startup) {
 		startup.hasFile = startup.file[0] != '\0';
 		startup.severalFiles = selection.severalFiles;
 	}
-}
-
-void InitCommonControlClasses() {
-	INITCOMMONCONTROLSEX icc{};
-	icc.dwSize = sizeof(icc);
-	icc.dwICC = ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES | ICC_TAB_CLASSES |
-		ICC_UPDOWN_CLASS | ICC_PROGRESS_CLASS | ICC_HOTKEY_CLASS | ICC_ANIMATE_CLASS |
-		ICC_USEREX_CLASSES | ICC_COOL_CLASSES;
-	::InitCommonControlsEx(&icc);
 }
 
 void OpenStartupFile(TStartup &startup) {
@@ -99,10 +89,9 @@ int RunMessageLoop(HINSTANCE instance, HWND window) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
-	LoadEmbeddedComponent();
-	SetAppInstance(instance);
-	InstallWin32Helpers();
-	RegisterStandInFonts(instance);
+	const TStartFailure initialized = InitializeProgram(instance);
+	if (initialized != TStartFailure::None)
+		return ReportStartFailure(initialized);
 
 	TStartup startup;
 	IMalloc *allocator = nullptr;
@@ -117,20 +106,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
 
 	startup.reuseOff = !ReadEarlyReuseWindow();
 
-	allocator = nullptr;
-	::OleInitialize(nullptr);
-	if (FAILED(::SHGetMalloc(&allocator)) || !allocator)
-		return 0;
-	InitCommonControlClasses();
-	::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-
-	LoadSettings();
-	AppInitSchemes();
-
 	// Class, window, menu bar, "AlwaysOnTop" and the empty document, in this order.
-	HWND window = CreateMainWindow(instance);
-	if (!window)
-		return 0;
+	HWND window = nullptr;
+	const TStartFailure started = StartMainWindow(instance, window);
+	if (started != TStartFailure::None)
+		return ReportStartFailure(started);
 	if (g_Settings.MainWindowMaximized)
 		showCommand = SW_SHOWMAXIMIZED;
 	::ShowWindow(window, showCommand);
@@ -138,13 +118,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
 	OpenStartupFile(startup);
 
 	const int code = RunMessageLoop(instance, window);
-	SetSettingsMainWindow(nullptr);
-
-	allocator->Release();
-	::OleUninitialize();
-	DestroyMainWindowClass(instance);
-	ReleaseStandInFonts();
-	ReleaseEmbeddedComponent();
-	ReleaseAllStores();
+	FinishProgram(instance);
 	return code;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/FileDialogRules.h"
+#include "common/win32/CallbackGuard.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ void FollowFilter(HWND hook) {
     if (selected != CB_ERR) g_filterLeft = static_cast<int>(selected) + 1;
 }
 
-UINT_PTR CALLBACK OpenHook(HWND hook, UINT msg, WPARAM, LPARAM lParam) {
+UINT_PTR OnOpenHookMessage(HWND hook, UINT msg, LPARAM lParam) {
     switch (msg) {
     case WM_INITDIALOG:
         GiveDialogTheIcon(hook);
@@ -51,7 +52,7 @@ UINT_PTR CALLBACK OpenHook(HWND hook, UINT msg, WPARAM, LPARAM lParam) {
     return 0;
 }
 
-UINT_PTR CALLBACK SaveHook(HWND hook, UINT msg, WPARAM, LPARAM lParam) {
+UINT_PTR OnSaveHookMessage(HWND hook, UINT msg, LPARAM lParam) {
     switch (msg) {
     case WM_INITDIALOG:
         GiveDialogTheIcon(hook);
@@ -69,6 +70,14 @@ UINT_PTR CALLBACK SaveHook(HWND hook, UINT msg, WPARAM, LPARAM lParam) {
         break;
     }
     return 0;
+}
+
+UINT_PTR CALLBACK OpenHook(HWND hook, UINT msg, WPARAM, LPARAM lParam) {
+    return StopExceptions(UINT_PTR{0}, [&] { return OnOpenHookMessage(hook, msg, lParam); });
+}
+
+UINT_PTR CALLBACK SaveHook(HWND hook, UINT msg, WPARAM, LPARAM lParam) {
+    return StopExceptions(UINT_PTR{0}, [&] { return OnSaveHookMessage(hook, msg, lParam); });
 }
 
 constexpr DWORD kOpenFlags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST |

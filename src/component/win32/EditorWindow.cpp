@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "common/win32/CallbackGuard.h"
 #include "component/ViewerProtocol.h"
 #include "component/win32/EditorState.h"
 #include "QlLexers.h"
@@ -77,10 +78,12 @@ bool IsEditor(HWND hwnd) {
 	return hwnd && ::GetPropA(hwnd, kStateProp) != nullptr;
 }
 
+LRESULT CALLBACK NotifyRelay(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR);
+
 // Scintilla sends its notifications to the parent; this subclass of the parent gives
 // them our numbering before the parent's own procedure sees them. The notifications we
 // send ourselves carry their final codes (22000 and up) and pass untouched.
-LRESULT CALLBACK NotifyRelay(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+LRESULT RelayNotification(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 	if (msg == WM_NOTIFY && lParam) {
 		NMHDR *hdr = reinterpret_cast<NMHDR *>(lParam);
 		if (IsEditor(hdr->hwndFrom) && IsPublishedStandard(hdr->code))
@@ -89,6 +92,10 @@ LRESULT CALLBACK NotifyRelay(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, 
 	if (msg == WM_NCDESTROY)
 		::RemoveWindowSubclass(hwnd, NotifyRelay, kRelayId);
 	return ::DefSubclassProc(hwnd, msg, wParam, lParam);
+}
+
+LRESULT CALLBACK NotifyRelay(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+	return StopExceptions(LRESULT{0}, [&] { return RelayNotification(hwnd, msg, wParam, lParam); });
 }
 
 // Scintilla 5 wants code page 0 for single-byte text: any single-byte page the host
@@ -339,7 +346,9 @@ void SetScintillaWindowProc(WNDPROC proc) {
 	g_scintillaProc = proc;
 }
 
-LRESULT CALLBACK EditorWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+namespace {
+
+LRESULT OnEditorMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 	EditorState *state = StateOf(hwnd);
 	if (!state) {
 		if (msg == WM_CREATE)
@@ -399,4 +408,11 @@ LRESULT CALLBACK EditorWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
 	}
 	}
 	return Sci(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
+LRESULT CALLBACK EditorWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+	// A create that threw leaves no window behind.
+	return StopExceptions(LRESULT{msg == WM_CREATE ? -1 : 0}, [&] { return OnEditorMessage(hwnd, msg, wParam, lParam); });
 }
