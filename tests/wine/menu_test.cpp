@@ -21,7 +21,11 @@
 
 #include "app/win32/AboutDialog.h"
 #include "app/win32/App.h"
+#include "app/win32/HandOver.h"
 #include "app/win32/Startup.h"
+#include "fileinfo/win32/FileInfo.h"
+#include "options/win32/OptionsDialog.h"
+#include "recent/win32/RecentFilesDialog.h"
 #include "viewer/win32/DocumentDialogs.h"
 #include "common/win32/GenHelperWin.h"
 #include "component/loader/win32/EmbeddedComponent.h"
@@ -580,7 +584,7 @@ bool SetUp(const std::string &program) {
 	Check(InitializeProgram(instance) == TStartFailure::None, "program initialisation maps the component");
 	HINSTANCE resources = ::LoadLibraryExA(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
 	Check(resources != nullptr, "the program's resources load from " + program);
-	SetAppResources(resources);
+	App().resources = resources;
 
 	InitSettingsPlatform();
 	ComposeIniPaths(g_folder);
@@ -619,7 +623,10 @@ void Run() {
 		{40038, MF_CHECKED, kOn},  {40039, MF_CHECKED, kOff},
 		{40003, MF_GRAYED, kOn},   {40037, MF_GRAYED, kOn},   {40002, MF_GRAYED, kOn},
 		{40005, MF_GRAYED, kOn},   {40006, MF_GRAYED, kOn},   {40007, MF_GRAYED, kOn},
+		{40028, MF_GRAYED, OptionsDialogAvailable() ? kOff : kOn},
 	});
+	Check(((::GetWindowLongA(g_main, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0) == HandOverAvailable(),
+		"the window accepts dropped files exactly when the hand-over can open them");
 
 	// Another instance writes the file: the next menu shows its values.
 	{
@@ -639,7 +646,7 @@ void Run() {
 	Command(40012);
 	CheckStates("after Wrap, Esc: Do Nothing, Show Toolbar and Always On Top", {
 		{40017, MF_CHECKED, kOff}, {40019, MF_CHECKED, kOff}, {40020, MF_CHECKED, kOff},
-		{40021, MF_CHECKED, kOn},  {40008, MF_CHECKED, kOn},  {40009, MF_GRAYED, kOff},
+		{40021, MF_CHECKED, kOn},  {40008, MF_CHECKED, kOn},  {40009, MF_GRAYED, BarsAvailable() ? kOff : kOn},
 		{40012, MF_CHECKED, kOn},
 	});
 	Check(SendViewer(VM_GETWRAPMODE) == 0, "wrap off reaches the viewer");
@@ -656,7 +663,8 @@ void Run() {
 	Check(OpenDocument(file.c_str(), false), "a file opens");
 	Check(Title() == "shown.nfo - QUARTZLOOM", "the title names it (saw \"" + Title() + "\")");
 	CheckStates("with a file shown", {
-		{40003, MF_GRAYED, kOff}, {40037, MF_GRAYED, kOff}, {40002, MF_GRAYED, kOff},
+		{40003, MF_GRAYED, FileInfoAvailable() ? kOff : kOn}, {40037, MF_GRAYED, kOff},
+		{40002, MF_GRAYED, RecentFilesDialogAvailable() ? kOff : kOn},
 		{40006, MF_GRAYED, kOff}, {40007, MF_GRAYED, kOff}, {40005, MF_GRAYED, kOn},
 	});
 	SendViewer(VM_SETSEL, 0, 5);
@@ -684,8 +692,7 @@ void Run() {
 	Check(info.ptMinTrackSize.x == 400 && info.ptMinTrackSize.y == 260, "the minimum tracking size is 400 x 260");
 
 	// The viewer fills the client area, inset by the frame's border.
-	int ix = -1, iy = -1;
-	MainFrameInsets(ix, iy);
+	const int ix = App().main.frame.insetX, iy = App().main.frame.insetY;
 	RECT client, viewer;
 	::GetClientRect(g_main, &client);
 	::GetWindowRect(Viewer().viewer, &viewer);

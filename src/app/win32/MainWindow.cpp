@@ -11,12 +11,16 @@
 #include "app/WindowTitle.h"
 #include "app/win32/AboutDialog.h"
 #include "app/win32/App.h"
+#include "app/win32/HandOver.h"
 #include "viewer/win32/DocumentDialogs.h"
 #include "common/win32/CallbackGuard.h"
+#include "fileinfo/win32/FileInfo.h"
 #include "common/win32/GenHelperWin.h"
 #include "language/LangTables.h"
 #include "language/win32/LangWin32.h"
+#include "options/win32/OptionsDialog.h"
 #include "recent/MRUList.h"
+#include "recent/win32/RecentFilesDialog.h"
 #include "language/TextIds.h"
 #include "resources/Commands.h"
 #include "resources/resource.h"
@@ -25,18 +29,16 @@
 #include "settings/IniFile.h"
 #include "settings/win32/SettingsPlatformWin32.h"
 #include "viewer/win32/Document.h"
+#include "viewer/win32/FileOps.h"
+#include "viewer/win32/Links.h"
 #include "viewer/win32/Viewer.h"
 
 namespace {
 
 const char kMainClass[] = "QUARTZLOOM";
 
-HINSTANCE g_instance;
-HINSTANCE g_resources;
-HWND g_mainWindow;
-TAppPaths g_paths;
-HICON g_dialogIcon;
-bool g_viewerFailed;
+TApplication g_app;
+TMainWindow &g_main = g_app.main;
 
 constexpr int kFrameControlId = 64260;
 constexpr int kStatusBarControlId = 64256;
@@ -46,12 +48,6 @@ constexpr int kMinTrackHeight = 260;
 constexpr UINT kTrayCallbackMessage = WM_USER;
 
 // --- the frame behind the viewer ------------------------------------------------
-
-struct TFrameState {
-	HWND frame = nullptr;
-	int insetX = 0, insetY = 0;
-};
-TFrameState g_frame;
 
 // The theme library may be missing on older systems, so it is asked at run time.
 bool VisualStylesActive() {
@@ -86,20 +82,20 @@ void SetViewerSunkenEdge(bool on) {
 void ApplyTheBorderRule() {
 	if (!VisualStylesActive()) {
 		SetViewerSunkenEdge(true);
-		g_frame.insetX = g_frame.insetY = 0;
+		g_main.frame.insetX = g_main.frame.insetY = 0;
 		return;
 	}
 	SetViewerSunkenEdge(false);
-	RedrawFrameOf(g_frame.frame);
+	RedrawFrameOf(g_main.frame.frame);
 	RECT window, client;
-	::GetWindowRect(g_frame.frame, &window);
-	::GetClientRect(g_frame.frame, &client);
-	g_frame.insetX = HalfRounded((window.right - window.left) - client.right);
-	g_frame.insetY = HalfRounded((window.bottom - window.top) - client.bottom);
+	::GetWindowRect(g_main.frame.frame, &window);
+	::GetClientRect(g_main.frame.frame, &client);
+	g_main.frame.insetX = HalfRounded((window.right - window.left) - client.right);
+	g_main.frame.insetY = HalfRounded((window.bottom - window.top) - client.bottom);
 }
 
 void DestroyBars() {
-	TMainBars &bars = MainBars();
+	TMainBars &bars = g_main.bars;
 	for (HWND *bar : {&bars.toolbar, &bars.rebar, &bars.statusBar}) {
 		if (*bar)
 			::DestroyWindow(*bar);
@@ -107,14 +103,21 @@ void DestroyBars() {
 	}
 }
 
+// A relayout: a size message of the "restored" kind with the current client size.
+void RequestLayout() {
+	RECT rc;
+	::GetClientRect(g_main.hwnd, &rc);
+	::SendMessageA(g_main.hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(rc.right, rc.bottom));
+}
+
 // --- commands -------------------------------------------------------------------
 
 void SendCommand(int command) {
-	::SendMessageA(g_mainWindow, WM_COMMAND, static_cast<WPARAM>(command), 0);
+	::SendMessageA(g_main.hwnd, WM_COMMAND, static_cast<WPARAM>(command), 0);
 }
 
 bool MenuCommandEnabled(int command) {
-	HMENU menu = ::GetMenu(g_mainWindow);
+	HMENU menu = ::GetMenu(g_main.hwnd);
 	UpdateMenuStates(menu);
 	const UINT state = ::GetMenuState(menu, static_cast<UINT>(command), MF_BYCOMMAND);
 	return state != static_cast<UINT>(-1) && !(state & (MF_GRAYED | MF_DISABLED));
@@ -155,12 +158,12 @@ void CmdRecentFiles() {
 	if (!g_RecentFiles || g_RecentFiles->Items().empty())
 		return;
 	char chosen[kPathBufferSize] = {};
-	if (ShowRecentFilesDialog(g_mainWindow, chosen))
+	if (ShowRecentFilesDialog(g_main.hwnd, chosen))
 		OpenDocument(chosen, false);
 }
 
-void CmdFileInfo() { ShowFileInfoDialog(g_mainWindow); }
-void CmdExit() { ::SendMessageA(g_mainWindow, WM_CLOSE, 0, 0); }
+void CmdFileInfo() { ShowFileInfoDialog(g_main.hwnd); }
+void CmdExit() { ::SendMessageA(g_main.hwnd, WM_CLOSE, 0, 0); }
 void CmdCopy() { ViewerCopy(); UpdateToolbarState(); }
 void CmdCopyAll() { ViewerCopyAll(); UpdateToolbarState(); }
 void CmdSelectAll() { ViewerSelectAll(); }
@@ -169,8 +172,8 @@ void CmdShowToolbar() {
 	Toggle(&TSettings::ShowToolbar);
 	if (g_Settings.ShowToolbar)
 		UpdateToolbarState();
-	ShowBar(MainBars().rebar, g_Settings.ShowToolbar);
-	AppRequestLayout();
+	ShowBar(g_main.bars.rebar, g_Settings.ShowToolbar);
+	RequestLayout();
 }
 
 void CmdCustomizeToolbar() { ShowToolbarCustomizeDialog(); }
@@ -179,8 +182,8 @@ void CmdShowStatusbar() {
 	Toggle(&TSettings::ShowStatusbar);
 	if (g_Settings.ShowStatusbar)
 		UpdateStatusTexts();
-	ShowBar(MainBars().statusBar, g_Settings.ShowStatusbar);
-	AppRequestLayout();
+	ShowBar(g_main.bars.statusBar, g_Settings.ShowStatusbar);
+	RequestLayout();
 }
 
 void CmdReuseWindow() {
@@ -189,7 +192,7 @@ void CmdReuseWindow() {
 }
 
 void CmdAlwaysOnTop() {
-	::SetWindowPos(g_mainWindow, g_Settings.AlwaysOnTop ? HWND_NOTOPMOST : HWND_TOPMOST, 0, 0, 0, 0,
+	::SetWindowPos(g_main.hwnd, g_Settings.AlwaysOnTop ? HWND_NOTOPMOST : HWND_TOPMOST, 0, 0, 0, 0,
 		SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 	Toggle(&TSettings::AlwaysOnTop);
 }
@@ -230,10 +233,10 @@ void CmdRegisterShell() {
 	WriteSettingNow("RegisterShellOnStartUp");
 }
 
-void CmdAbout() { ShowAboutDialog(g_mainWindow); }
+void CmdAbout() { ShowAboutDialog(g_main.hwnd); }
 
 void CmdShowOption() {
-	ShowOptionsDialog(g_mainWindow);
+	ShowOptionsDialog(g_main.hwnd);
 	UpdateStatusTexts();
 	SendViewer(VM_SETMARGINWIDTHN, 0, 0);
 }
@@ -250,10 +253,10 @@ void CmdEscKey() {
 	switch (g_Settings.EscFunction) {
 	case 2:
 		// Through the system command, so that minimising to the tray applies.
-		::SendMessageA(g_mainWindow, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+		::SendMessageA(g_main.hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
 		break;
 	case 1:
-		::SendMessageA(g_mainWindow, WM_CLOSE, 0, 0);
+		::SendMessageA(g_main.hwnd, WM_CLOSE, 0, 0);
 		break;
 	}
 }
@@ -441,23 +444,24 @@ void AfterMenuInstalled() {
 }
 
 LRESULT OnCreate(HWND hwnd) {
-	g_mainWindow = hwnd;
+	g_main.hwnd = hwnd;
 	if (!CreateViewer(hwnd)) {
-		g_viewerFailed = true;
+		g_main.viewerFailed = true;
 		return -1;
 	}
 	ApplyViewerCreationSettings();
-	g_frame.frame = ::CreateWindowExA(WS_EX_CLIENTEDGE, WC_LISTVIEWA, "",
+	g_main.frame.frame = ::CreateWindowExA(WS_EX_CLIENTEDGE, WC_LISTVIEWA, "",
 		WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0, 0, hwnd,
-		reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFrameControlId)), g_instance, nullptr);
+		reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFrameControlId)), g_app.instance, nullptr);
 	ApplyTheBorderRule();
-	CreateBars(hwnd);
-	::DragAcceptFiles(hwnd, TRUE);
+	CreateBars(hwnd, g_main.bars);
+	// Dropped files are taken only where the hand-over can open them.
+	::DragAcceptFiles(hwnd, HandOverAvailable());
 	g_RecentFiles = std::make_unique<TMRUList>(g_SettingsFilePath, g_Settings.MaxMRU);
 	g_RecentFiles->EnsureLoaded();
-	g_dialogIcon = static_cast<HICON>(::LoadImageA(AppResources(), MAKEINTRESOURCEA(IDI_DIALOGS), IMAGE_ICON, 0, 0,
+	g_main.dialogIcon = static_cast<HICON>(::LoadImageA(AppResources(), MAKEINTRESOURCEA(IDI_DIALOGS), IMAGE_ICON, 0, 0,
 		LR_DEFAULTSIZE | LR_DEFAULTCOLOR));
-	SetFileDialogIcon(g_dialogIcon);
+	SetFileDialogIcon(g_main.dialogIcon);
 	return 0;
 }
 
@@ -465,16 +469,16 @@ void OnDestroy(HWND hwnd) {
 	::DragAcceptFiles(hwnd, FALSE);
 	RemoveTrayIcon(hwnd);
 	SetFileDialogIcon(nullptr);
-	if (g_dialogIcon)
-		::DestroyIcon(g_dialogIcon);
-	g_dialogIcon = nullptr;
+	if (g_main.dialogIcon)
+		::DestroyIcon(g_main.dialogIcon);
+	g_main.dialogIcon = nullptr;
 	::PostQuitMessage(0);
 }
 
 void LayoutMainWindow(HWND hwnd, WPARAM sizeType, int w, int h) {
 	if (sizeType == SIZE_MINIMIZED || ::IsIconic(hwnd))
 		return;
-	const TMainBars &bars = MainBars();
+	const TMainBars &bars = g_main.bars;
 	int top = 0;
 	if (g_Settings.ShowToolbar) {
 		if (bars.rebar)
@@ -493,11 +497,11 @@ void LayoutMainWindow(HWND hwnd, WPARAM sizeType, int w, int h) {
 		UpdateHScrollBar();
 	}
 	HDWP defer = ::BeginDeferWindowPos(2);
-	if (defer && g_frame.frame)
-		defer = ::DeferWindowPos(defer, g_frame.frame, nullptr, 0, top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+	if (defer && g_main.frame.frame)
+		defer = ::DeferWindowPos(defer, g_main.frame.frame, nullptr, 0, top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
 	if (defer)
-		defer = ::DeferWindowPos(defer, Viewer().viewer, nullptr, g_frame.insetX, top + g_frame.insetY,
-			w - 2 * g_frame.insetX, h - 2 * g_frame.insetY, SWP_NOZORDER | SWP_NOACTIVATE);
+		defer = ::DeferWindowPos(defer, Viewer().viewer, nullptr, g_main.frame.insetX, top + g_main.frame.insetY,
+			w - 2 * g_main.frame.insetX, h - 2 * g_main.frame.insetY, SWP_NOZORDER | SWP_NOACTIVATE);
 	if (defer)
 		::EndDeferWindowPos(defer);
 }
@@ -576,12 +580,12 @@ LRESULT OnSysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
 void OnThemeChanged(HWND hwnd) {
 	ApplyTheBorderRule();
 	DestroyBars();
-	CreateBars(hwnd);
-	AppRequestLayout();
+	CreateBars(hwnd, g_main.bars);
+	RequestLayout();
 }
 
 void OnClose(HWND hwnd) {
-	AppSaveSettings();
+	SaveSettings();
 	::DestroyWindow(hwnd);
 }
 
@@ -614,39 +618,27 @@ void StartGeometry(int &x, int &y, int &w, int &h) {
 
 }  // namespace
 
-HINSTANCE AppInstance() { return g_instance; }
-void SetAppInstance(HINSTANCE instance) { g_instance = instance; }
-HINSTANCE AppResources() { return g_resources ? g_resources : g_instance; }
-void SetAppResources(HINSTANCE resources) { g_resources = resources; }
-TAppPaths &AppPaths() { return g_paths; }
-HWND AppMainWindow() { return g_mainWindow; }
-void SetAppMainWindow(HWND hwnd) { g_mainWindow = hwnd; }
-TLiveSettings &LiveSettings() { return g_Settings; }
+TApplication &App() { return g_app; }
 
-void MainFrameInsets(int &x, int &y) {
-	x = g_frame.insetX;
-	y = g_frame.insetY;
+void TApplication::OnModifiedChanged(bool) { RefreshDocumentTitle(); }
+
+bool TApplication::OnOpenRequest(const char *folder, char *chosen) {
+	return AppShowOpenDialog(main.hwnd, folder, chosen);
 }
 
-void AppRequestLayout() {
-	RECT rc;
-	::GetClientRect(g_mainWindow, &rc);
-	::SendMessageA(g_mainWindow, WM_SIZE, SIZE_RESTORED, MAKELPARAM(rc.right, rc.bottom));
-}
+void TApplication::OnSchemeForDocument(bool emptyDocument) { AppApplySchemeForDocument(emptyDocument); }
+void TApplication::OnSchemeAgain() { AppApplySchemeAgain(); }
+void TApplication::OnFileFactsDue() { GatherFileFacts(); }
 
-void AppRefreshBars() { UpdateToolbarState(); }
-
-void AppSetModified(bool modified) {
-	DocumentState().modified = modified;
-	RefreshDocumentTitle();
-}
-
-void AppRememberRecentFile(const char *path) {
+void TApplication::OnFileShown(const char *path) {
 	if (!g_Settings.RememberRecentFiles || !g_RecentFiles)
 		return;
 	g_RecentFiles->AddFile(path);
 	SaveIfShared(*g_RecentFiles);
 }
+
+void TApplication::OnLayoutDue() { RequestLayout(); }
+void TApplication::OnViewChanged() { UpdateToolbarState(); }
 
 bool AppShowOpenDialog(HWND owner, const char *folder, char *out) {
 	return ShowOpenDocumentDialog(owner, out, kPathBufferSize, false, folder);
@@ -658,7 +650,7 @@ void UpdateMenuStates(HMENU menu) {
 	CheckMenuCommand(menu, IDM_ENGLISH, g_Settings.LanguageIndex == kLanguageEnglish);
 	CheckMenuCommand(menu, IDM_INDONESIAN, g_Settings.LanguageIndex == kLanguageIndonesian);
 	const bool fileExists = ShownFileExists();
-	EnableMenuCommand(menu, IDM_FILEINFO, fileExists);
+	EnableMenuCommand(menu, IDM_FILEINFO, fileExists && FileInfoAvailable());
 	EnableMenuCommand(menu, IDM_RELOAD, fileExists);
 	RereadSharedSettings();
 	const LRESULT start = SendViewer(VM_GETSELECTIONSTART), end = SendViewer(VM_GETSELECTIONEND);
@@ -668,12 +660,14 @@ void UpdateMenuStates(HMENU menu) {
 	EnableMenuCommand(menu, IDM_SELECTALL, hasText);
 	for (const TCheckedBySetting &c : kCheckedBySetting)
 		CheckMenuCommand(menu, static_cast<UINT>(c.command), g_Settings.*c.setting);
-	EnableMenuCommand(menu, IDM_CUSTOMIZETOOLBAR, g_Settings.ShowToolbar);
+	EnableMenuCommand(menu, IDM_CUSTOMIZETOOLBAR, g_Settings.ShowToolbar && BarsAvailable());
+	EnableMenuCommand(menu, IDM_SHOWOPTION, OptionsDialogAvailable());
 	for (const TEscChoice &c : kEscChoices) {
 		if (c.escFunction == g_Settings.EscFunction)
 			::CheckMenuRadioItem(menu, IDM_ESCMINIMIZE, IDM_ESCNOTHING, static_cast<UINT>(c.command), MF_BYCOMMAND);
 	}
-	EnableMenuCommand(menu, IDM_RECENTFILES, g_RecentFiles && !g_RecentFiles->Items().empty());
+	EnableMenuCommand(menu, IDM_RECENTFILES,
+		RecentFilesDialogAvailable() && g_RecentFiles && !g_RecentFiles->Items().empty());
 }
 
 void ForwardCommand(int command) {
@@ -683,7 +677,7 @@ void ForwardCommand(int command) {
 		::MessageBeep(MB_OK);
 }
 
-void UpdateWindowTitle(bool readOnly, bool changed, const char *path) {
+void TApplication::OnTitleChanged(bool readOnly, bool changed, const char *path) {
 	std::string name;
 	if (path && path[0]) {
 		SHFILEINFOA info{};
@@ -694,11 +688,11 @@ void UpdateWindowTitle(bool readOnly, bool changed, const char *path) {
 		else
 			name = FileNamePart(path);
 	}
-	::SetWindowTextA(g_mainWindow, ComposeWindowTitle(readOnly, changed, name).c_str());
+	::SetWindowTextA(g_main.hwnd, ComposeWindowTitle(readOnly, changed, name).c_str());
 }
 
 HWND CreateMainWindow(HINSTANCE instance, bool *viewerFailed) {
-	g_viewerFailed = false;
+	g_main.viewerFailed = false;
 	if (!RegisterMainClass(instance))
 		return nullptr;
 	int x, y, w, h;
@@ -706,10 +700,10 @@ HWND CreateMainWindow(HINSTANCE instance, bool *viewerFailed) {
 	HWND window = ::CreateWindowExA(0, kMainClass, "QUARTZLOOM", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
 		x, y, w, h, nullptr, nullptr, instance, nullptr);
 	if (viewerFailed)
-		*viewerFailed = g_viewerFailed;
+		*viewerFailed = g_main.viewerFailed;
 	if (!window)
 		return nullptr;
-	SetAppMainWindow(window);
+	g_main.hwnd = window;
 	SetSettingsMainWindow(window);
 	LanguageHost().mainWindow = window;
 	LanguageHost().afterMenuInstalled = AfterMenuInstalled;

@@ -29,7 +29,9 @@ void InitCommonControlClasses() {
 
 TStartFailure InitializeProgram(HINSTANCE instance) {
 	const bool mapped = LoadEmbeddedComponent() != nullptr;
-	SetAppInstance(instance);
+	App().instance = instance;
+	App().componentMapped = mapped;
+	SetViewerListener(&App());
 	InstallWin32Helpers();
 	RegisterStandInFonts(instance);
 	return mapped ? TStartFailure::None : TStartFailure::NoComponent;

@@ -19,6 +19,7 @@
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
 #include "settings/win32/SettingsPlatformWin32.h"
+#include "shell/win32/Shell.h"
 #include "viewer/win32/Document.h"
 
 namespace {
@@ -34,6 +35,7 @@ struct TStartup {
 void FixPaths() {
 	InitSettingsPlatform();
 	g_SettingsPlatform.ResolveExistingFile = [](const std::string &name) { return ResolveExistingFile(name.c_str()); };
+	g_SettingsPlatform.CheckFileTypes = CheckFileTypes;
 	TAppPaths &paths = AppPaths();
 	paths.programPath = g_SettingsPlatform.ProgramFile;
 	lstrcpynA(paths.programFolder, g_SettingsPlatform.ProgramFolder.c_str(), sizeof(paths.programFolder));
@@ -61,7 +63,7 @@ void OpenStartupFile(TStartup &startup) {
 	const DWORD a = ::GetFileAttributesA(resolved);
 	if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY)) {
 		char chosen[kPathBufferSize] = {};
-		if (AppShowOpenDialog(AppMainWindow(), resolved, chosen))
+		if (AppShowOpenDialog(App().main.hwnd, resolved, chosen))
 			OpenDocument(chosen, false);
 	} else {
 		if (startup.severalFiles)

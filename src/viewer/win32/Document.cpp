@@ -9,12 +9,12 @@
 #include <memory>
 #include <new>
 
-#include "app/win32/App.h"
 #include "language/TextIds.h"
 #include "language/win32/LangWin32.h"
 #include "viewer/DocumentDecode.h"
 #include "viewer/win32/DecodeWin32.h"
 #include "viewer/win32/Viewer.h"
+#include "viewer/win32/ViewerListener.h"
 
 namespace {
 
@@ -179,6 +179,12 @@ void ShowStatusOpening(const std::string &) {
 
 }  // namespace
 
+void SetDocumentModified(bool modified) {
+	g_document.modified = modified;
+	if (TViewerListener *l = ViewerListener())
+		l->OnModifiedChanged(modified);
+}
+
 CurrentDocumentState &DocumentState() {
 	return g_document;
 }
@@ -203,13 +209,15 @@ bool ResolveExistingFile(const char *name, char *resolved) {
 
 void RefreshDocumentTitle() {
 	const bool changed = g_document.modified || g_document.encoding != g_document.encodingAtLoad;
-	UpdateWindowTitle(g_document.readOnly, changed, g_document.path);
+	if (TViewerListener *l = ViewerListener())
+		l->OnTitleChanged(g_document.readOnly, changed, g_document.path);
 }
 
 bool OpenEmptyDocument() {
 	g_document.path[0] = '\0';
 	SetViewerText(Viewer().viewer, nullptr, 0);
-	AppApplySchemeForDocument(true);
+	if (TViewerListener *l = ViewerListener())
+		l->OnSchemeForDocument(true);
 	SendViewer(VM_SETMARGINWIDTHN, 0, 0);
 	g_document.modified = false;
 	g_document.readOnly = false;
@@ -225,8 +233,10 @@ bool OpenEmptyDocument() {
 bool OpenDocument(const char *name, bool skipExistenceCheck) {
 	char chosen[kPathBufferSize] = {};
 	if (!name || !name[0]) {
-		const char *start = IsFolder(g_document.lastFolder) ? g_document.lastFolder : AppPaths().programFolder;
-		if (!AppShowOpenDialog(AppMainWindow(), start, chosen))
+		const char *start =
+			IsFolder(g_document.lastFolder) ? g_document.lastFolder : g_SettingsPlatform.ProgramFolder.c_str();
+		TViewerListener *l = ViewerListener();
+		if (!l || !l->OnOpenRequest(start, chosen))
 			return false;
 		name = chosen;
 	}
@@ -251,22 +261,26 @@ bool OpenDocument(const char *name, bool skipExistenceCheck) {
 		CopyPath(g_fileInfo.displayName, display.c_str());
 		CopyPath(g_fileInfo.fullPath, path);
 		CopyPath(g_document.lastFolder, FolderOf(path).c_str());
-		AppGatherFileFacts();
+		if (TViewerListener *l = ViewerListener())
+			l->OnFileFactsDue();
 
 		CopyPath(g_document.path, path);
-		AppApplySchemeForDocument(false);
+		if (TViewerListener *l = ViewerListener())
+			l->OnSchemeForDocument(false);
 		SendViewer(VM_SETMARGINWIDTHN, 0, 0);
 		g_document.encoding = encoding;
 		g_document.encodingAtLoad = encoding;
 		g_document.modified = false;
 		g_document.lineEndMode = lineEnd;
 		SendViewer(VM_SETEOLMODE, lineEnd);
-		AppRememberRecentFile(path);
+		if (TViewerListener *l = ViewerListener())
+			l->OnFileShown(path);
 		RefreshDocumentTitle();
 	} else {
 		ShowMessageBox(kMsgWarning, kTextOpenError, path);
 	}
-	AppRequestLayout();
+	if (TViewerListener *l = ViewerListener())
+		l->OnLayoutDue();
 	return ok;
 }
 

@@ -50,8 +50,10 @@ bool OpenEmptyDocument();
 bool ResolveExistingFile(const char *name, char *resolved = nullptr);
 // Reads the shown file again, keeping the view position and the selection.
 void ReloadDocument();
-// The title of the main window from the document's state.
+// The title of the main window from the document's state, through the listener.
 void RefreshDocumentTitle();
+// The save point's report: sets the modified flag and tells the listener.
+void SetDocumentModified(bool modified);
 
 // The part of a path after its last backslash.
 std::string FileNamePart(const std::string &path);

@@ -5,14 +5,18 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/win32/App.h"
+#include "settings/Settings.h"
 #include "viewer/ViewerFilter.h"
+#include "viewer/win32/Document.h"
+#include "viewer/win32/Links.h"
+#include "viewer/win32/ViewerListener.h"
 
 #include "Scintilla.h"
 
 namespace {
 
 TViewerState g_viewer;
+TViewerListener *g_listener;
 
 // The component's direct entry for queries made once per line: a window message per
 // line costs tens of microseconds under some platforms, which adds up to seconds for
@@ -41,19 +45,20 @@ int SelectionStart() { return static_cast<int>(SendViewer(VM_GETSELECTIONSTART))
 int SelectionEnd() { return static_cast<int>(SendViewer(VM_GETSELECTIONEND)); }
 
 void OnUpdateUi() {
-	const TLiveSettings &s = LiveSettings();
+	const TSettings &s = g_Settings;
 	if (s.EnableURLDetection && !s.DirectScrolling) {
 		const int pos = static_cast<int>(SendViewer(VM_GETCURRENTPOS));
 		const int style = static_cast<int>(SendViewer(VM_GETSTYLEAT, pos));
 		SendViewer(VM_SETCARETWIDTH, (style == 1 || style == 2) ? 0 : 1);
 	}
 	SendViewer(VM_SETBOXSELECTMODE, s.BoxSelection ? 1 : 0);
-	AppRefreshBars();
+	if (g_listener)
+		g_listener->OnViewChanged();
 }
 
 void OnMouseButtonUp(const SCNotification &n) {
 	g_viewer.storedAnchor = static_cast<int>(SendViewer(VM_GETANCHOR));
-	if (LiveSettings().CopyOnSelect) {
+	if (g_Settings.CopyOnSelect) {
 		const int s = SelectionStart(), e = SelectionEnd();
 		if (e - s >= 1) {
 			SendViewer(VM_COPY);
@@ -65,18 +70,27 @@ void OnMouseButtonUp(const SCNotification &n) {
 }
 
 void OnKeyUpNoShift() {
-	if (!LiveSettings().CopyOnSelect)
+	if (!g_Settings.CopyOnSelect)
 		return;
 	const int p = static_cast<int>(SendViewer(VM_GETCURRENTPOS));
 	const int s = SelectionStart(), e = SelectionEnd();
 	if (e - s >= 1) {
 		SendViewer(VM_COPY);
 		CopyOnSelectFlash(s, e, p);
-		AppApplySchemeAgain();
+		if (g_listener)
+			g_listener->OnSchemeAgain();
 	}
 }
 
 }  // namespace
+
+void SetViewerListener(TViewerListener *listener) {
+	g_listener = listener;
+}
+
+TViewerListener *ViewerListener() {
+	return g_listener;
+}
 
 TViewerState &Viewer() {
 	return g_viewer;
@@ -90,7 +104,7 @@ HWND CreateViewer(HWND parent) {
 	g_viewer.viewer = ::CreateWindowExA(WS_EX_CLIENTEDGE, kViewerClassName, "",
 		WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL,
 		0, 0, 400, 260, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kViewerControlId)),
-		AppInstance(), nullptr);
+		reinterpret_cast<HINSTANCE>(::GetWindowLongPtrA(parent, GWLP_HINSTANCE)), nullptr);
 	SendViewer(VM_SETCODEPAGE, ::GetACP());
 	SendViewer(VM_SETEOLMODE, 0);
 	SendViewer(VM_SETMODEVENTMASK, 3);
@@ -101,7 +115,7 @@ HWND CreateViewer(HWND parent) {
 }
 
 void ApplyViewerCreationSettings() {
-	const TLiveSettings &s = LiveSettings();
+	const TSettings &s = g_Settings;
 	SendViewer(VM_SETWRAPMODE, s.WrapON ? s.WrapMode : 0);
 	SendViewer(VM_SETWRAPSTARTINDENT, 0);
 	SendViewer(VM_SETWRAPVISUALFLAGS, 0);
@@ -200,17 +214,17 @@ void HandleViewerNotify(const NMHDR *header) {
 	const SCNotification &n = *reinterpret_cast<const SCNotification *>(header);
 	switch (header->code) {
 	case VN_SAVEPOINTREACHED:
-		AppSetModified(false);
+		SetDocumentModified(false);
 		break;
 	case VN_SAVEPOINTLEFT:
-		AppSetModified(true);
+		SetDocumentModified(true);
 		break;
 	case VN_UPDATEUI:
 		OnUpdateUi();
 		break;
 	case VN_HOTSPOTCLICK:
-		if (LiveSettings().EnableURLDetection)
-			AppActivateHotspot(static_cast<int>(n.position));
+		if (g_Settings.EnableURLDetection)
+			ActivateHotspot(static_cast<int>(n.position));
 		break;
 	case VN_MOUSEBUTTONUP:
 		OnMouseButtonUp(n);
@@ -232,7 +246,7 @@ void ViewerCopyAll() {
 void ViewerSelectAll() {
 	const LRESULT first = SendViewer(VM_GETFIRSTVISIBLELINE);
 	SendViewer(VM_SELECTALL);
-	if (LiveSettings().CopyOnSelect) {
+	if (g_Settings.CopyOnSelect) {
 		const LRESULT p = SendViewer(VM_GETCURRENTPOS);
 		for (int pass = 0; pass < 2; ++pass) {
 			FlashPause();
@@ -249,7 +263,7 @@ void ViewerSelectAll() {
 }
 
 void ViewerSetWrap(bool on) {
-	SendViewer(VM_SETWRAPMODE, on ? LiveSettings().WrapMode : 0);
+	SendViewer(VM_SETWRAPMODE, on ? g_Settings.WrapMode : 0);
 }
 
 void ViewerSetBoxSelect(bool on) {
