@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 
-#include "recent/MRUList.h"
 #include "settings/IniFile.h"
 #include "settings/SchemeFile.h"
 
@@ -259,21 +258,6 @@ void LoadRecentFilesDialogSize(const TWorkArea& w) {
     g_Settings.MRUWindowHeight = static_cast<int>(std::max<int64_t>(height, 0));
 }
 
-void SaveRecentFiles() {
-    if (!g_RecentFiles) return;
-    TMRUList& list = *g_RecentFiles;
-    if (!list.Items().empty()) {
-        if (g_Settings.ClearMRUNoExistNextStart && !g_Settings.ClearRecentFilesOnNextStart) {
-            list.RemoveMissing();
-        } else if (g_Settings.ClearRecentFilesOnNextStart) {
-            list.Clear();
-            SaveIfShared(list);
-        }
-    }
-    list.WriteSection();
-    g_RecentFiles.reset();
-}
-
 void WritePlacement(const char* key, const TWindowPlacement& placement) {
     uint8_t bytes[kPlacementSize];
     EncodePlacement(placement, bytes);
@@ -348,7 +332,7 @@ void SaveSettings() {
     }
     WritePlacement("MRUWindow", g_Settings.MRUWindowPlacement);
     SaveSchemeValues();
-    SaveRecentFiles();
+    if (g_SettingsPlatform.SaveRecentFiles) g_SettingsPlatform.SaveRecentFiles();
     for (const TSettingKey& row : kSettingKeys)
         if (row.WrittenAtClose) WriteKey(row);
 }

@@ -7,6 +7,7 @@
 #include "app/win32/App.h"
 #include "common/win32/GenHelperWin.h"
 #include "component/loader/win32/EmbeddedComponent.h"
+#include "recent/MRUList.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
 #include "settings/win32/SettingsPlatformWin32.h"
@@ -47,6 +48,7 @@ TStartFailure StartMainWindow(HINSTANCE instance, HWND &window) {
 	InitCommonControlClasses();
 	::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 
+	g_SettingsPlatform.SaveRecentFiles = SaveRecentFilesAtClose;
 	LoadSettings();
 	AppInitSchemes();
 
