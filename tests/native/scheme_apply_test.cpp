@@ -29,14 +29,14 @@ void PrintTo(const TMsg& m, std::ostream* os) {
     *os << "}";
 }
 
-TMsg M(unsigned msg, uintptr_t w, intptr_t l) { return {msg, w, l}; }
+TMsg M(unsigned msg, uintptr_t w, intptr_t l) { return {msg, w, l, false, {}}; }
 TMsg T(unsigned msg, uintptr_t w, const char* text) { return {msg, w, 0, true, text}; }
 
 class TRecordingSink : public TEditorSink {
 public:
     std::vector<TMsg> Log;
     intptr_t Send(unsigned msg, uintptr_t w, intptr_t l) override {
-        Log.push_back({msg, w, l});
+        Log.push_back(M(msg, w, l));
         return 0;
     }
     intptr_t SendText(unsigned msg, uintptr_t w, const char* text) override {

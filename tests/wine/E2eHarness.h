@@ -11,17 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "WineCheck.h"
 #include "component/ViewerProtocol.h"
 #include "viewer/ViewerFilter.h"
 
 namespace e2e {
 
-inline int g_passed = 0, g_failed = 0;
-
-inline void Check(bool ok, const std::string &what) {
-	std::printf("%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
-	(ok ? g_passed : g_failed)++;
-}
+using wine_check::Check;
 
 inline std::string g_exe, g_corpus, g_work;
 
@@ -272,9 +268,7 @@ int RunCase(int argc, char **argv, const TCase (&cases)[N]) {
 	}
 	if (!found)
 		Check(false, "known case " + name);
-	std::printf("%d passed, %d failed\n", g_passed, g_failed);
-	std::fflush(stdout);
-	return g_failed == 0 ? 0 : 1;
+	return wine_check::Summary();
 }
 
 }  // namespace e2e

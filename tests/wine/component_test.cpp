@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Scintilla.h"
+#include "WineCheck.h"
 #include "component/ViewerProtocol.h"
 #include "component/loader/win32/EmbeddedComponent.h"
 
@@ -26,13 +27,7 @@ constexpr int kEditorId = kViewerControlId;
 constexpr UINT Std(UINT published) { return viewer_protocol::Standard(published); }
 constexpr UINT Lex(UINT published) { return viewer_protocol::Lexer(published); }
 
-int g_passed = 0;
-int g_failed = 0;
-
-void Check(bool ok, const std::string &what) {
-	std::printf("%s: %s\n", ok ? "PASS" : "FAIL", what.c_str());
-	++(ok ? g_passed : g_failed);
-}
+using wine_check::Check;
 
 struct TNote {
 	UINT code;
@@ -504,7 +499,7 @@ int main() {
 	g_editor = CreateEditor(parent);
 	Check(parent && g_editor, "the editor is created in its own top-level window");
 	if (!g_editor) {
-		std::printf("%d passed, %d failed\n", g_passed, g_failed);
+		wine_check::Summary();
 		return 1;
 	}
 	CheckClasses(true, "while an editor exists");
@@ -541,6 +536,5 @@ int main() {
 	ReleaseEmbeddedComponent();
 	CheckClasses(false, "after the second release");
 
-	std::printf("%d passed, %d failed\n", g_passed, g_failed);
-	return g_failed == 0 ? 0 : 1;
+	return wine_check::Summary();
 }

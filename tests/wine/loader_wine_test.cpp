@@ -9,6 +9,7 @@
 #include <iterator>
 #include <vector>
 
+#include "WineCheck.h"
 #include "component/ViewerProtocol.h"
 #include "component/loader/Core.h"
 #include "component/loader/win32/Win32Platform.h"
@@ -17,18 +18,8 @@ namespace {
 
 const char *const kViewerClass = kViewerClassName;
 
-int gPassed = 0;
-int gFailed = 0;
-
-void Check(bool ok, const char* what) {
-  std::printf("%s: %s\n", ok ? "PASS" : "FAIL", what);
-  ++(ok ? gPassed : gFailed);
-}
-
-int Summary() {
-  std::printf("%d passed, %d failed\n", gPassed, gFailed);
-  return gFailed == 0 ? 0 : 1;
-}
+using wine_check::Check;
+using wine_check::Summary;
 
 // The component registers its classes as global ones with its image base as
 // their instance, so either lookup may find them.

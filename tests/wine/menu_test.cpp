@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "WineCheck.h"
 #include "app/win32/AboutDialog.h"
 #include "app/win32/App.h"
 #include "app/win32/HandOver.h"
@@ -39,12 +40,7 @@
 
 namespace {
 
-int g_passed = 0, g_failed = 0;
-
-void Check(bool ok, const std::string &what) {
-	std::printf("%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
-	(ok ? g_passed : g_failed)++;
-}
+using wine_check::Check;
 
 // Line ends shown as escapes, so that every check stays on one line.
 std::string Visible(const std::string &text) {
@@ -720,7 +716,5 @@ int main(int argc, char **argv) {
 		g_dialogStep = nullptr;
 		::DestroyWindow(g_main);
 	}
-	std::printf("%d passed, %d failed\n", g_passed, g_failed);
-	std::fflush(stdout);
-	return g_failed == 0 ? 0 : 1;
+	return wine_check::Summary();
 }
