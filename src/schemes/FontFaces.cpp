@@ -1,5 +1,6 @@
 #include "schemes/FontFaces.h"
 
+#include "common/GenHelper.h"
 #include "component/ViewerProtocol.h"
 
 const TFontFace kFontFaceTable[kFontFaceCount] = {
@@ -12,8 +13,7 @@ const TFontFace* g_FaceInUse = &kFontFaceTable[1];
 int32_t g_RememberedFaceId = 1;
 
 void SelectFace(int index, bool rememberLastFontFace) {
-    if (index < 0) index = 0;
-    if (index >= kFontFaceCount) index = kFontFaceCount - 1;
+    index = LimitRange(index, 0, kFontFaceCount - 1);
     g_FaceInUse = &kFontFaceTable[index];
     if (rememberLastFontFace) g_RememberedFaceId = g_FaceInUse->Id;
 }

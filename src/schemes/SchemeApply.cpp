@@ -1,5 +1,6 @@
 #include "schemes/SchemeApply.h"
 
+#include "common/GenHelper.h"
 #include "component/ViewerProtocol.h"
 #include "schemes/StyleString.h"
 
@@ -39,7 +40,6 @@ const TKeyAssignment kKeyMap[] = {
     {VMKEY_END,   VMMOD_SHIFT, VM_LINEENDEXTEND,   VM_LINEENDEXTEND},
 };
 
-int Clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
 
 intptr_t ColourParam(TColour colour) { return static_cast<intptr_t>(colour); }
 
@@ -55,8 +55,8 @@ void ResetKeyMap(TEditorSink& window, bool directScrolling) {
 // so g_CurrentFaceIndex stays as it is.
 EDITLEXER* DrawAtRandom(EDITLEXER* scheme, const TSchemeSettings& settings, TSchemePlatform& platform) {
     platform.SeedRandomFromClock();
-    const int what = Clamp(settings.RandomizeOn, 0, 2);
-    if (what == 0 || what == 1) scheme = SchemeByIndex(Clamp(platform.Random(kSchemeCount), 0, kSchemeCount - 1));
+    const int what = LimitRange(settings.RandomizeOn, 0, 2);
+    if (what == 0 || what == 1) scheme = SchemeByIndex(LimitRange(platform.Random(kSchemeCount), 0, kSchemeCount - 1));
     if (what == 0 || what == 2) SelectFace(platform.Random(kFontFaceCount), settings.RememberLastFontFace);
     return scheme;
 }
@@ -123,9 +123,9 @@ void ApplyElement(TEditorSink& window, const LEXERSTYLE& element, bool isHoverEl
 }  // namespace
 
 void InitSchemeState(const TSchemeSettings& settings) {
-    g_CurrentSchemeIndex = Clamp(settings.LastActiveScheme, 0, kSchemeCount - 1);
+    g_CurrentSchemeIndex = LimitRange(settings.LastActiveScheme, 0, kSchemeCount - 1);
     g_RememberedSchemeIndex = g_CurrentSchemeIndex;
-    g_CurrentFaceIndex = Clamp(settings.LastActiveFontFace, 0, kFontFaceCount - 1);
+    g_CurrentFaceIndex = LimitRange(settings.LastActiveFontFace, 0, kFontFaceCount - 1);
     g_RememberedFaceId = g_CurrentFaceIndex;
     ComputeHoverElementIndex();
 }
@@ -145,7 +145,7 @@ void ApplyScheme(TEditorSink& window, EDITLEXER* scheme, bool preview, bool rand
     ResetKeyMap(window, settings.DirectScrolling);
     for (int i = 0; i < kSchemeCount; ++i) SchemeByIndex(i)->Active = false;
     if (randomAllowed && settings.EnableRandomize) scheme = DrawAtRandom(scheme, settings, platform);
-    if (!scheme) scheme = SchemeByIndex(Clamp(g_CurrentSchemeIndex, 0, kSchemeCount - 1));
+    if (!scheme) scheme = SchemeByIndex(LimitRange(g_CurrentSchemeIndex, 0, kSchemeCount - 1));
 
     SendLexerAndReset(window, *scheme);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "common/GenHelper.h"
 #include "settings/IniFile.h"
 #include "settings/SchemeFile.h"
 
@@ -153,7 +154,7 @@ std::string TextDefault(TTextDefault kind) {
 
 int ReadRangedInteger(const TSettingKey& row) {
     int32_t value = ReadInteger(g_SettingsFilePath, row.Section, row.Key, row.Default);
-    return std::clamp<int32_t>(value, row.Min, row.Max);
+    return LimitRange(value, row.Min, row.Max);
 }
 
 void ReadKey(const TSettingKey& row) {

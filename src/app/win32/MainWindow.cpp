@@ -13,6 +13,9 @@
 #include "app/win32/App.h"
 #include "app/win32/HandOver.h"
 #include "viewer/win32/DocumentDialogs.h"
+#include "common/FileLayer.h"
+#include "common/GenHelper.h"
+#include "common/PathOps.h"
 #include "common/win32/CallbackGuard.h"
 #include "fileinfo/win32/FileInfo.h"
 #include "common/win32/GenHelperWin.h"
@@ -59,12 +62,6 @@ bool VisualStylesActive() {
 	return isAppThemed && isAppThemed();
 }
 
-// Half of a border's total, halves to the even neighbour.
-int HalfRounded(int total) {
-	const int half = total / 2;
-	return (total % 2) ? half + (half % 2) : half;
-}
-
 void RedrawFrameOf(HWND window) {
 	::SetWindowPos(window, nullptr, 0, 0, 0, 0,
 		SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
@@ -90,8 +87,8 @@ void ApplyTheBorderRule() {
 	RECT window, client;
 	::GetWindowRect(g_main.frame.frame, &window);
 	::GetClientRect(g_main.frame.frame, &client);
-	g_main.frame.insetX = HalfRounded((window.right - window.left) - client.right);
-	g_main.frame.insetY = HalfRounded((window.bottom - window.top) - client.bottom);
+	g_main.frame.insetX = HalfRoundedToEven((window.right - window.left) - client.right);
+	g_main.frame.insetY = HalfRoundedToEven((window.bottom - window.top) - client.bottom);
 }
 
 void DestroyBars() {
@@ -423,7 +420,7 @@ const TEscChoice kEscChoices[] = {{IDM_ESCMINIMIZE, 2}, {IDM_ESCEXIT, 1}, {IDM_E
 
 bool ShownFileExists() {
 	const char *path = CurrentFileInfo().fullPath;
-	return path[0] && ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+	return FileExists(path);
 }
 
 // Another instance may have changed these two; the cached store would not show it,

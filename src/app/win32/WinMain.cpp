@@ -60,8 +60,7 @@ void OpenStartupFile(TStartup &startup) {
 		return;
 	char resolved[kPathBufferSize] = {};
 	ResolveExistingFile(startup.file, resolved);
-	const DWORD a = ::GetFileAttributesA(resolved);
-	if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY)) {
+	if (IsFolder(resolved)) {
 		char chosen[kPathBufferSize] = {};
 		if (AppShowOpenDialog(App().main.hwnd, resolved, chosen))
 			OpenDocument(chosen, false);

@@ -9,6 +9,9 @@
 #include <memory>
 #include <new>
 
+#include "common/FileLayer.h"
+#include "common/PathOps.h"
+#include "common/win32/GenHelperWin.h"
 #include "language/TextIds.h"
 #include "language/win32/LangWin32.h"
 #include "viewer/DocumentDecode.h"
@@ -104,15 +107,6 @@ bool ResolveName(const char *name, char *out) {
 	return CopyPath(out, work);
 }
 
-bool PathExists(const char *path) {
-	return ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
-}
-
-bool IsFolder(const char *path) {
-	const DWORD a = ::GetFileAttributesA(path);
-	return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 std::string DisplayNameOf(const char *path) {
 	SHFILEINFOA info{};
 	if (::SHGetFileInfoA(path, 0, &info, sizeof(info), SHGFI_DISPLAYNAME) && info.szDisplayName[0])
@@ -193,18 +187,13 @@ TCurrentFileINFO &CurrentFileInfo() {
 	return g_fileInfo;
 }
 
-std::string FileNamePart(const std::string &path) {
-	const size_t slash = path.find_last_of('\\');
-	return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 bool ResolveExistingFile(const char *name, char *resolved) {
 	char path[kPathBufferSize];
 	if (!ResolveName(name, path))
 		return false;
 	if (resolved)
 		std::memcpy(resolved, path, kPathBufferSize);
-	return PathExists(path);
+	return FileExists(path);
 }
 
 void RefreshDocumentTitle() {
@@ -242,7 +231,7 @@ bool OpenDocument(const char *name, bool skipExistenceCheck) {
 	}
 	char path[kPathBufferSize];
 	const bool resolved = ResolveName(name, path);
-	if (!resolved || (!skipExistenceCheck && !PathExists(path))) {
+	if (!resolved || (!skipExistenceCheck && !FileExists(path))) {
 		ShowMessageBox(kMsgPlain, kTextNotFoundOrUnicode, FileNamePart(resolved ? path : name));
 		return false;
 	}

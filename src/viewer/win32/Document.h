@@ -55,5 +55,3 @@ void RefreshDocumentTitle();
 // The save point's report: sets the modified flag and tells the listener.
 void SetDocumentModified(bool modified);
 
-// The part of a path after its last backslash.
-std::string FileNamePart(const std::string &path);
