@@ -181,8 +181,6 @@ std::string AboutVersionLine() {
 		{" - vol. ", "o", "o", "1f", "Portable - Build Date: May o1, 2oo7"});
 }
 
-const char *AboutMailAddress() { return kMailAddress; }
-const char *AboutWebAddress() { return kWebAddress; }
 
 void ShowAboutDialog(HWND owner) {
 	::DialogBoxParamA(AppResources(), MAKEINTRESOURCEA(IDD_ABOUT), owner, AboutProc, 0);

@@ -47,6 +47,7 @@ public:
 	bool OnOpenRequest(const char *folder, char *chosen) override;
 	void OnSchemeForDocument(bool emptyDocument) override;
 	void OnSchemeAgain() override;
+	void OnOpening(const char *displayName) override;
 	void OnFileFactsDue() override;
 	void OnFileShown(const char *path) override;
 	void OnLayoutDue() override;

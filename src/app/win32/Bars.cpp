@@ -6,6 +6,7 @@ void CreateBars(HWND, TMainBars &) {}
 void UpdateToolbarState() {}
 void UpdateStatusTexts() {}
 void LayoutStatusParts() {}
+void ShowStatusOpening(const char *) {}
 void CheckToolbarButton(int, bool) {}
 void EnableToolbarButton(int, bool) {}
 void ShowToolbarCustomizeDialog() {}

@@ -18,6 +18,8 @@ void CreateBars(HWND mainWindow, TMainBars &bars);
 void UpdateToolbarState();
 void UpdateStatusTexts();
 void LayoutStatusParts();
+// The status bar's "Opening ..." text (text 10007) while a file is read.
+void ShowStatusOpening(const char *displayName);
 void CheckToolbarButton(int command, bool checked);
 void EnableToolbarButton(int command, bool enabled);
 void ShowToolbarCustomizeDialog();

@@ -625,6 +625,7 @@ bool TApplication::OnOpenRequest(const char *folder, char *chosen) {
 
 void TApplication::OnSchemeForDocument(bool emptyDocument) { AppApplySchemeForDocument(emptyDocument); }
 void TApplication::OnSchemeAgain() { AppApplySchemeAgain(); }
+void TApplication::OnOpening(const char *displayName) { ShowStatusOpening(displayName); }
 void TApplication::OnFileFactsDue() { GatherFileFacts(); }
 
 void TApplication::OnFileShown(const char *path) {

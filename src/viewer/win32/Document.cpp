@@ -167,10 +167,6 @@ std::string FolderOf(const char *path) {
 	return slash == std::string::npos ? std::string() : s.substr(0, slash);
 }
 
-void ShowStatusOpening(const std::string &) {
-	// The status bar shows "Opening ..." here once it exists.
-}
-
 }  // namespace
 
 void SetDocumentModified(bool modified) {
@@ -238,7 +234,8 @@ bool OpenDocument(const char *name, bool skipExistenceCheck) {
 
 	::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
 	const std::string display = DisplayNameOf(path);
-	ShowStatusOpening(display);
+	if (TViewerListener *l = ViewerListener())
+		l->OnOpening(display.c_str());
 	int32_t encoding = 0, lineEnd = 0;
 	bool fellBack = false;
 	const bool ok = ReadDocumentFile(path, encoding, lineEnd, fellBack);

@@ -15,6 +15,8 @@ public:
 	virtual void OnSchemeForDocument(bool emptyDocument) = 0;
 	// The viewer's colours again, after the copy flash of a selection.
 	virtual void OnSchemeAgain() = 0;
+	// A file is being read; displayName is what the shell calls it.
+	virtual void OnOpening(const char *displayName) = 0;
 	// A file is about to be shown: its facts and checksums are due.
 	virtual void OnFileFactsDue() = 0;
 	// A file is shown, at its resolved path.
