@@ -706,6 +706,23 @@ void Run() {
 	Check(g_dialogStep == nullptr, "every file dialog opened");
 }
 
+// After the program's end the component and its classes are gone: a main window made
+// then has no viewer, and says so instead of running without one.
+void CheckWithoutComponent() {
+	HINSTANCE instance = ::GetModuleHandleA(nullptr);
+	FinishProgram(instance);
+	WNDCLASSEXA info{};
+	info.cbSize = sizeof(info);
+	Check(!::GetClassInfoExA(nullptr, kViewerClassName, &info), "the viewer's class goes with the component");
+	bool viewerFailed = false;
+	HWND window = CreateMainWindow(instance, &viewerFailed);
+	Check(window == nullptr && viewerFailed,
+		"without the viewer's class no main window is made, and the viewer is named as the cause");
+	if (window)
+		::DestroyWindow(window);
+	DestroyMainWindowClass(instance);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -715,6 +732,7 @@ int main(int argc, char **argv) {
 		Run();
 		g_dialogStep = nullptr;
 		::DestroyWindow(g_main);
+		CheckWithoutComponent();
 	}
 	return wine_check::Summary();
 }
