@@ -1,12 +1,15 @@
-// The application: one object owns the program's instance and paths and the main window,
-// which owns its frame, its bars and its commands. It listens to the viewer and the
-// document; what is really process-wide besides it (the live settings, the loaded
-// texts, the INI stores) lives with its own layer.
+// The application: one object owns the program's instance and paths, the main window
+// (which owns its frame, its bars and its commands) and the viewer's and the document's
+// state, and listens to the viewer and the document. What is really process-wide
+// besides it (the live settings, the loaded texts, the INI stores, the mapped
+// component) lives with its own layer.
 #pragma once
 #include <windows.h>
 #include <string>
 
 #include "app/win32/Bars.h"
+#include "viewer/win32/Document.h"
+#include "viewer/win32/Viewer.h"
 #include "viewer/win32/ViewerListener.h"
 
 struct TAppPaths {
@@ -38,7 +41,12 @@ public:
 	HINSTANCE resources = nullptr;
 	TAppPaths paths;
 	TMainWindow main;
+	TViewerState viewer;
+	CurrentDocumentState document;
+	TCurrentFileINFO fileInfo;
 	bool componentMapped = false;
+
+	TApplication();
 
 	HINSTANCE Resources() const { return resources ? resources : instance; }
 

@@ -615,6 +615,11 @@ void StartGeometry(int &x, int &y, int &w, int &h) {
 
 }  // namespace
 
+TApplication::TApplication() {
+	BindViewerOwner(viewer, this);
+	BindDocumentOwner(document, fileInfo);
+}
+
 TApplication &App() { return g_app; }
 
 void TApplication::OnModifiedChanged(bool) { RefreshDocumentTitle(); }

@@ -32,7 +32,6 @@ TStartFailure InitializeProgram(HINSTANCE instance) {
 	const bool mapped = LoadEmbeddedComponent() != nullptr;
 	App().instance = instance;
 	App().componentMapped = mapped;
-	SetViewerListener(&App());
 	InstallWin32Helpers();
 	RegisterStandInFonts(instance);
 	return mapped ? TStartFailure::None : TStartFailure::NoComponent;

@@ -21,8 +21,9 @@
 
 namespace {
 
-CurrentDocumentState g_document;
-TCurrentFileINFO g_fileInfo;
+// The owner's, bound by BindDocumentOwner.
+CurrentDocumentState *g_document;
+TCurrentFileINFO *g_fileInfo;
 
 // Copies text into a path buffer; refuses (false) rather than cutting a path that does
 // not fit, so a long name can never turn into another file's name.
@@ -170,17 +171,22 @@ std::string FolderOf(const char *path) {
 }  // namespace
 
 void SetDocumentModified(bool modified) {
-	g_document.modified = modified;
+	g_document->modified = modified;
 	if (TViewerListener *l = ViewerListener())
 		l->OnModifiedChanged(modified);
 }
 
+void BindDocumentOwner(CurrentDocumentState &document, TCurrentFileINFO &fileInfo) {
+	g_document = &document;
+	g_fileInfo = &fileInfo;
+}
+
 CurrentDocumentState &DocumentState() {
-	return g_document;
+	return *g_document;
 }
 
 TCurrentFileINFO &CurrentFileInfo() {
-	return g_fileInfo;
+	return *g_fileInfo;
 }
 
 bool ResolveExistingFile(const char *name, char *resolved) {
@@ -193,22 +199,22 @@ bool ResolveExistingFile(const char *name, char *resolved) {
 }
 
 void RefreshDocumentTitle() {
-	const bool changed = g_document.modified || g_document.encoding != g_document.encodingAtLoad;
+	const bool changed = g_document->modified || g_document->encoding != g_document->encodingAtLoad;
 	if (TViewerListener *l = ViewerListener())
-		l->OnTitleChanged(g_document.readOnly, changed, g_document.path);
+		l->OnTitleChanged(g_document->readOnly, changed, g_document->path);
 }
 
 bool OpenEmptyDocument() {
-	g_document.path[0] = '\0';
+	g_document->path[0] = '\0';
 	SetViewerText(Viewer().viewer, nullptr, 0);
 	if (TViewerListener *l = ViewerListener())
 		l->OnSchemeForDocument(true);
 	SendViewer(VM_SETMARGINWIDTHN, 0, 0);
-	g_document.modified = false;
-	g_document.readOnly = false;
-	g_document.lineEndMode = 0;
+	g_document->modified = false;
+	g_document->readOnly = false;
+	g_document->lineEndMode = 0;
 	SendViewer(VM_SETEOLMODE, 0);
-	g_document.encoding = g_document.encodingAtLoad = 0;
+	g_document->encoding = g_document->encodingAtLoad = 0;
 	SetViewerCodePage(::GetACP());
 	SetViewerText(Viewer().viewer, nullptr, 0);
 	RefreshDocumentTitle();
@@ -219,7 +225,7 @@ bool OpenDocument(const char *name, bool skipExistenceCheck) {
 	char chosen[kPathBufferSize] = {};
 	if (!name || !name[0]) {
 		const char *start =
-			IsFolder(g_document.lastFolder) ? g_document.lastFolder : g_SettingsPlatform.ProgramFolder.c_str();
+			IsFolder(g_document->lastFolder) ? g_document->lastFolder : g_SettingsPlatform.ProgramFolder.c_str();
 		TViewerListener *l = ViewerListener();
 		if (!l || !l->OnOpenRequest(start, chosen))
 			return false;
@@ -240,24 +246,24 @@ bool OpenDocument(const char *name, bool skipExistenceCheck) {
 	bool fellBack = false;
 	const bool ok = ReadDocumentFile(path, encoding, lineEnd, fellBack);
 	const DWORD attributes = ::GetFileAttributesA(path);
-	g_document.readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+	g_document->readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
 	::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
 
 	if (ok) {
-		CopyPath(g_fileInfo.displayName, display.c_str());
-		CopyPath(g_fileInfo.fullPath, path);
-		CopyPath(g_document.lastFolder, FolderOf(path).c_str());
+		CopyPath(g_fileInfo->displayName, display.c_str());
+		CopyPath(g_fileInfo->fullPath, path);
+		CopyPath(g_document->lastFolder, FolderOf(path).c_str());
 		if (TViewerListener *l = ViewerListener())
 			l->OnFileFactsDue();
 
-		CopyPath(g_document.path, path);
+		CopyPath(g_document->path, path);
 		if (TViewerListener *l = ViewerListener())
 			l->OnSchemeForDocument(false);
 		SendViewer(VM_SETMARGINWIDTHN, 0, 0);
-		g_document.encoding = encoding;
-		g_document.encodingAtLoad = encoding;
-		g_document.modified = false;
-		g_document.lineEndMode = lineEnd;
+		g_document->encoding = encoding;
+		g_document->encodingAtLoad = encoding;
+		g_document->modified = false;
+		g_document->lineEndMode = lineEnd;
 		SendViewer(VM_SETEOLMODE, lineEnd);
 		if (TViewerListener *l = ViewerListener())
 			l->OnFileShown(path);
@@ -271,14 +277,14 @@ bool OpenDocument(const char *name, bool skipExistenceCheck) {
 }
 
 void ReloadDocument() {
-	if (!g_document.path[0])
+	if (!g_document->path[0])
 		return;
 	const LRESULT start = SendViewer(VM_GETSELECTIONSTART);
 	const LRESULT end = SendViewer(VM_GETSELECTIONEND);
 	const LRESULT firstLine = SendViewer(VM_GETFIRSTVISIBLELINE);
 	const bool rectangular = SendViewer(VM_SELECTIONISRECTANGLE) != 0;
 	char path[kPathBufferSize];
-	std::memcpy(path, g_document.path, kPathBufferSize);
+	std::memcpy(path, g_document->path, kPathBufferSize);
 	if (!OpenDocument(path, true))
 		return;
 	if (rectangular)

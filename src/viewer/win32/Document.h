@@ -38,6 +38,8 @@ struct TCurrentFileINFO {
 	char typeName[80] = {};
 };
 
+// Both live with the document's owner, which binds them before the first document.
+void BindDocumentOwner(CurrentDocumentState &document, TCurrentFileINFO &fileInfo);
 CurrentDocumentState &DocumentState();
 TCurrentFileINFO &CurrentFileInfo();
 

@@ -15,7 +15,8 @@
 
 namespace {
 
-TViewerState g_viewer;
+// The owner's, bound by BindViewerOwner.
+TViewerState *g_viewer;
 TViewerListener *g_listener;
 
 // The component's direct entry for queries made once per line: a window message per
@@ -37,8 +38,8 @@ void FlashPause() {
 }
 
 void RepaintViewer() {
-	::UpdateWindow(g_viewer.viewer);
-	::RedrawWindow(g_viewer.viewer, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+	::UpdateWindow(g_viewer->viewer);
+	::RedrawWindow(g_viewer->viewer, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
 int SelectionStart() { return static_cast<int>(SendViewer(VM_GETSELECTIONSTART)); }
@@ -57,7 +58,7 @@ void OnUpdateUi() {
 }
 
 void OnMouseButtonUp(const SCNotification &n) {
-	g_viewer.storedAnchor = static_cast<int>(SendViewer(VM_GETANCHOR));
+	g_viewer->storedAnchor = static_cast<int>(SendViewer(VM_GETANCHOR));
 	if (g_Settings.CopyOnSelect) {
 		const int s = SelectionStart(), e = SelectionEnd();
 		if (e - s >= 1) {
@@ -65,7 +66,7 @@ void OnMouseButtonUp(const SCNotification &n) {
 			CopyOnSelectFlash(s, e, static_cast<int>(n.position));
 		}
 	} else {
-		g_viewer.storedBoxEdge = static_cast<int>(SendViewer(VM_GETBOXSELECTENDX));
+		g_viewer->storedBoxEdge = static_cast<int>(SendViewer(VM_GETBOXSELECTENDX));
 	}
 }
 
@@ -84,7 +85,8 @@ void OnKeyUpNoShift() {
 
 }  // namespace
 
-void SetViewerListener(TViewerListener *listener) {
+void BindViewerOwner(TViewerState &state, TViewerListener *listener) {
+	g_viewer = &state;
 	g_listener = listener;
 }
 
@@ -93,15 +95,15 @@ TViewerListener *ViewerListener() {
 }
 
 TViewerState &Viewer() {
-	return g_viewer;
+	return *g_viewer;
 }
 
 LRESULT SendViewer(UINT msg, WPARAM wParam, LPARAM lParam) {
-	return ::SendMessageA(g_viewer.viewer, msg, wParam, lParam);
+	return ::SendMessageA(g_viewer->viewer, msg, wParam, lParam);
 }
 
 HWND CreateViewer(HWND parent) {
-	g_viewer.viewer = ::CreateWindowExA(WS_EX_CLIENTEDGE, kViewerClassName, "",
+	g_viewer->viewer = ::CreateWindowExA(WS_EX_CLIENTEDGE, kViewerClassName, "",
 		WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL,
 		0, 0, 400, 260, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kViewerControlId)),
 		reinterpret_cast<HINSTANCE>(::GetWindowLongPtrA(parent, GWLP_HINSTANCE)), nullptr);
@@ -111,7 +113,7 @@ HWND CreateViewer(HWND parent) {
 	SendViewer(VM_USEPOPUP, 0);
 	g_direct = reinterpret_cast<TDirectFunction>(SendViewer(VM_GETDIRECTFUNCTION));
 	g_directPointer = reinterpret_cast<void *>(SendViewer(VM_GETDIRECTPOINTER));
-	return g_viewer.viewer;
+	return g_viewer->viewer;
 }
 
 void ApplyViewerCreationSettings() {
@@ -151,7 +153,7 @@ void ReplaceViewerText(HWND viewer, size_t length, Filter filter) {
 	send(VM_CHOOSECARETX);
 	send(VM_SETMARGINLEFT, 0, 5);
 	send(VM_SETREADONLY, 1);
-	if (viewer == g_viewer.viewer)
+	if (viewer == g_viewer->viewer)
 		UpdateLongestLine();
 }
 
@@ -185,16 +187,16 @@ void UpdateLongestLine() {
 	int longest = 0;
 	for (int line = 0; line <= lines; ++line)
 		longest = std::max(longest, static_cast<int>(Direct(viewer_protocol::PublishedStandard(VM_LINELENGTH), line)));
-	g_viewer.longestLine = longest;
+	g_viewer->longestLine = longest;
 	SendViewer(VM_SETSCROLLWIDTH, 8 * longest);
 	UpdateHScrollBar();
 }
 
 void UpdateHScrollBar() {
 	RECT rc{};
-	::GetClientRect(g_viewer.viewer, &rc);
-	const int columns = g_viewer.longestLine >= 1 ? (rc.right - rc.left) / 8 : 0;
-	SendViewer(VM_SETHSCROLLBAR, columns < g_viewer.longestLine ? 1 : 0);
+	::GetClientRect(g_viewer->viewer, &rc);
+	const int columns = g_viewer->longestLine >= 1 ? (rc.right - rc.left) / 8 : 0;
+	SendViewer(VM_SETHSCROLLBAR, columns < g_viewer->longestLine ? 1 : 0);
 }
 
 void CopyOnSelectFlash(int start, int end, int position) {

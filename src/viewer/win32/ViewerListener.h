@@ -1,4 +1,4 @@
-// What the viewer and the shown document tell their owner and ask of it. The owner sets
+// What the viewer and the shown document tell their owner and ask of it. The owner binds
 // itself as the listener before the viewer is created; lower layers never call up.
 #pragma once
 
@@ -30,6 +30,5 @@ protected:
 	~TViewerListener() = default;
 };
 
-// The listener of the main window's viewer and document; nullptr stops the reports.
-void SetViewerListener(TViewerListener *listener);
+// The listener BindViewerOwner set (viewer/win32/Viewer.h), or nullptr.
 TViewerListener *ViewerListener();
