@@ -5,6 +5,8 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 set(QL_WIN_FLAGS -static-libgcc -static-libstdc++)
 add_compile_definitions(WINVER=0x0601 _WIN32_WINNT=0x0601 _WIN32_IE=0x0600 NOMINMAX)
+# The same warnings as the native build; the component's own sources are built with -w.
+add_compile_options(-Wall -Wextra)
 if(NOT CMAKE_BUILD_TYPE)
   set(CMAKE_BUILD_TYPE Release)
 endif()

@@ -49,8 +49,8 @@ if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ && ! grep -qs '^deb-s
 fi
 
 pkgs=(cmake make g++ clang libclang-rt-14-dev g++-mingw-w64-i686 mingw-w64-i686-dev
-      wine wine32:i386 wine64 fonts-wine xvfb x11-utils imagemagick unifont
-      googletest libgtest-dev libbenchmark-dev python3 xxd dpkg-dev)
+      wine wine32:i386 wine64 fonts-wine xvfb unifont
+      googletest libgtest-dev python3 dpkg-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: native unit tests (with AddressSanitizer and
 # UndefinedBehaviorSanitizer), short fuzzer runs, and the Win32 and end-to-end tests
-# under Wine on a virtual display. Installs what is missing first.
+# under Wine on a virtual display, after the check that includes follow the layer order.
+# Installs what is missing first.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 "$here/scripts/setup.sh"
+"$here/scripts/check-layers.sh"
 "$here/scripts/build.sh"
 cmake -S "$here" -B "$here/build/native" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQL_FUZZ=ON \

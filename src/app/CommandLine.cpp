@@ -4,14 +4,11 @@
 
 #include <cstring>
 
+#include "common/PathOps.h"
+
 namespace {
 
 inline bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-std::string FileNamePart(const std::string &path) {
-    const size_t slash = path.rfind('\\');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 void TrimSpaces(char *text) {
     size_t length = std::strlen(text);

@@ -1,16 +1,7 @@
 #include "app/WindowTitle.h"
 
 #include "language/LangTables.h"
-
-namespace {
-
-enum : int {
-    kTextProgramName = 10001,
-    kTextEmptyDocument = 10003,
-    kTextReadOnly = 10004,
-};
-
-}  // namespace
+#include "language/TextIds.h"
 
 std::string ComposeWindowTitle(bool readOnly, bool changed, const std::string& documentName) {
     std::string title = changed ? "* " : "";

@@ -2,14 +2,13 @@
 
 #include <iterator>
 
-namespace {
-
-// Half of n, a halfway result going to the even neighbour.
 int HalfRoundedToEven(int n) {
     int floorHalf = n >= 0 ? n / 2 : -((1 - n) / 2);
     if (n % 2 == 0) return floorHalf;
     return floorHalf % 2 == 0 ? floorHalf : floorHalf + 1;
 }
+
+namespace {
 
 int PlaceAlong(int ownerStart, int ownerSize, int dialogSize, int fallbackOffset) {
     int spare = ownerSize - dialogSize;

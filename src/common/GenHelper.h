@@ -34,6 +34,9 @@ TCodePagePlatform& CodePagePlatform();
 // 0 when the code page found is not usable.
 unsigned CodePageOfCharset(int charset);
 
+// Half of n, a halfway result going to the even neighbour.
+int HalfRoundedToEven(int n);
+
 // Range limits: a value above top becomes top, one below bottom becomes bottom.
 inline int IntMin(int a, int b) { return a < b ? a : b; }
 inline int IntMax(int a, int b) { return a > b ? a : b; }

@@ -109,3 +109,8 @@ void NormalizeShellPath(const char* source, char* destination) {
     if (!PathPlatform().shellParsePath(source, parsed)) return;
     CopyCut(destination, kPathOpsBufferSize, parsed);
 }
+
+std::string FileNamePart(const std::string& path) {
+    const size_t slash = path.rfind('\\');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}

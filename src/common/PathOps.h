@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 // The usual path buffer: at most 519 characters and the terminating zero.
 constexpr size_t kPathOpsBufferSize = 520;
@@ -35,6 +36,9 @@ void CanonicalizePath(char* path);
 // Turns source into the shell's file-system form of it in destination (a
 // kPathOpsBufferSize buffer, which may be source itself); unchanged when parsing fails.
 void NormalizeShellPath(const char* source, char* destination);
+
+// The part of a path after its last backslash (all of it when it has none).
+std::string FileNamePart(const std::string& path);
 
 // The string rules the native build canonicalises with, as PathCanonicalizeA does:
 // "." elements go, ".." removes the element before it but never the root.

@@ -259,7 +259,7 @@ int ScanText(const char* text, const char* format, TScanPlaces places) {
 
         if (suppress) continue;
         TScanPlace::TKind kind;
-        KindOfLetter(letter, kind);
+        if (!KindOfLetter(letter, kind)) break;
         if (nextPlace == places.end() || nextPlace->Kind() != kind || !nextPlace->Place()) break;
         StoreField(letter, field, *nextPlace);
         ++nextPlace;

@@ -36,7 +36,6 @@ int32_t LangIdAt(size_t position);
 class TLoadedStringLang {
 public:
     const std::string& Text(int32_t id) const;
-    const char* CStr(int32_t id) const { return Text(id).c_str(); }
     void Assign(int32_t id, std::string text);
 
 private:
@@ -44,7 +43,7 @@ private:
     std::string texts_[kSlots];
 };
 
-// The process-wide loaded texts; every Part reads its texts from here.
+// The process-wide loaded texts; every text the program shows is read from here.
 const TLoadedStringLang& LoadedStringLang();
 // Short form of LoadedStringLang().Text(id).
 const std::string& LangText(int32_t id);

@@ -1,6 +1,8 @@
 #include "language/MenuTemplate.h"
 
 #include "language/LangTables.h"
+#include "language/TextIds.h"
+#include "resources/Commands.h"
 
 #include <iterator>
 
@@ -16,48 +18,48 @@ constexpr TMenuEntry Popup(const char* caption) { return {TMenuEntryKind::Popup,
 constexpr TMenuEntry End() { return {TMenuEntryKind::PopupEnd, 0, 0, nullptr, nullptr}; }
 
 const TMenuEntry kMainMenu[] = {
-    Popup(44441),
-        Item(40001), Item(40037), Item(40002), Separator(), Item(40003), Separator(), Item(40004),
+    Popup(kTextMenuFile),
+        Item(IDM_OPEN), Item(IDM_RELOAD), Item(IDM_RECENTFILES), Separator(), Item(IDM_FILEINFO), Separator(), Item(IDM_EXIT),
     End(),
-    Popup(44442),
-        Item(40005), Item(40006), Separator(), Item(40007),
+    Popup(kTextMenuEdit),
+        Item(IDM_COPY), Item(IDM_COPYALL), Separator(), Item(IDM_SELECTALL),
     End(),
-    Popup(44443),
-        Item(40008), Item(40009), Item(40010), Item(40028), Separator(),
-        Item(40011), Item(40012), Item(40013), Separator(),
-        Item(40015), Item(40016), Item(40017), Item(40018), Item(40034), Item(40035),
-        Popup(44445),
-            Item(40019), Item(40020), Item(40021),
+    Popup(kTextMenuSettings),
+        Item(IDM_SHOWTOOLBAR), Item(IDM_CUSTOMIZETOOLBAR), Item(IDM_SHOWSTATUSBAR), Item(IDM_SHOWOPTION), Separator(),
+        Item(IDM_REUSEWINDOW), Item(IDM_ALWAYSONTOP), Item(IDM_MINIMIZETOTRAY), Separator(),
+        Item(IDM_URLDETECTION), Item(IDM_RANDOMIZE), Item(IDM_WRAP), Item(IDM_DIRECTSCROLLING), Item(IDM_COPYONSELECT), Item(IDM_BOXSELECT),
+        Popup(kTextMenuEscKey),
+            Item(IDM_ESCMINIMIZE), Item(IDM_ESCEXIT), Item(IDM_ESCNOTHING),
         End(),
         Separator(),
-        Item(40022), Item(40023), Item(40024), Item(40033), Separator(),
-        Item(40025),
+        Item(IDM_REMEMBERFACE), Item(IDM_REMEMBERSCHEME), Item(IDM_REMEMBERRECENT), Item(IDM_CLEARRECENT), Separator(),
+        Item(IDM_REGISTERSHELL),
     End(),
-    Popup(44447),
-        Item(40038), Item(40039), Separator(), Item(40040),
+    Popup(kTextMenuLanguage),
+        Item(IDM_ENGLISH), Item(IDM_INDONESIAN), Separator(), Item(IDM_CONTRIBUTE),
     End(),
-    Popup(44444),
-        Item(40026), Separator(), Item(40041),
+    Popup(kTextMenuInfo),
+        Item(IDM_ABOUT), Separator(), Item(IDM_ABOUTTRANSLATION),
     End(),
 };
 
 // Text ID first, then the command the item sends.
 const TMenuEntry kContextMenus[] = {
     Popup("sub Text"),
-        Item(40206, 40005), Item(40207, 40006), Separator(), Item(40208, 40007),
+        Item(kTextContextCopy, IDM_COPY), Item(kTextContextCopyAll, IDM_COPYALL), Separator(), Item(kTextContextSelectAll, IDM_SELECTALL),
     End(),
     Popup("sub File Hyperlink"),
-        Item(40211), Item(40221), Item(40212), Item(40222), Item(40214), Item(40213),
-        Item(40215), Item(40216), Separator(),
-        Item(40223), Item(40207, 40006, " (Text)"), Item(40208, 40007, " (Text)"), Separator(),
-        Item(40217),
+        Item(IDM_LINK_OPENFILE), Item(IDM_LINK_COPYFILE), Item(IDM_LINK_COPYFILETO), Item(IDM_LINK_CUTFILE), Item(IDM_LINK_MOVEFILETO), Item(IDM_LINK_DELETEFILE),
+        Item(IDM_LINK_COPYFILESHORTCUTTO), Item(IDM_LINK_GOTOFOLDER), Separator(),
+        Item(IDM_LINK_COPYSHORTCUTTEXT), Item(kTextContextCopyAll, IDM_COPYALL, " (Text)"), Item(kTextContextSelectAll, IDM_SELECTALL, " (Text)"), Separator(),
+        Item(IDM_LINK_FILEPROPERTIES),
     End(),
     Popup("sub URL Hyperlink"),
-        Item(40218), Item(40219), Item(40220), Separator(),
-        Item(40223), Item(40207, 40006), Item(40208, 40007),
+        Item(IDM_LINK_OPENWEBLINK), Item(IDM_LINK_OPENINNEWWINDOW), Item(IDM_LINK_COPYURLSHORTCUTTO), Separator(),
+        Item(IDM_LINK_COPYSHORTCUTTEXT), Item(kTextContextCopyAll, IDM_COPYALL), Item(kTextContextSelectAll, IDM_SELECTALL),
     End(),
     Popup("sub"),
-        Item(40209, 40029), Item(40210, 40030),
+        Item(kTextTrayOpen, IDM_TRAYOPEN), Item(kTextTrayClose, IDM_TRAYCLOSE),
     End(),
 };
 

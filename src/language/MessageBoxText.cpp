@@ -2,6 +2,7 @@
 
 #include "common/Format.h"
 #include "language/LangTables.h"
+#include "language/TextIds.h"
 
 namespace {
 
@@ -22,8 +23,6 @@ constexpr uint32_t kKindStyles[] = {
     kMbIconQuestion | kMbYesNoCancel // 4 question Yes/No/Cancel
 };
 
-constexpr int32_t kProgramNameId = 10001;
-
 } // namespace
 
 uint32_t MessageBoxStyle(int kind) {
@@ -42,7 +41,7 @@ std::string FormatMessageText(const std::string& templateText, const std::string
 TMessageBoxContent PrepareMessageBox(int kind, const std::string& templateText,
                                      const std::string& argument) {
     TMessageBoxContent box;
-    box.caption = LangText(kProgramNameId).substr(0, kMessageCaptionMax);
+    box.caption = LangText(kTextProgramName).substr(0, kMessageCaptionMax);
     box.text = FormatMessageText(templateText, argument);
     box.style = MessageBoxStyle(kind);
     return box;

@@ -108,3 +108,18 @@ void SaveIfShared(TMRUList& list) {
     g_Settings.ReuseWindow = ReadBool(list.SettingsFile(), kGeneralSection, "ReuseWindow", g_Settings.ReuseWindow);
     if (!g_Settings.ReuseWindow) list.SaveAndReload();
 }
+
+void SaveRecentFilesAtClose() {
+    if (!g_RecentFiles) return;
+    TMRUList& list = *g_RecentFiles;
+    if (!list.Items().empty()) {
+        if (g_Settings.ClearMRUNoExistNextStart && !g_Settings.ClearRecentFilesOnNextStart) {
+            list.RemoveMissing();
+        } else if (g_Settings.ClearRecentFilesOnNextStart) {
+            list.Clear();
+            SaveIfShared(list);
+        }
+    }
+    list.WriteSection();
+    g_RecentFiles.reset();
+}

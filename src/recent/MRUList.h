@@ -45,6 +45,11 @@ private:
 // The list of the main window, made when the window is created, discarded by SaveSettings.
 extern std::unique_ptr<TMRUList> g_RecentFiles;
 
+// The list's rules at close ("ClearRecentFilesOnNextStart", "ClearMRUNoExistNextStart"),
+// its section written, and the list discarded; SaveSettings calls it through
+// g_SettingsPlatform.SaveRecentFiles.
+void SaveRecentFilesAtClose();
+
 // After every change of the list: when the settings file says "ReuseWindow" is off,
 // other instances may run, so the list is written to disk at once.
 void SaveIfShared(TMRUList& list);

@@ -1,6 +1,7 @@
 #include "schemes/FontFaces.h"
 
-#include "schemes/SchemeMessages.h"
+#include "common/GenHelper.h"
+#include "component/ViewerProtocol.h"
 
 const TFontFace kFontFaceTable[kFontFaceCount] = {
     {0, 0, "Terminal Font Face"},
@@ -12,8 +13,7 @@ const TFontFace* g_FaceInUse = &kFontFaceTable[1];
 int32_t g_RememberedFaceId = 1;
 
 void SelectFace(int index, bool rememberLastFontFace) {
-    if (index < 0) index = 0;
-    if (index >= kFontFaceCount) index = kFontFaceCount - 1;
+    index = LimitRange(index, 0, kFontFaceCount - 1);
     g_FaceInUse = &kFontFaceTable[index];
     if (rememberLastFontFace) g_RememberedFaceId = g_FaceInUse->Id;
 }
@@ -40,9 +40,9 @@ const size_t kFontTableRowCount = sizeof kFontTable / sizeof kFontTable[0];
 namespace {
 
 const TLineModeMessage kLineModes[kFontColumnCount] = {
-    {SCI_SETLINEMODEEXACT, 1},    // kind 0
-    {SCI_SETLINEMODECOMPACT, 1},  // kind 1: "Courier" lines sit 12 pixels apart at most
-    {SCI_SETLINEMODEEXACT, 1},    // preview
+    {VM_SETLINEMODEEXACT, 1},    // kind 0
+    {VM_SETLINEMODECOMPACT, 1},  // kind 1: "Courier" lines sit 12 pixels apart at most
+    {VM_SETLINEMODEEXACT, 1},    // preview
 };
 
 }  // namespace

@@ -40,7 +40,7 @@ struct TFontRow {
     TStyleFont Fonts[kFontColumnCount];
 };
 
-// Row 0 is style 32; scheme application sends it before SCI_STYLECLEARALL and the
+// Row 0 is style 32; scheme application sends it before VM_STYLECLEARALL and the
 // other rows after the element colours.
 extern const TFontRow kFontTable[];
 extern const size_t kFontTableRowCount;

@@ -21,7 +21,7 @@ const TElementDef kElementList[kSchemeElementCount] = {
     {"Hyperlink Type(1) - Web", 1},
     {"Hyperlink Type(2) - Email", 2},
     {"Hyperlink Type(3) - File", 17},
-    {"Hyperlink HoverColor", 22410},
+    {"Hyperlink HoverColor", kHoverStyleId},
     {"Extended o1", 4},
     {"Extended o2", 15},
     {"Selected Text", 16},

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "component/ViewerProtocol.h"
+
 constexpr int32_t SCLEX_NFO = 79;       // the NFO lexer
 constexpr int32_t SCLEX_PLAIN = 1;      // the component's plain lexer: element colours are skipped
 
@@ -12,7 +14,8 @@ constexpr int kSchemeElementCount = 14;  // elements before the end element
 constexpr int kKeywordListCount = 9;
 constexpr int kStyleValueSize = 128;     // at most 127 characters and the terminating zero
 constexpr int32_t kStyleListEnd = -1;
-constexpr int32_t kHoverStyleId = 22410; // the "Hyperlink HoverColor" element
+// The "Hyperlink HoverColor" element: its identifier is the message that applies it.
+constexpr int32_t kHoverStyleId = VM_SETHOTSPOTACTIVEFORE;
 constexpr int32_t kDefaultStyleId = 32;
 constexpr int32_t kSelectionStyleId = 16;
 

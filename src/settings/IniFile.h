@@ -63,7 +63,6 @@ public:
 
     const std::string& Path() const { return path_; }
     bool Writable() const { return writable_; }
-    bool Changed() const { return changed_; }
     TSectionList& Sections() { return sections_; }
 
     void Load();

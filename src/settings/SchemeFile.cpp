@@ -7,15 +7,14 @@
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
 
-const uint32_t kDefaultCustomColors[kCustomColorCount] = {
-    0xFF6600, 0xFF9900, 0xFFCC99, 0x339966, 0x669966, 0x999966, 0x33FFFF, 0x66FFFF,
-    0x99FFFF, 0xFFCCFF, 0xCCCCFF, 0x99CCFF, 0x66CCFF, 0x33CCFF, 0x00CCFF, 0x00FFCC,
-};
+// Listed once: both the defaults and the live colours start from them.
+#define QL_DEFAULT_CUSTOM_COLORS                                                  \
+    0xFF6600, 0xFF9900, 0xFFCC99, 0x339966, 0x669966, 0x999966, 0x33FFFF, 0x66FFFF, \
+        0x99FFFF, 0xFFCCFF, 0xCCCCFF, 0x99CCFF, 0x66CCFF, 0x33CCFF, 0x00CCFF, 0x00FFCC
 
-uint32_t g_CustomColors[kCustomColorCount] = {
-    0xFF6600, 0xFF9900, 0xFFCC99, 0x339966, 0x669966, 0x999966, 0x33FFFF, 0x66FFFF,
-    0x99FFFF, 0xFFCCFF, 0xCCCCFF, 0x99CCFF, 0x66CCFF, 0x33CCFF, 0x00CCFF, 0x00FFCC,
-};
+const uint32_t kDefaultCustomColors[kCustomColorCount] = {QL_DEFAULT_CUSTOM_COLORS};
+uint32_t g_CustomColors[kCustomColorCount] = {QL_DEFAULT_CUSTOM_COLORS};
+#undef QL_DEFAULT_CUSTOM_COLORS
 
 namespace {
 
@@ -39,9 +38,8 @@ void LoadSchemeValues() {
         if (!text.empty()) SetElementValue(element, text.c_str());
     });
     for (int i = 0; i < kCustomColorCount; ++i) {
-        g_CustomColors[i] = kDefaultCustomColors[i];
-        g_CustomColors[i] = static_cast<uint32_t>(ReadInteger(g_SettingsFilePath, kCustomColorSection,
-                                                              CustomColorKey(i), static_cast<int32_t>(g_CustomColors[i])));
+        g_CustomColors[i] = static_cast<uint32_t>(ReadInteger(g_SettingsFilePath, kCustomColorSection, CustomColorKey(i),
+                                                              static_cast<int32_t>(kDefaultCustomColors[i])));
     }
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "recent/MRUList.h"
+#include "common/GenHelper.h"
 #include "settings/IniFile.h"
 #include "settings/SchemeFile.h"
 
@@ -154,7 +154,7 @@ std::string TextDefault(TTextDefault kind) {
 
 int ReadRangedInteger(const TSettingKey& row) {
     int32_t value = ReadInteger(g_SettingsFilePath, row.Section, row.Key, row.Default);
-    return std::clamp<int32_t>(value, row.Min, row.Max);
+    return LimitRange(value, row.Min, row.Max);
 }
 
 void ReadKey(const TSettingKey& row) {
@@ -259,21 +259,6 @@ void LoadRecentFilesDialogSize(const TWorkArea& w) {
     g_Settings.MRUWindowHeight = static_cast<int>(std::max<int64_t>(height, 0));
 }
 
-void SaveRecentFiles() {
-    if (!g_RecentFiles) return;
-    TMRUList& list = *g_RecentFiles;
-    if (!list.Items().empty()) {
-        if (g_Settings.ClearMRUNoExistNextStart && !g_Settings.ClearRecentFilesOnNextStart) {
-            list.RemoveMissing();
-        } else if (g_Settings.ClearRecentFilesOnNextStart) {
-            list.Clear();
-            SaveIfShared(list);
-        }
-    }
-    list.WriteSection();
-    g_RecentFiles.reset();
-}
-
 void WritePlacement(const char* key, const TWindowPlacement& placement) {
     uint8_t bytes[kPlacementSize];
     EncodePlacement(placement, bytes);
@@ -348,7 +333,7 @@ void SaveSettings() {
     }
     WritePlacement("MRUWindow", g_Settings.MRUWindowPlacement);
     SaveSchemeValues();
-    SaveRecentFiles();
+    if (g_SettingsPlatform.SaveRecentFiles) g_SettingsPlatform.SaveRecentFiles();
     for (const TSettingKey& row : kSettingKeys)
         if (row.WrittenAtClose) WriteKey(row);
 }

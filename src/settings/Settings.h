@@ -46,6 +46,8 @@ struct TSettingsPlatform {
     std::function<bool()> IsMainWindowMaximized;
     // Checks the file-type registration, and carries it out when registerOnStartUp.
     std::function<void(bool registerOnStartUp)> CheckFileTypes;
+    // The recent-files list's part of SaveSettings, at its place among the writes.
+    std::function<void()> SaveRecentFiles;
 };
 
 extern TSettingsPlatform g_SettingsPlatform;

@@ -90,6 +90,20 @@ TEST(GenHelper, LimitsAndTexts) {
     EXPECT_EQ(PCharToStr("abc"), "abc");
 }
 
+// The frame's insets and the dialog placement halve a total this way.
+TEST(GenHelper, HalvesGoToTheEvenNeighbour) {
+    const struct { int total, half; } cases[] = {{0, 0}, {1, 0}, {2, 1}, {3, 2}, {4, 2}, {5, 2}, {6, 3}, {7, 4}, {-3, -2}};
+    for (const auto& c : cases) EXPECT_EQ(HalfRoundedToEven(c.total), c.half) << c.total;
+}
+
+TEST(PathOps, FileNamePartFollowsTheLastBackslash) {
+    const struct { const char* path; const char* name; } cases[] = {
+        {"C:\\folder\\file.nfo", "file.nfo"}, {"file.nfo", "file.nfo"}, {"C:\\folder\\", ""},
+        {"", ""}, {"a/b\\c.diz", "c.diz"}, {"\\\\server\\share", "share"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FileNamePart(c.path), c.name) << c.path;
+}
+
 TEST(PathOps, ExpandEnvVarsKeepsThePathWhenTheExpansionIsTooLong) {
     static std::string value;
     TPathPlatform fake = PathPlatform();

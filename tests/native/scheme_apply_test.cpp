@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "component/ViewerProtocol.h"
+
 #include <deque>
 #include <ostream>
 #include <string>
@@ -27,14 +29,14 @@ void PrintTo(const TMsg& m, std::ostream* os) {
     *os << "}";
 }
 
-TMsg M(unsigned msg, uintptr_t w, intptr_t l) { return {msg, w, l}; }
+TMsg M(unsigned msg, uintptr_t w, intptr_t l) { return {msg, w, l, false, {}}; }
 TMsg T(unsigned msg, uintptr_t w, const char* text) { return {msg, w, 0, true, text}; }
 
 class TRecordingSink : public TEditorSink {
 public:
     std::vector<TMsg> Log;
     intptr_t Send(unsigned msg, uintptr_t w, intptr_t l) override {
-        Log.push_back({msg, w, l});
+        Log.push_back(M(msg, w, l));
         return 0;
     }
     intptr_t SendText(unsigned msg, uintptr_t w, const char* text) override {
@@ -102,7 +104,7 @@ protected:
     }
     std::string LastFont(int style) const {
         std::string face = "(none)";
-        for (const TMsg& m : sink.Log) if (m.Msg == 22056 && m.W == static_cast<uintptr_t>(style)) face = m.Text;
+        for (const TMsg& m : sink.Log) if (m.Msg == VM_STYLESETFONT && m.W == static_cast<uintptr_t>(style)) face = m.Text;
         return face;
     }
 };
@@ -115,31 +117,31 @@ TEST_F(SchemeApply, SchemeO1TerminalFaceSendsTheFullSequence) {
 
     std::vector<TMsg> expected = {
         // key map with direct scrolling on
-        M(22072, 0, 0),
-        M(22070, 301, 22343), M(22070, 300, 22342), M(22070, 306, 22320), M(22070, 307, 22322),
-        M(22070, 304, 22316), M(22070, 305, 22318),
-        M(22070, 302 + 65536, 22305), M(22070, 303 + 65536, 22307),
-        M(22070, 301 + 65536, 22303), M(22070, 300 + 65536, 22301),
-        M(22070, 306 + 65536, 22321), M(22070, 307 + 65536, 22323),
-        M(22070, 304 + 65536, 22313), M(22070, 305 + 65536, 22315),
+        M(VM_CLEARALLCMDKEYS, 0, 0),
+        M(VM_ASSIGNCMDKEY, 301, VM_LINESCROLLUP), M(VM_ASSIGNCMDKEY, 300, VM_LINESCROLLDOWN), M(VM_ASSIGNCMDKEY, 306, VM_PAGEUP), M(VM_ASSIGNCMDKEY, 307, VM_PAGEDOWN),
+        M(VM_ASSIGNCMDKEY, 304, VM_DOCUMENTSTART), M(VM_ASSIGNCMDKEY, 305, VM_DOCUMENTEND),
+        M(VM_ASSIGNCMDKEY, 302 + 65536, VM_CHARLEFTEXTEND), M(VM_ASSIGNCMDKEY, 303 + 65536, VM_CHARRIGHTEXTEND),
+        M(VM_ASSIGNCMDKEY, 301 + 65536, VM_LINEUPEXTEND), M(VM_ASSIGNCMDKEY, 300 + 65536, VM_LINEDOWNEXTEND),
+        M(VM_ASSIGNCMDKEY, 306 + 65536, VM_PAGEUPEXTEND), M(VM_ASSIGNCMDKEY, 307 + 65536, VM_PAGEDOWNEXTEND),
+        M(VM_ASSIGNCMDKEY, 304 + 65536, VM_HOMEEXTEND), M(VM_ASSIGNCMDKEY, 305 + 65536, VM_LINEENDEXTEND),
         // lexer, style bits, nine keyword lists, default style reset and its charset
-        M(22005, 0, 0), M(44001, 79, 0), M(22090, 5, 0),
-        T(44005, 0, ""), T(44005, 1, ""), T(44005, 2, ""), T(44005, 3, ""), T(44005, 4, ""),
-        T(44005, 5, ""), T(44005, 6, ""), T(44005, 7, ""), T(44005, 8, ""),
-        M(22058, 0, 0), M(22066, 32, 1),
+        M(VM_CLEARDOCUMENTSTYLE, 0, 0), M(VM_SETLEXER, 79, 0), M(VM_SETSTYLEBITS, 5, 0),
+        T(VM_SETKEYWORDS, 0, ""), T(VM_SETKEYWORDS, 1, ""), T(VM_SETKEYWORDS, 2, ""), T(VM_SETKEYWORDS, 3, ""), T(VM_SETKEYWORDS, 4, ""),
+        T(VM_SETKEYWORDS, 5, ""), T(VM_SETKEYWORDS, 6, ""), T(VM_SETKEYWORDS, 7, ""), T(VM_SETKEYWORDS, 8, ""),
+        M(VM_STYLERESETDEFAULT, 0, 0), M(VM_STYLESETCHARACTERSET, 32, 1),
         // "b:$F7F3EE": no foreground, so the system window-text colour
-        M(22051, 32, kWindowText), M(22052, 32, RGB(0xF7, 0xF3, 0xEE)),
+        M(VM_STYLESETFORE, 32, kWindowText), M(VM_STYLESETBACK, 32, RGB(0xF7, 0xF3, 0xEE)),
         // exact line mode and the default font, then copied to all styles
-        M(6006, 1, 0), T(22056, 32, "Terminal"), M(22055, 32, 9),
-        M(22050, 0, 0),
+        M(VM_SETLINEMODEEXACT, 1, 0), T(VM_STYLESETFONT, 32, "Terminal"), M(VM_STYLESETSIZE, 32, 9),
+        M(VM_STYLECLEARALL, 0, 0),
         // "f:$554328;b:$eee8db"
-        M(22067, 1, RGB(0x55, 0x43, 0x28)), M(22068, 1, RGB(0xEE, 0xE8, 0xDB)),
-        M(22084, 0, 0), M(22085, 0, 0), M(22096, 0, 0),
-        M(22069, kWindowText, 0), M(22188, 0, 0),
+        M(VM_SETSELFORE, 1, RGB(0x55, 0x43, 0x28)), M(VM_SETSELBACK, 1, RGB(0xEE, 0xE8, 0xDB)),
+        M(VM_SETWHITESPACEFORE, 0, 0), M(VM_SETWHITESPACEBACK, 0, 0), M(VM_SETCARETLINEVISIBLE, 0, 0),
+        M(VM_SETCARETFORE, kWindowText, 0), M(VM_SETCARETWIDTH, 0, 0),
     };
     auto element = [&](uintptr_t style, intptr_t fore) {
-        expected.push_back(M(22051, style, fore));
-        for (unsigned msg : {22053u, 22054u, 22059u, 22057u}) expected.push_back(M(msg, style, 0));
+        expected.push_back(M(VM_STYLESETFORE, style, fore));
+        for (unsigned msg : {VM_STYLESETBOLD, VM_STYLESETITALIC, VM_STYLESETUNDERLINE, VM_STYLESETEOLFILLED}) expected.push_back(M(msg, style, 0));
     };
     element(13, RGB(0x80, 0x00, 0x00));
     element(6, RGB(0xD6, 0xCE, 0x78));
@@ -150,29 +152,29 @@ TEST_F(SchemeApply, SchemeO1TerminalFaceSendsTheFullSequence) {
     element(1, RGB(0x81, 0x80, 0x4F));
     element(2, RGB(0x81, 0x80, 0x4F));
     element(17, RGB(0x81, 0x80, 0x4F));
-    expected.push_back(M(22410, 1, RGB(0x7A, 0x4B, 0x5D)));  // hover: "h:" only
-    for (unsigned msg : {22053u, 22054u, 22059u, 22057u}) expected.push_back(M(msg, 22410, 0));
+    expected.push_back(M(VM_SETHOTSPOTACTIVEFORE, 1, RGB(0x7A, 0x4B, 0x5D)));  // hover: "h:" only
+    for (unsigned msg : {VM_STYLESETBOLD, VM_STYLESETITALIC, VM_STYLESETUNDERLINE, VM_STYLESETEOLFILLED}) expected.push_back(M(msg, kHoverStyleId, 0));
     element(4, RGB(0x6E, 0x46, 0x71));
     element(15, RGB(0x80, 0x00, 0x00));
     // "Selected Text" is sent like the others, as style 16
-    expected.push_back(M(22051, 16, RGB(0x55, 0x43, 0x28)));
-    expected.push_back(M(22052, 16, RGB(0xEE, 0xE8, 0xDB)));
-    for (unsigned msg : {22053u, 22054u, 22059u, 22057u}) expected.push_back(M(msg, 16, 0));
+    expected.push_back(M(VM_STYLESETFORE, 16, RGB(0x55, 0x43, 0x28)));
+    expected.push_back(M(VM_STYLESETBACK, 16, RGB(0xEE, 0xE8, 0xDB)));
+    for (unsigned msg : {VM_STYLESETBOLD, VM_STYLESETITALIC, VM_STYLESETUNDERLINE, VM_STYLESETEOLFILLED}) expected.push_back(M(msg, 16, 0));
     // the other fonts of the "Terminal" column
     for (uintptr_t style : {13, 6, 7, 8, 11, 5, 1, 2, 4, 15}) {
-        expected.push_back(T(22056, style, "Terminal"));
-        expected.push_back(M(22055, style, 9));
+        expected.push_back(T(VM_STYLESETFONT, style, "Terminal"));
+        expected.push_back(M(VM_STYLESETSIZE, style, 9));
     }
-    expected.push_back(T(22056, 12, "Lucida Console"));
-    expected.push_back(M(22055, 12, 8));
-    expected.push_back(T(22056, 14, "Terminal"));
-    expected.push_back(M(22055, 14, 9));
+    expected.push_back(T(VM_STYLESETFONT, 12, "Lucida Console"));
+    expected.push_back(M(VM_STYLESETSIZE, 12, 8));
+    expected.push_back(T(VM_STYLESETFONT, 14, "Terminal"));
+    expected.push_back(M(VM_STYLESETSIZE, 14, 9));
     // hotspots for all three link kinds, a plain click suffices
-    expected.push_back(M(22409, 1, 1));
-    expected.push_back(M(22409, 2, 1));
-    expected.push_back(M(22409, 17, 1));
-    expected.push_back(M(6004, 0, 0));
-    expected.push_back(M(44003, 0, -1));
+    expected.push_back(M(VM_STYLESETHOTSPOT, 1, 1));
+    expected.push_back(M(VM_STYLESETHOTSPOT, 2, 1));
+    expected.push_back(M(VM_STYLESETHOTSPOT, 17, 1));
+    expected.push_back(M(VM_SETHOTSPOTNEEDCTRL, 0, 0));
+    expected.push_back(M(VM_COLOURISE, 0, -1));
 
     EXPECT_EQ(expected, sink.Log);
     EXPECT_EQ(0, platform.Seeds);
@@ -186,108 +188,108 @@ TEST_F(SchemeApply, CourierFaceWithCaretKeysAndCtrlLinks) {
     Apply(SchemeByIndex(3));
 
     // Key map: caret movement, Left and Right assigned.
-    const std::vector<TMsg> keys = sink.Only(22070);
+    const std::vector<TMsg> keys = sink.Only(VM_ASSIGNCMDKEY);
     ASSERT_EQ(16u, keys.size());
-    EXPECT_EQ(M(22070, 301, 22302), keys[0]);
-    EXPECT_EQ(M(22070, 300, 22300), keys[1]);
-    EXPECT_EQ(M(22070, 306, 22435), keys[2]);
-    EXPECT_EQ(M(22070, 307, 22437), keys[3]);
-    EXPECT_EQ(M(22070, 302, 22304), keys[4]);
-    EXPECT_EQ(M(22070, 303, 22306), keys[5]);
-    EXPECT_EQ(1, sink.Count(22072));
-    EXPECT_EQ(std::vector<TMsg>{M(22188, 1, 0)}, sink.Only(22188));
+    EXPECT_EQ(M(VM_ASSIGNCMDKEY, 301, VM_LINEUP), keys[0]);
+    EXPECT_EQ(M(VM_ASSIGNCMDKEY, 300, VM_LINEDOWN), keys[1]);
+    EXPECT_EQ(M(VM_ASSIGNCMDKEY, 306, VM_STUTTEREDPAGEUP), keys[2]);
+    EXPECT_EQ(M(VM_ASSIGNCMDKEY, 307, VM_STUTTEREDPAGEDOWN), keys[3]);
+    EXPECT_EQ(M(VM_ASSIGNCMDKEY, 302, VM_CHARLEFT), keys[4]);
+    EXPECT_EQ(M(VM_ASSIGNCMDKEY, 303, VM_CHARRIGHT), keys[5]);
+    EXPECT_EQ(1, sink.Count(VM_CLEARALLCMDKEYS));
+    EXPECT_EQ(std::vector<TMsg>{M(VM_SETCARETWIDTH, 1, 0)}, sink.Only(VM_SETCARETWIDTH));
 
     // Compact lines; "Courier" 10 for text, links and tags, "Terminal" 9 for lines and blocks.
-    EXPECT_EQ(1, sink.Count(6005));
-    EXPECT_EQ(0, sink.Count(6006));
+    EXPECT_EQ(1, sink.Count(VM_SETLINEMODECOMPACT));
+    EXPECT_EQ(0, sink.Count(VM_SETLINEMODEEXACT));
     for (int style : {32, 5, 1, 2, 4, 15}) {
         EXPECT_EQ("Courier", LastFont(style)) << style;
-        EXPECT_EQ(10, Last(22055, style)) << style;
+        EXPECT_EQ(10, Last(VM_STYLESETSIZE, style)) << style;
     }
     for (int style : {13, 6, 7, 8, 11, 14}) {
         EXPECT_EQ("Terminal", LastFont(style)) << style;
-        EXPECT_EQ(9, Last(22055, style)) << style;
+        EXPECT_EQ(9, Last(VM_STYLESETSIZE, style)) << style;
     }
     EXPECT_EQ("Lucida Console", LastFont(12));
-    EXPECT_EQ(8, Last(22055, 12));
+    EXPECT_EQ(8, Last(VM_STYLESETSIZE, 12));
 
     // "Scheme o4": its own default foreground drives the text and the caret.
-    EXPECT_EQ(RGB(0x42, 0x24, 0x3C), Last(22051, 32));
-    EXPECT_EQ(RGB(0xFF, 0xF0, 0xFF), Last(22052, 32));
-    ASSERT_EQ(1, sink.Count(22069));
-    EXPECT_EQ(static_cast<uintptr_t>(RGB(0x42, 0x24, 0x3C)), sink.Only(22069)[0].W);
+    EXPECT_EQ(RGB(0x42, 0x24, 0x3C), Last(VM_STYLESETFORE, 32));
+    EXPECT_EQ(RGB(0xFF, 0xF0, 0xFF), Last(VM_STYLESETBACK, 32));
+    ASSERT_EQ(1, sink.Count(VM_SETCARETFORE));
+    EXPECT_EQ(static_cast<uintptr_t>(RGB(0x42, 0x24, 0x3C)), sink.Only(VM_SETCARETFORE)[0].W);
 
     // Only e-mail links react, and only with Ctrl.
-    EXPECT_EQ(0, Last(22409, 1));
-    EXPECT_EQ(1, Last(22409, 2));
-    EXPECT_EQ(0, Last(22409, 17));
-    EXPECT_EQ(std::vector<TMsg>{M(6004, 1, 0)}, sink.Only(6004));
-    EXPECT_EQ(M(44003, 0, -1), sink.Log.back());
+    EXPECT_EQ(0, Last(VM_STYLESETHOTSPOT, 1));
+    EXPECT_EQ(1, Last(VM_STYLESETHOTSPOT, 2));
+    EXPECT_EQ(0, Last(VM_STYLESETHOTSPOT, 17));
+    EXPECT_EQ(std::vector<TMsg>{M(VM_SETHOTSPOTNEEDCTRL, 1, 0)}, sink.Only(VM_SETHOTSPOTNEEDCTRL));
+    EXPECT_EQ(M(VM_COLOURISE, 0, -1), sink.Log.back());
 }
 
 TEST_F(SchemeApply, PreviewUsesItsOwnColumnWhateverTheFace) {
     g_CurrentFaceIndex = 1;
     Apply(SchemeByIndex(2), /*preview=*/true);
-    EXPECT_EQ(1, sink.Count(6006));
-    EXPECT_EQ(0, sink.Count(6005));
+    EXPECT_EQ(1, sink.Count(VM_SETLINEMODEEXACT));
+    EXPECT_EQ(0, sink.Count(VM_SETLINEMODECOMPACT));
     for (int style : {32, 13, 5, 1, 2, 4, 15, 14}) EXPECT_EQ("Terminal", LastFont(style)) << style;
     EXPECT_EQ("Lucida Console", LastFont(12));
-    EXPECT_EQ(9, Last(22055, 14));
+    EXPECT_EQ(9, Last(VM_STYLESETSIZE, 14));
 }
 
 TEST_F(SchemeApply, SelectionFallbacks) {
     // "Scheme o4": no "f:", so the selected text keeps its colours on the pink background.
     Apply(SchemeByIndex(3));
-    EXPECT_EQ(std::vector<TMsg>{M(22067, 0, 0)}, sink.Only(22067));
-    EXPECT_EQ(std::vector<TMsg>{M(22068, 1, RGB(0xFF, 0xBB, 0xFF))}, sink.Only(22068));
+    EXPECT_EQ(std::vector<TMsg>{M(VM_SETSELFORE, 0, 0)}, sink.Only(VM_SETSELFORE));
+    EXPECT_EQ(std::vector<TMsg>{M(VM_SETSELBACK, 1, RGB(0xFF, 0xBB, 0xFF))}, sink.Only(VM_SETSELBACK));
 
     // Nothing readable at all: the fixed light grey.
     SetElementValue(SchemeByIndex(3)->Styles[13], "b: $FFBBFF");
     Apply(SchemeByIndex(3));
-    EXPECT_EQ(std::vector<TMsg>{M(22068, 1, RGB(192, 192, 192))}, sink.Only(22068));
+    EXPECT_EQ(std::vector<TMsg>{M(VM_SETSELBACK, 1, RGB(192, 192, 192))}, sink.Only(VM_SETSELBACK));
 }
 
 TEST_F(SchemeApply, EmptyDefaultElementFallsBackToSystemColours) {
     EDITLEXER& scheme = *SchemeByIndex(4);
     SetElementValue(scheme.Styles[0], "charset:2");
     Apply(&scheme);
-    EXPECT_EQ(kWindowText, Last(22051, 32));
-    EXPECT_EQ(kWindow, Last(22052, 32));
-    EXPECT_EQ(static_cast<uintptr_t>(kWindowText), sink.Only(22069).at(0).W);
+    EXPECT_EQ(kWindowText, Last(VM_STYLESETFORE, 32));
+    EXPECT_EQ(kWindow, Last(VM_STYLESETBACK, 32));
+    EXPECT_EQ(static_cast<uintptr_t>(kWindowText), sink.Only(VM_SETCARETFORE).at(0).W);
     // element 0's charset has no effect: style 32 keeps charset 1
-    EXPECT_EQ(std::vector<TMsg>{M(22066, 32, 1)}, sink.Only(22066));
+    EXPECT_EQ(std::vector<TMsg>{M(VM_STYLESETCHARACTERSET, 32, 1)}, sink.Only(VM_STYLESETCHARACTERSET));
 }
 
 TEST_F(SchemeApply, HoverColourOnlyFromTheHoverElement) {
     Apply(SchemeByIndex(0));
-    EXPECT_EQ(std::vector<TMsg>{M(22410, 1, RGB(0x7A, 0x4B, 0x5D))}, sink.Only(22410));
+    EXPECT_EQ(std::vector<TMsg>{M(VM_SETHOTSPOTACTIVEFORE, 1, RGB(0x7A, 0x4B, 0x5D))}, sink.Only(VM_SETHOTSPOTACTIVEFORE));
 
     SetElementValue(SchemeByIndex(0)->Styles[10], "");
     Apply(SchemeByIndex(0));
-    EXPECT_EQ(std::vector<TMsg>{M(22410, 0, 0)}, sink.Only(22410));
+    EXPECT_EQ(std::vector<TMsg>{M(VM_SETHOTSPOTACTIVEFORE, 0, 0)}, sink.Only(VM_SETHOTSPOTACTIVEFORE));
 
     // An "h:" elsewhere does not drive the hover colour.
     SetElementValue(SchemeByIndex(0)->Styles[7], "f:$112233;h:$445566");
     Apply(SchemeByIndex(0));
-    EXPECT_EQ(1u, sink.Only(22410).size());
+    EXPECT_EQ(1u, sink.Only(VM_SETHOTSPOTACTIVEFORE).size());
 }
 
 TEST_F(SchemeApply, ElementCharsetAndPlainLexer) {
     EDITLEXER& scheme = *SchemeByIndex(1);
     SetElementValue(scheme.Styles[6], "f:$2D408F;charset:-7");
     Apply(&scheme);
-    EXPECT_EQ(-7, Last(22066, 5));  // passed on as read
+    EXPECT_EQ(-7, Last(VM_STYLESETCHARACTERSET, 5));  // passed on as read
 
     // The plain lexer gets no element colours, but everything else.
     EDITLEXER plain = scheme;
     plain.LexerId = 1;
     Apply(&plain);
-    EXPECT_EQ(std::vector<TMsg>{M(44001, 1, 0)}, sink.Only(44001));
-    EXPECT_EQ(0, sink.Count(22053));
-    EXPECT_EQ(0, sink.Count(22410));
-    EXPECT_EQ(1, sink.Count(22051));  // style 32 only
+    EXPECT_EQ(std::vector<TMsg>{M(VM_SETLEXER, 1, 0)}, sink.Only(VM_SETLEXER));
+    EXPECT_EQ(0, sink.Count(VM_STYLESETBOLD));
+    EXPECT_EQ(0, sink.Count(VM_SETHOTSPOTACTIVEFORE));
+    EXPECT_EQ(1, sink.Count(VM_STYLESETFORE));  // style 32 only
     EXPECT_EQ("Lucida Console", LastFont(12));
-    EXPECT_EQ(M(44003, 0, -1), sink.Log.back());
+    EXPECT_EQ(M(VM_COLOURISE, 0, -1), sink.Log.back());
 }
 
 TEST_F(SchemeApply, HotspotRuleTable) {
@@ -306,8 +308,8 @@ TEST_F(SchemeApply, HotspotRuleTable) {
         settings.URLExecNoKey = c.NoKey;
         sink.Log.clear();
         ApplyHotspotRule(sink, settings);
-        const std::vector<TMsg> expected = {M(22409, 1, c.Web), M(22409, 2, c.Mail), M(22409, 17, c.File),
-                                            M(6004, c.NeedCtrl, 0)};
+        const std::vector<TMsg> expected = {M(VM_STYLESETHOTSPOT, 1, c.Web), M(VM_STYLESETHOTSPOT, 2, c.Mail), M(VM_STYLESETHOTSPOT, 17, c.File),
+                                            M(VM_SETHOTSPOTNEEDCTRL, c.NeedCtrl, 0)};
         EXPECT_EQ(expected, sink.Log) << c.Detect << " " << c.Kinds << " " << c.NoKey;
     }
 }
@@ -335,7 +337,7 @@ TEST_F(SchemeApply, StateAfterApplication) {
 
     // No scheme: the one of the current index.
     Apply(nullptr);
-    EXPECT_EQ(RGB(0xFF, 0xF0, 0xFF), Last(22052, 32));
+    EXPECT_EQ(RGB(0xFF, 0xF0, 0xFF), Last(VM_STYLESETBACK, 32));
     EXPECT_TRUE(SchemeByIndex(3)->Active);
 }
 
@@ -347,7 +349,7 @@ TEST_F(SchemeApply, RandomFaceServesOneApplicationOnly) {
     Apply(SchemeByIndex(1), false, /*random=*/true);
     EXPECT_EQ(1, platform.Seeds);
     EXPECT_EQ(std::vector<int>{2}, platform.Ranges);
-    EXPECT_EQ(1, sink.Count(6006));          // the drawn "Terminal" face
+    EXPECT_EQ(1, sink.Count(VM_SETLINEMODEEXACT));          // the drawn "Terminal" face
     EXPECT_EQ("Terminal", LastFont(32));
     EXPECT_EQ(1, g_CurrentFaceIndex);        // unchanged
     EXPECT_EQ(0, g_RememberedFaceId);        // follows the face selected
@@ -356,7 +358,7 @@ TEST_F(SchemeApply, RandomFaceServesOneApplicationOnly) {
     // Switching direct scrolling re-applies without random choice: the current face again.
     settings.DirectScrolling = false;
     Apply(g_MainWindowScheme);
-    EXPECT_EQ(1, sink.Count(6005));
+    EXPECT_EQ(1, sink.Count(VM_SETLINEMODECOMPACT));
     EXPECT_EQ("Courier", LastFont(32));
     EXPECT_EQ(1, g_RememberedFaceId);
     EXPECT_EQ(1, platform.Seeds);
@@ -371,7 +373,7 @@ TEST_F(SchemeApply, RandomSchemeAndBoth) {
     EXPECT_EQ(3, g_CurrentSchemeIndex);   // a drawn scheme becomes current like a chosen one
     EXPECT_EQ(SchemeByIndex(3), g_MainWindowScheme);
     EXPECT_TRUE(SchemeByIndex(3)->Active);
-    EXPECT_EQ(RGB(0xFF, 0xF0, 0xFF), Last(22052, 32));
+    EXPECT_EQ(RGB(0xFF, 0xF0, 0xFF), Last(VM_STYLESETBACK, 32));
 
     settings.RandomizeOn = 0;
     g_CurrentFaceIndex = 0;
@@ -405,15 +407,15 @@ TEST_F(SchemeApply, NextSchemeAndNextFaceWrap) {
     sink.Log.clear();
     ApplyNextScheme(sink, settings, platform);
     EXPECT_EQ(0, g_CurrentSchemeIndex);
-    EXPECT_EQ(RGB(0xF7, 0xF3, 0xEE), Last(22052, 32));
+    EXPECT_EQ(RGB(0xF7, 0xF3, 0xEE), Last(VM_STYLESETBACK, 32));
 
     g_CurrentFaceIndex = 1;
     g_MainWindowScheme = SchemeByIndex(2);
     sink.Log.clear();
     ApplyNextFace(sink, settings, platform);
     EXPECT_EQ(0, g_CurrentFaceIndex);
-    EXPECT_EQ(1, sink.Count(6006));
-    EXPECT_EQ(RGB(0xFF, 0xFB, 0xE8), Last(22052, 32));
+    EXPECT_EQ(1, sink.Count(VM_SETLINEMODEEXACT));
+    EXPECT_EQ(RGB(0xFF, 0xFB, 0xE8), Last(VM_STYLESETBACK, 32));
 }
 
 TEST_F(SchemeApply, StartupStateFromSettings) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "component/ViewerProtocol.h"
+
 #include <string>
 
 namespace {

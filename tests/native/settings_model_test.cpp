@@ -214,6 +214,7 @@ TEST_F(SettingsModelTest, SaveSettingsOnExitOffInTheFileWritesNothing) {
     g_Settings.MaxMRU = 50;
     g_Settings.SaveSettingsOnExit = true;  // switched on in the dialog, but the file decides
     g_Settings.ClearRecentFilesOnNextStart = true;
+    g_SettingsPlatform.SaveRecentFiles = SaveRecentFilesAtClose;
     g_RecentFiles = std::make_unique<TMRUList>(ini_, g_Settings.MaxMRU);
     g_RecentFiles->AddFile("C:\\b.nfo");
     g_SettingsPlatform.GetMainWindowPlacement = [](TWindowPlacement& p) {
@@ -297,6 +298,7 @@ TEST_F(SettingsModelTest, RecentFilesRulesAtClose) {
         LoadSettings();
         g_Settings.ClearRecentFilesOnNextStart = c.ClearAll;
         g_Settings.ClearMRUNoExistNextStart = c.ClearMissing;
+        g_SettingsPlatform.SaveRecentFiles = SaveRecentFilesAtClose;
         g_RecentFiles = std::make_unique<TMRUList>(ini_, g_Settings.MaxMRU);
         SaveSettings();
         EXPECT_EQ(g_RecentFiles, nullptr);

@@ -11,16 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "WineCheck.h"
+#include "component/ViewerProtocol.h"
 #include "viewer/ViewerFilter.h"
 
 namespace e2e {
 
-inline int g_passed = 0, g_failed = 0;
-
-inline void Check(bool ok, const std::string &what) {
-	std::printf("%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
-	(ok ? g_passed : g_failed)++;
-}
+using wine_check::Check;
 
 inline std::string g_exe, g_corpus, g_work;
 
@@ -109,7 +106,7 @@ inline bool Start(TProgram &p, const std::string &exe, const std::string &argume
 	::WaitForInputIdle(p.pi.hProcess, 10000);
 	WaitFor([&] { return (p.main = FindTopWindow(p.pi.dwProcessId, "QUARTZLOOM")) != nullptr; });
 	if (p.main)
-		p.viewer = ::FindWindowExA(p.main, nullptr, "TNFO_Or_DIEClass", nullptr);
+		p.viewer = ::FindWindowExA(p.main, nullptr, kViewerClassName, nullptr);
 	return p.main != nullptr;
 }
 
@@ -128,10 +125,10 @@ inline LRESULT Viewer(const TProgram &p, UINT msg, WPARAM w = 0, LPARAM l = 0) {
 
 // The viewer's bytes, read one by one with its char-at message (sign-extended).
 inline std::string ViewerText(const TProgram &p) {
-	const int length = static_cast<int>(Viewer(p, 22006));
+	const int length = static_cast<int>(Viewer(p, VM_GETLENGTH));
 	std::string text(length, '\0');
 	for (int i = 0; i < length; ++i)
-		text[i] = static_cast<char>(Viewer(p, 22007, i) & 0xFF);
+		text[i] = static_cast<char>(Viewer(p, VM_GETCHARAT, i) & 0xFF);
 	return text;
 }
 
@@ -271,9 +268,7 @@ int RunCase(int argc, char **argv, const TCase (&cases)[N]) {
 	}
 	if (!found)
 		Check(false, "known case " + name);
-	std::printf("%d passed, %d failed\n", g_passed, g_failed);
-	std::fflush(stdout);
-	return g_failed == 0 ? 0 : 1;
+	return wine_check::Summary();
 }
 
 }  // namespace e2e

@@ -36,7 +36,7 @@ void CaseSettingsRoundTrip() {
 	::SendMessageA(p.main, WM_COMMAND, 40017, 0);
 	::SendMessageA(p.main, WM_COMMAND, 40039, 0);
 	Check((::GetWindowLongA(p.main, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, "Always On Top makes the window topmost");
-	Check(Viewer(p, 22269) == 1, "Enable Wrap wraps by words");
+	Check(Viewer(p, VM_GETWRAPMODE) == 1, "Enable Wrap wraps by words");
 	::SetWindowPos(p.main, nullptr, 40, 30, 640, 420, SWP_NOZORDER | SWP_NOACTIVATE);
 	Stop(p);
 
@@ -53,7 +53,7 @@ void CaseSettingsRoundTrip() {
 	const bool indonesian = WaitFor([&] { return TitleOf(again.main) == "Dokumen baru - QUARTZLOOM"; });
 	Check(indonesian, "it speaks Indonesian again (title \"" + TitleOf(again.main) + "\")");
 	Check((::GetWindowLongA(again.main, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, "it comes up topmost again");
-	Check(Viewer(again, 22269) == 1, "it wraps again");
+	Check(Viewer(again, VM_GETWRAPMODE) == 1, "it wraps again");
 	RECT rc{};
 	::GetWindowRect(again.main, &rc);
 	Check(rc.right - rc.left == 640 && rc.bottom - rc.top == 420,
@@ -64,7 +64,7 @@ void CaseSettingsRoundTrip() {
 
 // A style's foreground as the viewer reports it.
 COLORREF StyleFore(const TProgram &p, int style) {
-	return static_cast<COLORREF>(Viewer(p, 22481, style));
+	return static_cast<COLORREF>(Viewer(p, VM_STYLEGETFORE, style));
 }
 
 struct TColourRow {
@@ -93,9 +93,9 @@ void CaseSchemeColours() {
 	};
 	for (const TColourRow &row : rows)
 		Check(StyleFore(p, row.style) == row.colour, std::string(row.what) + " have their scheme colour");
-	Check(static_cast<COLORREF>(Viewer(p, 22482, 32)) == RGB(0xF7, 0xF3, 0xEE), "the background is the scheme's");
+	Check(static_cast<COLORREF>(Viewer(p, VM_STYLEGETBACK, 32)) == RGB(0xF7, 0xF3, 0xEE), "the background is the scheme's");
 	for (int style : {1, 2, 17})
-		Check(Viewer(p, 22493, style) == 1, "style " + std::to_string(style) + " is a hotspot");
+		Check(Viewer(p, VM_STYLEGETHOTSPOT, style) == 1, "style " + std::to_string(style) + " is a hotspot");
 
 	// On screen: a cell of each kind shows its colour.
 	::SetWindowPos(p.main, HWND_TOPMOST, 0, 0, 900, 760, SWP_NOACTIVATE);
@@ -105,7 +105,7 @@ void CaseSchemeColours() {
 	TShot shot;
 	Check(TakeShot(p.viewer, shot, g_work + "\\scheme_colours.bmp"), "the screen can be read");
 	const std::string text = ViewerText(p);
-	const int lineHeight = static_cast<int>(Viewer(p, 22279, 0));
+	const int lineHeight = static_cast<int>(Viewer(p, VM_TEXTHEIGHT, 0));
 	const struct {
 		std::string needle;
 		COLORREF colour;
@@ -117,8 +117,8 @@ void CaseSchemeColours() {
 	};
 	for (const auto &cell : cells) {
 		const size_t at = text.find(cell.needle);
-		const int x = static_cast<int>(Viewer(p, 22164, 0, static_cast<LPARAM>(at)));
-		const int y = static_cast<int>(Viewer(p, 22165, 0, static_cast<LPARAM>(at)));
+		const int x = static_cast<int>(Viewer(p, VM_POINTXFROMPOSITION, 0, static_cast<LPARAM>(at)));
+		const int y = static_cast<int>(Viewer(p, VM_POINTYFROMPOSITION, 0, static_cast<LPARAM>(at)));
 		int matching = 0;
 		for (int dy = 0; dy < lineHeight; ++dy)
 			for (int dx = 0; dx < 24; ++dx)
@@ -137,7 +137,7 @@ std::string MakeInput(const std::string &name, const std::string &bytes) {
 void FindMainAndViewer(TProgram &p) {
 	WaitFor([&] { return (p.main = FindTopWindow(p.pi.dwProcessId, "QUARTZLOOM")) != nullptr; });
 	if (p.main)
-		p.viewer = ::FindWindowExA(p.main, nullptr, "TNFO_Or_DIEClass", nullptr);
+		p.viewer = ::FindWindowExA(p.main, nullptr, kViewerClassName, nullptr);
 }
 
 // Two existing files: text 10023, then the first one is shown.
@@ -194,7 +194,7 @@ void CaseShortcutTarget() {
 	Check(Start(p, PrepareProgram("shortcut_target"), link), "the main window appears");
 	const bool targetShown = WaitFor([&] { return TitleOf(p.main) == "target.nfo - QUARTZLOOM"; });
 	Check(targetShown, "the shortcut's target is shown (title \"" + TitleOf(p.main) + "\")");
-	Check(Viewer(p, 22006) == 13, "the viewer holds the target's 11 bytes and the closing line end");
+	Check(Viewer(p, VM_GETLENGTH) == 13, "the viewer holds the target's 11 bytes and the closing line end");
 	Stop(p);
 }
 
@@ -203,7 +203,7 @@ std::string StyleFont(const TProgram &p, int style) {
 	char *remote = static_cast<char *>(::VirtualAllocEx(p.pi.hProcess, nullptr, 256, MEM_COMMIT, PAGE_READWRITE));
 	if (!remote)
 		return "";
-	Viewer(p, 22486, style, reinterpret_cast<LPARAM>(remote));
+	Viewer(p, VM_STYLEGETFONT, style, reinterpret_cast<LPARAM>(remote));
 	char name[256] = {};
 	SIZE_T read = 0;
 	::ReadProcessMemory(p.pi.hProcess, remote, name, sizeof(name) - 1, &read);
@@ -220,7 +220,7 @@ struct TFontRow {
 void CheckFonts(const TProgram &p, const TFontRow *rows, size_t count, const std::string &face) {
 	for (size_t i = 0; i < count; ++i) {
 		const std::string font = StyleFont(p, rows[i].style);
-		const int size = static_cast<int>(Viewer(p, 22485, rows[i].style));
+		const int size = static_cast<int>(Viewer(p, VM_STYLEGETSIZE, rows[i].style));
 		Check(font == rows[i].font && size == rows[i].size, face + ": style " + std::to_string(rows[i].style) +
 			" is \"" + rows[i].font + "\" " + std::to_string(rows[i].size) + " (saw \"" + font + "\" " +
 			std::to_string(size) + ")");

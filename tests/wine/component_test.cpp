@@ -11,47 +11,30 @@
 #include <vector>
 
 #include "Scintilla.h"
+#include "WineCheck.h"
+#include "component/ViewerProtocol.h"
 #include "component/loader/win32/EmbeddedComponent.h"
 
 namespace {
 
-const char kEditorClass[] = "TNFO_Or_DIEClass";
+const char *const kEditorClass = kViewerClassName;
 const char kCallTipClass[] = "dummyclass2";
 const char kListClass[] = "Tovrin";
 const char kParentClass[] = "QlComponentTestParent";
-constexpr int kEditorId = 64259;
+constexpr int kEditorId = kViewerControlId;
 
-// The host's numbering.
-constexpr UINT Std(UINT published) { return published + 20000; }
-constexpr UINT Lex(UINT published) { return published + 40000; }
-enum : UINT {
-	SCI_GETHOTSPOTHOVERSTART = 6001,
-	SCI_GETHOTSPOTHOVEREND = 6002,
-	SCI_SETHOTSPOTNEEDCTRL = 6004,
-	SCI_SETLINEMODECOMPACT = 6005,
-	SCI_SETLINEMODEEXACT = 6006,
-	SCI_SETBOXSELECTMODE = 6008,
-	SCI_SETBOXSELECTENDX = 6011,
-	SCI_GETBOXSELECTENDX = 6012,
-};
-constexpr UINT SCI_SETLEXER = 4001;  // no longer in Scintilla 5's header
-constexpr UINT SCN_MOUSEBUTTONUP_CODE = 22023;
-constexpr UINT SCN_KEYUPNOSHIFT_CODE = 22024;
+// The program's numbering of the published names.
+constexpr UINT Std(UINT published) { return viewer_protocol::Standard(published); }
+constexpr UINT Lex(UINT published) { return viewer_protocol::Lexer(published); }
 
-int g_passed = 0;
-int g_failed = 0;
-
-void Check(bool ok, const std::string &what) {
-	std::printf("%s: %s\n", ok ? "PASS" : "FAIL", what.c_str());
-	++(ok ? g_passed : g_failed);
-}
+using wine_check::Check;
 
 struct TNote {
 	UINT code;
 	Sci_Position position;
 	int y;
 	int modifiers;
-	LRESULT boxEndXInside;  // SCI_GETBOXSELECTENDX asked while the parent handles the note
+	LRESULT boxEndXInside;  // VM_GETBOXSELECTENDX asked while the parent handles the note
 };
 
 HWND g_editor;
@@ -63,8 +46,8 @@ LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 		const SCNotification *scn = reinterpret_cast<const SCNotification *>(lParam);
 		if (scn->nmhdr.hwndFrom == g_editor && g_editor) {
 			TNote note{scn->nmhdr.code, scn->position, scn->y, scn->modifiers, -1};
-			if (note.code == SCN_MOUSEBUTTONUP_CODE)
-				note.boxEndXInside = ::SendMessageA(g_editor, SCI_GETBOXSELECTENDX, 0, 0);
+			if (note.code == VN_MOUSEBUTTONUP)
+				note.boxEndXInside = ::SendMessageA(g_editor, VM_GETBOXSELECTENDX, 0, 0);
 			g_notes.push_back(note);
 		}
 		return 0;
@@ -173,7 +156,7 @@ Sci_Position g_line[4];
 void PutText() {
 	Ed(Std(SCI_SETCODEPAGE), 1252);
 	EdText(Std(SCI_SETTEXT), 0, kText);
-	Ed(Lex(SCI_SETLEXER), 79);
+	Ed(VM_SETLEXER, 79);
 	Ed(Std(SCI_STYLESETHOTSPOT), 1, 1);
 	Ed(Lex(SCI_COLOURISE), 0, -1);
 	const std::string text(kText);
@@ -218,8 +201,8 @@ void CheckLeftOut() {
 		{Std(SCI_CALLTIPSHOW), 0, "a tip", Std(SCI_CALLTIPACTIVE), "22200 SCI_CALLTIPSHOW"},
 		{Lex(SCI_SETPROPERTY), reinterpret_cast<WPARAM>("fold"), "1", 0, "44004 SCI_SETPROPERTY"},
 		{Lex(SCI_GETPROPERTYINT), reinterpret_cast<WPARAM>("fold"), nullptr, 0, "44010 SCI_GETPROPERTYINT"},
-		{Lex(4006), 0, "cpp", Lex(SCI_GETLEXER), "44006 SCI_SETLEXERLANGUAGE"},
-		{Lex(4007), 0, "lexers.dll", 0, "44007 SCI_LOADLEXERLIBRARY"},
+		{VM_SETLEXERLANGUAGE, 0, "cpp", Lex(SCI_GETLEXER), "44006 SCI_SETLEXERLANGUAGE"},
+		{VM_LOADLEXERLIBRARY, 0, "lexers.dll", 0, "44007 SCI_LOADLEXERLIBRARY"},
 		{Std(SCI_SETFOLDLEVEL), 0, reinterpret_cast<const char *>(SC_FOLDLEVELBASE | SC_FOLDLEVELHEADERFLAG),
 			0, "22222 SCI_SETFOLDLEVEL"},
 		{Std(SCI_GETFOLDLEVEL), 0, nullptr, 0, "22223 SCI_GETFOLDLEVEL"},
@@ -238,21 +221,21 @@ void CheckLeftOut() {
 }
 
 void CheckHotspotsWithoutCtrlNeeded() {
-	Ed(SCI_SETHOTSPOTNEEDCTRL, 0);
+	Ed(VM_SETHOTSPOTNEEDCTRL, 0);
 	const Sci_Position plain = WordIn(1, "words");
 	Click(PointAt(plain));
 	Check(Caret() == plain, "needs-Ctrl off: a click on plain text puts the caret there (" + Num(Caret()) + ")");
 
 	Ed(WM_MOUSEMOVE, 0, Lp(PointAt(g_linkStart + 2)));
-	Check(Ed(SCI_GETHOTSPOTHOVERSTART) == g_linkStart && Ed(SCI_GETHOTSPOTHOVEREND) == g_linkEnd,
+	Check(Ed(VM_GETHOTSPOTHOVERSTART) == g_linkStart && Ed(VM_GETHOTSPOTHOVEREND) == g_linkEnd,
 		"needs-Ctrl off: moving over the link without Ctrl hovers the link run " + Num(g_linkStart) + ".." +
-		Num(g_linkEnd) + " (saw " + Num(Ed(SCI_GETHOTSPOTHOVERSTART)) + ".." + Num(Ed(SCI_GETHOTSPOTHOVEREND)) + ")");
+		Num(g_linkEnd) + " (saw " + Num(Ed(VM_GETHOTSPOTHOVERSTART)) + ".." + Num(Ed(VM_GETHOTSPOTHOVEREND)) + ")");
 	Ed(WM_MOUSEMOVE, MK_CONTROL, Lp(PointAt(g_linkStart + 4)));
-	Check(Ed(SCI_GETHOTSPOTHOVERSTART) == -1 && Ed(SCI_GETHOTSPOTHOVEREND) == -1,
+	Check(Ed(VM_GETHOTSPOTHOVERSTART) == -1 && Ed(VM_GETHOTSPOTHOVEREND) == -1,
 		"needs-Ctrl off: moving over the link with Ctrl hovers nothing");
 	Ed(WM_MOUSEMOVE, 0, Lp(PointAt(g_linkStart + 6)));
-	Ed(6015);
-	Check(Ed(SCI_GETHOTSPOTHOVERSTART) == -1 && Ed(SCI_GETHOTSPOTHOVEREND) == -1, "6015 clears the hover range");
+	Ed(VM_CLEARHOTSPOTHOVER);
+	Check(Ed(VM_GETHOTSPOTHOVERSTART) == -1 && Ed(VM_GETHOTSPOTHOVEREND) == -1, "6015 clears the hover range");
 
 	g_notes.clear();
 	Click(PointAt(g_linkStart + 6));
@@ -262,7 +245,7 @@ void CheckHotspotsWithoutCtrlNeeded() {
 		(click ? " (" + Num(click->position) + ")" : std::string(" (none)")));
 	Check(Caret() == plain && SelectionEmpty(), "needs-Ctrl off: the click on the link leaves the caret (" +
 		Num(Caret()) + ")");
-	Check(FindNote(SCN_MOUSEBUTTONUP_CODE) != nullptr, "the release after the link click sends 22023");
+	Check(FindNote(VN_MOUSEBUTTONUP) != nullptr, "the release after the link click sends 22023");
 
 	// Elsewhere first, so that the Ctrl-click is not the second click of a pair.
 	const Sci_Position other = WordIn(3, "longer");
@@ -277,7 +260,7 @@ void CheckHotspotsWithoutCtrlNeeded() {
 }
 
 void CheckHotspotsWithCtrlNeeded() {
-	Ed(SCI_SETHOTSPOTNEEDCTRL, 1);
+	Ed(VM_SETHOTSPOTNEEDCTRL, 1);
 	g_notes.clear();
 	Click(PointAt(g_linkStart + 3));
 	Check(FindNote(Std(SCN_HOTSPOTCLICK)) == nullptr, "needs-Ctrl on: a plain click on the link sends no 22019");
@@ -285,9 +268,9 @@ void CheckHotspotsWithCtrlNeeded() {
 		Num(Caret()) + ")");
 
 	Ed(WM_MOUSEMOVE, 0, Lp(PointAt(g_linkStart + 5)));
-	Check(Ed(SCI_GETHOTSPOTHOVERSTART) == -1, "needs-Ctrl on: moving over the link without Ctrl hovers nothing");
+	Check(Ed(VM_GETHOTSPOTHOVERSTART) == -1, "needs-Ctrl on: moving over the link without Ctrl hovers nothing");
 	Ed(WM_MOUSEMOVE, MK_CONTROL, Lp(PointAt(g_linkStart + 7)));
-	Check(Ed(SCI_GETHOTSPOTHOVERSTART) == g_linkStart && Ed(SCI_GETHOTSPOTHOVEREND) == g_linkEnd,
+	Check(Ed(VM_GETHOTSPOTHOVERSTART) == g_linkStart && Ed(VM_GETHOTSPOTHOVEREND) == g_linkEnd,
 		"needs-Ctrl on: moving over the link with Ctrl hovers the link run");
 
 	const Sci_Position other = WordIn(1, "second");
@@ -317,7 +300,7 @@ void CheckHotspotsWithCtrlNeeded() {
 
 // Ctrl pressed and released with the mouse resting over the link: hover follows the key.
 void CheckCtrlKeyRefreshesHover() {
-	Ed(SCI_SETHOTSPOTNEEDCTRL, 1);
+	Ed(VM_SETHOTSPOTNEEDCTRL, 1);
 	Ed(Std(SCI_GOTOPOS), 0);  // no hover over a selection
 	POINT screen = PointAt(g_linkStart + 8);
 	const POINT client = screen;
@@ -325,31 +308,31 @@ void CheckCtrlKeyRefreshesHover() {
 	::SetCursorPos(screen.x, screen.y);
 	PumpMessages();
 	Ed(WM_MOUSEMOVE, 0, Lp(client));
-	const bool before = Ed(SCI_GETHOTSPOTHOVERSTART) == -1;
+	const bool before = Ed(VM_GETHOTSPOTHOVERSTART) == -1;
 	SetKeys(true, false, false);
 	Ed(WM_KEYDOWN, VK_CONTROL, 0x001D0001);
-	const LRESULT during = Ed(SCI_GETHOTSPOTHOVERSTART);
+	const LRESULT during = Ed(VM_GETHOTSPOTHOVERSTART);
 	SetKeys(false, false, false);
 	Ed(WM_KEYUP, VK_CONTROL, static_cast<LPARAM>(0xC01D0001));
-	const LRESULT after = Ed(SCI_GETHOTSPOTHOVERSTART);
+	const LRESULT after = Ed(VM_GETHOTSPOTHOVERSTART);
 	Check(before && during == g_linkStart && after == -1,
 		"needs-Ctrl on, mouse resting on the link: Ctrl down hovers it, Ctrl up ends the hover (saw " +
 		Num(during) + " then " + Num(after) + ")");
 }
 
 void CheckBoxSelection() {
-	Ed(SCI_SETBOXSELECTMODE, 1);
+	Ed(VM_SETBOXSELECTMODE, 1);
 	g_notes.clear();
 	const POINT from = PointAt(g_line[0] + 1);
 	const POINT to = PointAt(g_line[3] + 9);
 	Drag(from, to);
 	Check(Ed(Std(SCI_SELECTIONISRECTANGLE)) == 1, "box select on: a drag makes a rectangle");
-	const TNote *up = FindNote(SCN_MOUSEBUTTONUP_CODE);
+	const TNote *up = FindNote(VN_MOUSEBUTTONUP);
 	Check(up && up->boxEndXInside == to.x, "while the parent handles 22023, 6012 answers the release x " +
 		Num(to.x) + (up ? " (saw " + Num(up->boxEndXInside) + ")" : std::string(" (no 22023)")));
 	Check(up && up->y == to.x && up->position == Ed(Std(SCI_POSITIONFROMPOINT), to.x, to.y),
 		"22023 carries the release x in y and the position under the mouse");
-	Check(Ed(SCI_GETBOXSELECTENDX) == 0, "after 22023, 6012 answers 0");
+	Check(Ed(VM_GETBOXSELECTENDX) == 0, "after 22023, 6012 answers 0");
 
 	// Dragged to the right of the short line 2: the far edge is the release x, not the
 	// end of the caret's line.
@@ -363,37 +346,37 @@ void CheckBoxSelection() {
 		Num(selections) + " lines, line 0 ends at " + Num(end0 - g_line[0]) + ")");
 
 	g_notes.clear();
-	Ed(SCI_SETBOXSELECTENDX, 123);
-	Check(Ed(SCI_GETBOXSELECTENDX) == 123, "6011 sets box end x");
+	Ed(VM_SETBOXSELECTENDX, 123);
+	Check(Ed(VM_GETBOXSELECTENDX) == 123, "6011 sets box end x");
 	SetKeys(false, true, false);
 	Ed(WM_KEYDOWN, VK_RIGHT, 0x014D0001);
 	Ed(WM_KEYUP, VK_RIGHT, static_cast<LPARAM>(0xC14D0001));
-	Check(Ed(SCI_GETBOXSELECTENDX) == 123 && FindNote(SCN_KEYUPNOSHIFT_CODE) == nullptr,
+	Check(Ed(VM_GETBOXSELECTENDX) == 123 && FindNote(VN_KEYUPNOSHIFT) == nullptr,
 		"a key release with Shift keeps box end x and sends no 22024");
 	SetKeys(false, false, false);
 	Ed(WM_KEYDOWN, VK_RIGHT, 0x014D0001);
 	Ed(WM_KEYUP, VK_RIGHT, static_cast<LPARAM>(0xC14D0001));
-	Check(Ed(SCI_GETBOXSELECTENDX) == 0 && FindNote(SCN_KEYUPNOSHIFT_CODE) != nullptr,
+	Check(Ed(VM_GETBOXSELECTENDX) == 0 && FindNote(VN_KEYUPNOSHIFT) != nullptr,
 		"a key release without Shift clears box end x and sends 22024");
-	Ed(SCI_SETBOXSELECTENDX, 77);
+	Ed(VM_SETBOXSELECTENDX, 77);
 	const POINT somewhere = PointAt(WordIn(3, "line"));
 	Press(somewhere);
-	Check(Ed(SCI_GETBOXSELECTENDX) == 0, "a button press clears box end x");
+	Check(Ed(VM_GETBOXSELECTENDX) == 0, "a button press clears box end x");
 	Release(somewhere);
 
 	// Alt plays no part: box select off with Alt held still gives a stream.
-	Ed(SCI_SETBOXSELECTMODE, 0);
+	Ed(VM_SETBOXSELECTMODE, 0);
 	SetKeys(false, false, true);
 	Drag(PointAt(g_line[0] + 2), PointAt(g_line[1] + 6));
 	SetKeys(false, false, false);
 	Check(Ed(Std(SCI_SELECTIONISRECTANGLE)) == 0 && !SelectionEmpty(),
 		"box select off: a drag with Alt held makes a stream selection");
-	Ed(SCI_SETBOXSELECTMODE, 1);
+	Ed(VM_SETBOXSELECTMODE, 1);
 	Drag(PointAt(g_line[0] + 5), PointAt(g_line[1] + 9));
 	Check(Ed(Std(SCI_SELECTIONISRECTANGLE)) == 1, "box select on: a drag without Alt makes a rectangle");
 	Ed(Std(SCI_SETSEL), g_line[0] + 1, g_line[1] + 4);
 	Check(Ed(Std(SCI_SELECTIONISRECTANGLE)) == 1, "box select on: 22160 makes a rectangle");
-	Ed(SCI_SETBOXSELECTMODE, 0);
+	Ed(VM_SETBOXSELECTMODE, 0);
 	Ed(Std(SCI_SETSEL), g_line[0] + 1, g_line[1] + 4);
 	Check(Ed(Std(SCI_SELECTIONISRECTANGLE)) == 0, "box select off: 22160 makes a stream selection");
 	Ed(Std(SCI_GOTOPOS), 0);
@@ -434,10 +417,10 @@ void CheckLineModes() {
 	EdText(Std(SCI_STYLESETFONT), STYLE_DEFAULT, "Courier");
 	Ed(Std(SCI_STYLESETSIZE), STYLE_DEFAULT, 10);
 	Ed(Std(SCI_STYLECLEARALL));
-	Ed(SCI_SETLINEMODEEXACT, 1);
+	Ed(VM_SETLINEMODEEXACT, 1);
 	const int exact = LineSpacing();
 	Check(exact > 12, "exact mode: a 10-point Courier line is " + Num(exact) + " pixels, more than 12");
-	Ed(SCI_SETLINEMODECOMPACT, 1);
+	Ed(VM_SETLINEMODECOMPACT, 1);
 	const int compact = LineSpacing();
 	const int third = static_cast<int>(Ed(Std(SCI_POINTYFROMPOSITION), 0, g_line[3]) -
 		Ed(Std(SCI_POINTYFROMPOSITION), 0, g_line[2]));
@@ -446,12 +429,12 @@ void CheckLineModes() {
 	Ed(Std(SCI_STYLESETSIZE), STYLE_DEFAULT, 14);
 	Ed(Std(SCI_STYLECLEARALL));
 	Check(LineSpacing() == 12, "compact mode: after the styles grow to 14 points lines stay 12 pixels apart");
-	Ed(SCI_SETLINEMODECOMPACT, 0);
+	Ed(VM_SETLINEMODECOMPACT, 0);
 	const int back = LineSpacing();
 	Check(back > 12, "compact switched off: the 14-point line is " + Num(back) + " pixels again");
 	Ed(Std(SCI_STYLESETSIZE), STYLE_DEFAULT, 10);
 	Ed(Std(SCI_STYLECLEARALL));
-	Ed(SCI_SETLINEMODEEXACT, 1);
+	Ed(VM_SETLINEMODEEXACT, 1);
 	Check(LineSpacing() == exact, "exact mode again: the natural height " + Num(exact));
 }
 
@@ -462,7 +445,7 @@ void CheckLexers() {
 	};
 	const TCase cases[] = {{1, 0}, {5, 0}, {79, 1}, {0, 0}};
 	for (const TCase &c : cases) {
-		Ed(Lex(SCI_SETLEXER), c.lexer);
+		Ed(VM_SETLEXER, c.lexer);
 		Ed(Lex(SCI_COLOURISE), 0, -1);
 		bool allDefault = true;
 		const LRESULT length = Ed(Std(SCI_GETLENGTH));
@@ -516,7 +499,7 @@ int main() {
 	g_editor = CreateEditor(parent);
 	Check(parent && g_editor, "the editor is created in its own top-level window");
 	if (!g_editor) {
-		std::printf("%d passed, %d failed\n", g_passed, g_failed);
+		wine_check::Summary();
 		return 1;
 	}
 	CheckClasses(true, "while an editor exists");
@@ -553,6 +536,5 @@ int main() {
 	ReleaseEmbeddedComponent();
 	CheckClasses(false, "after the second release");
 
-	std::printf("%d passed, %d failed\n", g_passed, g_failed);
-	return g_failed == 0 ? 0 : 1;
+	return wine_check::Summary();
 }

@@ -17,8 +17,8 @@ void CaseEmptyDocument() {
 	Check(WaitFor([&] { return TitleOf(p.main) == "Empty document - QUARTZLOOM"; }),
 		"title is \"Empty document - QUARTZLOOM\" (saw \"" + TitleOf(p.main) + "\")");
 	Check(p.viewer != nullptr, "the viewer window exists");
-	Check(Viewer(p, 22006) == 0, "the viewer is empty");
-	Check(Viewer(p, 22140) == 1, "the viewer is read-only");
+	Check(Viewer(p, VM_GETLENGTH) == 0, "the viewer is empty");
+	Check(Viewer(p, VM_GETREADONLY) == 1, "the viewer is read-only");
 	Stop(p);
 }
 
@@ -40,7 +40,7 @@ void CaseShowsNfoBytes() {
 	Check(shown == expected, "every viewer byte equals the filtered file byte");
 	Check(shown.find('\xDB') != std::string::npos && shown.find('\xB1') != std::string::npos,
 		"block bytes DB and B1 reach the viewer unchanged");
-	Check(Viewer(p, 22140) == 1, "the viewer is read-only");
+	Check(Viewer(p, VM_GETREADONLY) == 1, "the viewer is read-only");
 	Stop(p);
 }
 
@@ -57,8 +57,8 @@ void ExpectMessageThenEmptyDocument(const std::string &caseName, const std::stri
 	const bool empty = WaitFor([&] { return p.main && TitleOf(p.main) == "Empty document - QUARTZLOOM"; });
 	Check(empty, "the empty document is shown (title \"" + (p.main ? TitleOf(p.main) : std::string()) + "\")");
 	if (p.main) {
-		p.viewer = ::FindWindowExA(p.main, nullptr, "TNFO_Or_DIEClass", nullptr);
-		Check(Viewer(p, 22006) == 0, "the viewer stays empty");
+		p.viewer = ::FindWindowExA(p.main, nullptr, kViewerClassName, nullptr);
+		Check(Viewer(p, VM_GETLENGTH) == 0, "the viewer stays empty");
 	}
 	Stop(p);
 }
@@ -103,7 +103,7 @@ void CaseUtf16File() {
 	const std::string shown = ViewerText(p);
 	Check(shown == Filtered(utf8), "the viewer holds the UTF-8 text without the signature (" +
 		std::to_string(shown.size()) + " bytes)");
-	Check(Viewer(p, 22137) == 65001, "the viewer's code page is UTF-8");
+	Check(Viewer(p, VM_GETCODEPAGE) == 65001, "the viewer's code page is UTF-8");
 	Stop(p);
 }
 
@@ -117,16 +117,16 @@ void CaseReloadKeepsTopLine() {
 	TProgram p;
 	Check(Start(p, PrepareProgram("reload_keeps_top_line"), file), "the main window appears");
 	Check(WaitFor([&] { return TitleOf(p.main) == "long.nfo - QUARTZLOOM"; }), "the file is shown");
-	Viewer(p, 6010, 120);
-	Check(Viewer(p, 22152) == 120, "line 120 is the first visible line");
+	Viewer(p, VM_SETTOPLINE, 120);
+	Check(Viewer(p, VM_GETFIRSTVISIBLELINE) == 120, "line 120 is the first visible line");
 	// The file changes on disk; F5 must show the new text at the same place.
 	WriteFileBytes(file, "changed\r\n" + bytes);
 	::SetForegroundWindow(p.main);
 	::PostMessageA(p.viewer, WM_KEYDOWN, VK_F5, 0x003F0001);
 	::PostMessageA(p.viewer, WM_KEYUP, VK_F5, 0xC03F0001);
-	Check(WaitFor([&] { return Viewer(p, 22007, 0) == 'c'; }, 10000), "F5 read the file again");
-	Check(Viewer(p, 22152) == 120, "after F5 line 120 is still the first visible line (saw " +
-		std::to_string(Viewer(p, 22152)) + ")");
+	Check(WaitFor([&] { return Viewer(p, VM_GETCHARAT, 0) == 'c'; }, 10000), "F5 read the file again");
+	Check(Viewer(p, VM_GETFIRSTVISIBLELINE) == 120, "after F5 line 120 is still the first visible line (saw " +
+		std::to_string(Viewer(p, VM_GETFIRSTVISIBLELINE)) + ")");
 	Stop(p);
 }
 
@@ -137,7 +137,7 @@ int Find(const std::string &text, const std::string &needle, size_t from = 0) {
 }
 
 int StyleAt(const TProgram &p, int position) {
-	return static_cast<int>(Viewer(p, 22010, position));
+	return static_cast<int>(Viewer(p, VM_GETSTYLEAT, position));
 }
 
 // Every byte of needle's first occurrence carries style.
@@ -219,14 +219,14 @@ void CaseBlocksRenderSolid() {
 	::RedrawWindow(p.viewer, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
 	::Sleep(700);
 
-	const int lineHeight = static_cast<int>(Viewer(p, 22279, 0));
-	const int x0 = static_cast<int>(Viewer(p, 22164, 0, 2));
-	const int x1 = static_cast<int>(Viewer(p, 22164, 0, 22));
-	const int y0 = static_cast<int>(Viewer(p, 22165, 0, 2));
-	const int bar = static_cast<int>(Viewer(p, 22167, 1)) + 2;  // line 1, column 2
-	const int yBar = static_cast<int>(Viewer(p, 22165, 0, bar));
-	const int xBar = static_cast<int>(Viewer(p, 22164, 0, bar));
-	const int xBarEnd = static_cast<int>(Viewer(p, 22164, 0, bar + 1));
+	const int lineHeight = static_cast<int>(Viewer(p, VM_TEXTHEIGHT, 0));
+	const int x0 = static_cast<int>(Viewer(p, VM_POINTXFROMPOSITION, 0, 2));
+	const int x1 = static_cast<int>(Viewer(p, VM_POINTXFROMPOSITION, 0, 22));
+	const int y0 = static_cast<int>(Viewer(p, VM_POINTYFROMPOSITION, 0, 2));
+	const int bar = static_cast<int>(Viewer(p, VM_POSITIONFROMLINE, 1)) + 2;  // line 1, column 2
+	const int yBar = static_cast<int>(Viewer(p, VM_POINTYFROMPOSITION, 0, bar));
+	const int xBar = static_cast<int>(Viewer(p, VM_POINTXFROMPOSITION, 0, bar));
+	const int xBarEnd = static_cast<int>(Viewer(p, VM_POINTXFROMPOSITION, 0, bar + 1));
 	std::printf("line height %d, blocks x %d..%d at y %d, bar x %d..%d from y %d\n", lineHeight, x0, x1, y0, xBar,
 		xBarEnd, yBar);
 	Check(lineHeight == 12, "a line is 12 pixels high (the 9-point Terminal cell)");
@@ -321,14 +321,14 @@ void CaseSelectAllCopy() {
 	Check(Start(p, PrepareProgram("select_all_copy"), file), "the main window appears");
 	Check(WaitFor([&] { return TitleOf(p.main) == "copy.nfo - QUARTZLOOM"; }), "the file is shown");
 	EmptyTheClipboard();
-	const int length = static_cast<int>(Viewer(p, 22006));
+	const int length = static_cast<int>(Viewer(p, VM_GETLENGTH));
 	{
 		THeldControl control(p);
 		Check(control.Attached(), "the key state is shared with the program's thread");
 		PostKey(p, 'A');
-		Check(WaitFor([&] { return Viewer(p, 22143) == 0 && Viewer(p, 22145) == length; }, 10000),
-			"Ctrl+A selects the whole text (" + std::to_string(Viewer(p, 22143)) + ".." +
-			std::to_string(Viewer(p, 22145)) + " of " + std::to_string(length) + ")");
+		Check(WaitFor([&] { return Viewer(p, VM_GETSELECTIONSTART) == 0 && Viewer(p, VM_GETSELECTIONEND) == length; }, 10000),
+			"Ctrl+A selects the whole text (" + std::to_string(Viewer(p, VM_GETSELECTIONSTART)) + ".." +
+			std::to_string(Viewer(p, VM_GETSELECTIONEND)) + " of " + std::to_string(length) + ")");
 		PostKey(p, 'C');
 		Check(WaitFor([&] { return !ClipboardText().empty(); }, 10000), "Ctrl+C puts text on the clipboard");
 	}
@@ -357,12 +357,12 @@ void CaseF5WithoutFile() {
 	Check(Start(q, PrepareProgram("f5_without_file"), file), "the main window appears with a file");
 	Check(WaitFor([&] { return TitleOf(q.main) == "gone.nfo - QUARTZLOOM"; }), "the file is shown");
 	Check(::DeleteFileA(file.c_str()) != 0, "the shown file is deleted");
-	const int length = static_cast<int>(Viewer(q, 22006));
+	const int length = static_cast<int>(Viewer(q, VM_GETLENGTH));
 	PostKey(q, VK_F5);
 	::PostMessageA(q.main, WM_COMMAND, 40007, 0);
-	Check(WaitFor([&] { return Viewer(q, 22145) == length && length > 0; }), "the command posted after F5 has run");
+	Check(WaitFor([&] { return Viewer(q, VM_GETSELECTIONEND) == length && length > 0; }), "the command posted after F5 has run");
 	Check(FindProcessDialog(q) == nullptr, "F5 after the file was deleted shows no message");
-	Check(Viewer(q, 22006) == length && TitleOf(q.main) == "gone.nfo - QUARTZLOOM", "and the text stays shown");
+	Check(Viewer(q, VM_GETLENGTH) == length && TitleOf(q.main) == "gone.nfo - QUARTZLOOM", "and the text stays shown");
 	Stop(q);
 }
 
@@ -393,20 +393,20 @@ void CaseWindowCommands() {
 	command(40012);
 	Check(!topmost(), "a second Always On Top makes it not topmost");
 
-	Check(Viewer(p, 22269) == 0, "wrap starts off");
+	Check(Viewer(p, VM_GETWRAPMODE) == 0, "wrap starts off");
 	command(40017);
-	Check(Viewer(p, 22269) == 1, "Enable Wrap sets the viewer's wrap mode to \"WrapMode\" 1");
+	Check(Viewer(p, VM_GETWRAPMODE) == 1, "Enable Wrap sets the viewer's wrap mode to \"WrapMode\" 1");
 	command(40017);
-	Check(Viewer(p, 22269) == 0, "a second Enable Wrap turns wrapping off");
+	Check(Viewer(p, VM_GETWRAPMODE) == 0, "a second Enable Wrap turns wrapping off");
 
-	Viewer(p, 22160, 3, 25);
-	Check(Viewer(p, 22372) == 0, "a selection is a stream while box selection is off");
+	Viewer(p, VM_SETSEL, 3, 25);
+	Check(Viewer(p, VM_SELECTIONISRECTANGLE) == 0, "a selection is a stream while box selection is off");
 	command(40035);
-	Viewer(p, 22160, 3, 25);
-	Check(Viewer(p, 22372) == 1, "after Box Select Mode the same selection is rectangular");
+	Viewer(p, VM_SETSEL, 3, 25);
+	Check(Viewer(p, VM_SELECTIONISRECTANGLE) == 1, "after Box Select Mode the same selection is rectangular");
 	command(40035);
-	Viewer(p, 22160, 3, 25);
-	Check(Viewer(p, 22372) == 0, "a second Box Select Mode makes it a stream again");
+	Viewer(p, VM_SETSEL, 3, 25);
+	Check(Viewer(p, VM_SELECTIONISRECTANGLE) == 0, "a second Box Select Mode makes it a stream again");
 
 	::SetWindowPos(p.main, nullptr, 0, 0, 100, 100, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 	RECT rc;

@@ -9,27 +9,17 @@
 #include <iterator>
 #include <vector>
 
+#include "WineCheck.h"
+#include "component/ViewerProtocol.h"
 #include "component/loader/Core.h"
 #include "component/loader/win32/Win32Platform.h"
 
 namespace {
 
-const char kViewerClass[] = "TNFO_Or_DIEClass";
-constexpr UINT kAddText = 2001 + 20000;    // SCI_ADDTEXT
-constexpr UINT kGetLength = 2006 + 20000;  // SCI_GETLENGTH
+const char *const kViewerClass = kViewerClassName;
 
-int gPassed = 0;
-int gFailed = 0;
-
-void Check(bool ok, const char* what) {
-  std::printf("%s: %s\n", ok ? "PASS" : "FAIL", what);
-  ++(ok ? gPassed : gFailed);
-}
-
-int Summary() {
-  std::printf("%d passed, %d failed\n", gPassed, gFailed);
-  return gFailed == 0 ? 0 : 1;
-}
+using wine_check::Check;
+using wine_check::Summary;
 
 // The component registers its classes as global ones with its image base as
 // their instance, so either lookup may find them.
@@ -47,8 +37,8 @@ void CheckViewerTakesText() {
   if (!viewer) return;
   const char text[] = "\xDB\xDB\xB2\xB1\xB0 QUARTZLOOM \xB0\xB1\xB2\xDB\xDB\r\n";
   const WPARAM length = sizeof text - 1;
-  SendMessageA(viewer, kAddText, length, reinterpret_cast<LPARAM>(text));
-  const LRESULT answered = SendMessageA(viewer, kGetLength, 0, 0);
+  SendMessageA(viewer, VM_ADDTEXT, length, reinterpret_cast<LPARAM>(text));
+  const LRESULT answered = SendMessageA(viewer, VM_GETLENGTH, 0, 0);
   Check(answered == static_cast<LRESULT>(length), "the viewer's length equals the text added");
   Check(DestroyWindow(viewer) != FALSE, "the viewer window is destroyed");
 }

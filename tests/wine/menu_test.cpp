@@ -19,9 +19,15 @@
 #include <string>
 #include <vector>
 
+#include "WineCheck.h"
 #include "app/win32/AboutDialog.h"
 #include "app/win32/App.h"
-#include "common/win32/FileDialogs.h"
+#include "app/win32/HandOver.h"
+#include "app/win32/Startup.h"
+#include "fileinfo/win32/FileInfo.h"
+#include "options/win32/OptionsDialog.h"
+#include "recent/win32/RecentFilesDialog.h"
+#include "viewer/win32/DocumentDialogs.h"
 #include "common/win32/GenHelperWin.h"
 #include "component/loader/win32/EmbeddedComponent.h"
 #include "language/LangTables.h"
@@ -34,12 +40,7 @@
 
 namespace {
 
-int g_passed = 0, g_failed = 0;
-
-void Check(bool ok, const std::string &what) {
-	std::printf("%s: %s\n", ok ? "ok" : "FAILED", what.c_str());
-	(ok ? g_passed : g_failed)++;
-}
+using wine_check::Check;
 
 // Line ends shown as escapes, so that every check stays on one line.
 std::string Visible(const std::string &text) {
@@ -51,7 +52,6 @@ std::string Visible(const std::string &text) {
 
 std::string g_folder;
 HWND g_main;
-constexpr UINT kGetWrapMode = 22269;
 
 void WriteFileBytes(const std::string &path, const std::string &bytes) {
 	std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -526,7 +526,7 @@ void CheckToolbarForwarding() {
 
 	const bool wrap = g_Settings.WrapON;
 	Command(40703);
-	Check(g_Settings.WrapON != wrap && SendViewer(kGetWrapMode) == (wrap ? 0 : 1), "Toggle Wrap forwards to Enable Wrap");
+	Check(g_Settings.WrapON != wrap && SendViewer(VM_GETWRAPMODE) == (wrap ? 0 : 1), "Toggle Wrap forwards to Enable Wrap");
 	Command(40703);
 
 	Command(40701);
@@ -576,16 +576,11 @@ bool SetUp(const std::string &program) {
 	g_folder = std::string(temp) + "ql-menu-test-" + std::to_string(::GetCurrentProcessId());
 	::CreateDirectoryA(g_folder.c_str(), nullptr);
 
-	LoadEmbeddedComponent();
 	HINSTANCE instance = ::GetModuleHandleA(nullptr);
-	SetAppInstance(instance);
+	Check(InitializeProgram(instance) == TStartFailure::None, "program initialisation maps the component");
 	HINSTANCE resources = ::LoadLibraryExA(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
 	Check(resources != nullptr, "the program's resources load from " + program);
-	SetAppResources(resources);
-	InstallWin32Helpers();
-	::OleInitialize(nullptr);
-	INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_COOL_CLASSES};
-	::InitCommonControlsEx(&icc);
+	App().resources = resources;
 
 	InitSettingsPlatform();
 	ComposeIniPaths(g_folder);
@@ -597,10 +592,8 @@ bool SetUp(const std::string &program) {
 	lstrcpynA(paths.programFolder, g_folder.c_str(), sizeof(paths.programFolder));
 	WriteFileBytes(g_SettingsFilePath, kSettings);
 	ApplyLanguage(ReadEarlyLanguageIndex());
-	LoadSettings();
-	AppInitSchemes();
-	g_main = CreateMainWindow(instance);
-	Check(g_main != nullptr, "the main window is created as start-up creates it");
+	Check(StartMainWindow(instance, g_main) == TStartFailure::None && g_main != nullptr,
+		"the main window is created as start-up creates it");
 	if (!g_main)
 		return false;
 	g_mainProc = reinterpret_cast<WNDPROC>(
@@ -626,7 +619,10 @@ void Run() {
 		{40038, MF_CHECKED, kOn},  {40039, MF_CHECKED, kOff},
 		{40003, MF_GRAYED, kOn},   {40037, MF_GRAYED, kOn},   {40002, MF_GRAYED, kOn},
 		{40005, MF_GRAYED, kOn},   {40006, MF_GRAYED, kOn},   {40007, MF_GRAYED, kOn},
+		{40028, MF_GRAYED, OptionsDialogAvailable() ? kOff : kOn},
 	});
+	Check(((::GetWindowLongA(g_main, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0) == HandOverAvailable(),
+		"the window accepts dropped files exactly when the hand-over can open them");
 
 	// Another instance writes the file: the next menu shows its values.
 	{
@@ -646,10 +642,10 @@ void Run() {
 	Command(40012);
 	CheckStates("after Wrap, Esc: Do Nothing, Show Toolbar and Always On Top", {
 		{40017, MF_CHECKED, kOff}, {40019, MF_CHECKED, kOff}, {40020, MF_CHECKED, kOff},
-		{40021, MF_CHECKED, kOn},  {40008, MF_CHECKED, kOn},  {40009, MF_GRAYED, kOff},
+		{40021, MF_CHECKED, kOn},  {40008, MF_CHECKED, kOn},  {40009, MF_GRAYED, BarsAvailable() ? kOff : kOn},
 		{40012, MF_CHECKED, kOn},
 	});
-	Check(SendViewer(kGetWrapMode) == 0, "wrap off reaches the viewer");
+	Check(SendViewer(VM_GETWRAPMODE) == 0, "wrap off reaches the viewer");
 	Check((::GetWindowLongA(g_main, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, "Always On Top makes the window topmost");
 	Command(40012);
 	Check((::GetWindowLongA(g_main, GWL_EXSTYLE) & WS_EX_TOPMOST) == 0, "and again makes it not topmost");
@@ -663,7 +659,8 @@ void Run() {
 	Check(OpenDocument(file.c_str(), false), "a file opens");
 	Check(Title() == "shown.nfo - QUARTZLOOM", "the title names it (saw \"" + Title() + "\")");
 	CheckStates("with a file shown", {
-		{40003, MF_GRAYED, kOff}, {40037, MF_GRAYED, kOff}, {40002, MF_GRAYED, kOff},
+		{40003, MF_GRAYED, FileInfoAvailable() ? kOff : kOn}, {40037, MF_GRAYED, kOff},
+		{40002, MF_GRAYED, RecentFilesDialogAvailable() ? kOff : kOn},
 		{40006, MF_GRAYED, kOff}, {40007, MF_GRAYED, kOff}, {40005, MF_GRAYED, kOn},
 	});
 	SendViewer(VM_SETSEL, 0, 5);
@@ -691,8 +688,7 @@ void Run() {
 	Check(info.ptMinTrackSize.x == 400 && info.ptMinTrackSize.y == 260, "the minimum tracking size is 400 x 260");
 
 	// The viewer fills the client area, inset by the frame's border.
-	int ix = -1, iy = -1;
-	MainFrameInsets(ix, iy);
+	const int ix = App().main.frame.insetX, iy = App().main.frame.insetY;
 	RECT client, viewer;
 	::GetClientRect(g_main, &client);
 	::GetWindowRect(Viewer().viewer, &viewer);
@@ -710,6 +706,23 @@ void Run() {
 	Check(g_dialogStep == nullptr, "every file dialog opened");
 }
 
+// After the program's end the component and its classes are gone: a main window made
+// then has no viewer, and says so instead of running without one.
+void CheckWithoutComponent() {
+	HINSTANCE instance = ::GetModuleHandleA(nullptr);
+	FinishProgram(instance);
+	WNDCLASSEXA info{};
+	info.cbSize = sizeof(info);
+	Check(!::GetClassInfoExA(nullptr, kViewerClassName, &info), "the viewer's class goes with the component");
+	bool viewerFailed = false;
+	HWND window = CreateMainWindow(instance, &viewerFailed);
+	Check(window == nullptr && viewerFailed,
+		"without the viewer's class no main window is made, and the viewer is named as the cause");
+	if (window)
+		::DestroyWindow(window);
+	DestroyMainWindowClass(instance);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -719,8 +732,7 @@ int main(int argc, char **argv) {
 		Run();
 		g_dialogStep = nullptr;
 		::DestroyWindow(g_main);
+		CheckWithoutComponent();
 	}
-	std::printf("%d passed, %d failed\n", g_passed, g_failed);
-	std::fflush(stdout);
-	return g_failed == 0 ? 0 : 1;
+	return wine_check::Summary();
 }

@@ -7,6 +7,7 @@
 
 #include "app/win32/App.h"
 #include "common/Format.h"
+#include "common/win32/CallbackGuard.h"
 #include "common/win32/GenHelperWin.h"
 #include "resources/resource.h"
 
@@ -136,7 +137,7 @@ void EndAbout(HWND dialog, int result) {
 	::EndDialog(dialog, result);
 }
 
-INT_PTR CALLBACK AboutProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+INT_PTR OnAboutMessage(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
 	switch (msg) {
 	case WM_INITDIALOG:
 		OnInitDialog(dialog);
@@ -169,6 +170,10 @@ INT_PTR CALLBACK AboutProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) 
 	return FALSE;
 }
 
+INT_PTR CALLBACK AboutProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+	return StopExceptions(INT_PTR{FALSE}, [&] { return OnAboutMessage(dialog, msg, wParam, lParam); });
+}
+
 }  // namespace
 
 std::string AboutVersionLine() {
@@ -176,8 +181,6 @@ std::string AboutVersionLine() {
 		{" - vol. ", "o", "o", "1f", "Portable - Build Date: May o1, 2oo7"});
 }
 
-const char *AboutMailAddress() { return kMailAddress; }
-const char *AboutWebAddress() { return kWebAddress; }
 
 void ShowAboutDialog(HWND owner) {
 	::DialogBoxParamA(AppResources(), MAKEINTRESOURCEA(IDD_ABOUT), owner, AboutProc, 0);

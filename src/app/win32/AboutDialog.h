@@ -10,6 +10,3 @@ void ShowAboutDialog(HWND owner);
 
 // The version line as the dialog shows it.
 std::string AboutVersionLine();
-// The two addresses the links show.
-const char* AboutMailAddress();
-const char* AboutWebAddress();

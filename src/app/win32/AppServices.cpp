@@ -2,12 +2,13 @@
 #include "app/win32/App.h"
 #include "schemes/SchemeModel.h"
 #include "schemes/win32/SchemeWin32.h"
+#include "settings/Settings.h"
 #include "viewer/win32/Viewer.h"
 
 namespace {
 
 TSchemeSettings SchemeSettings() {
-	const TLiveSettings &s = LiveSettings();
+	const TSettings &s = g_Settings;
 	TSchemeSettings out;
 	out.EnableRandomize = s.EnableRandomize;
 	out.RandomizeOn = s.RandomizeOn;
@@ -35,8 +36,4 @@ void AppApplySchemeForDocument(bool emptyDocument) {
 
 void AppApplySchemeAgain() {
 	ApplySchemeToWindow(Viewer().viewer, g_MainWindowScheme, false, false, false, SchemeSettings());
-}
-
-void AppSaveSettings() {
-	SaveSettings();
 }

@@ -11,28 +11,37 @@
 #include "app/WindowTitle.h"
 #include "app/win32/AboutDialog.h"
 #include "app/win32/App.h"
-#include "common/win32/FileDialogs.h"
+#include "app/win32/HandOver.h"
+#include "viewer/win32/DocumentDialogs.h"
+#include "common/FileLayer.h"
+#include "common/GenHelper.h"
+#include "common/PathOps.h"
+#include "common/win32/CallbackGuard.h"
+#include "fileinfo/win32/FileInfo.h"
 #include "common/win32/GenHelperWin.h"
 #include "language/LangTables.h"
 #include "language/win32/LangWin32.h"
+#include "options/win32/OptionsDialog.h"
 #include "recent/MRUList.h"
+#include "recent/win32/RecentFilesDialog.h"
+#include "language/TextIds.h"
+#include "resources/Commands.h"
 #include "resources/resource.h"
 #include "schemes/FontFaces.h"
 #include "schemes/SchemeModel.h"
 #include "settings/IniFile.h"
 #include "settings/win32/SettingsPlatformWin32.h"
 #include "viewer/win32/Document.h"
+#include "viewer/win32/FileOps.h"
+#include "viewer/win32/Links.h"
 #include "viewer/win32/Viewer.h"
 
 namespace {
 
 const char kMainClass[] = "QUARTZLOOM";
 
-HINSTANCE g_instance;
-HINSTANCE g_resources;
-HWND g_mainWindow;
-TAppPaths g_paths;
-HICON g_dialogIcon;
+TApplication g_app;
+TMainWindow &g_main = g_app.main;
 
 constexpr int kFrameControlId = 64260;
 constexpr int kStatusBarControlId = 64256;
@@ -41,17 +50,7 @@ constexpr int kMinTrackWidth = 400;
 constexpr int kMinTrackHeight = 260;
 constexpr UINT kTrayCallbackMessage = WM_USER;
 
-enum : int {
-	kTextFileNotFound = 10014,
-};
-
 // --- the frame behind the viewer ------------------------------------------------
-
-struct TFrameState {
-	HWND frame = nullptr;
-	int insetX = 0, insetY = 0;
-};
-TFrameState g_frame;
 
 // The theme library may be missing on older systems, so it is asked at run time.
 bool VisualStylesActive() {
@@ -61,12 +60,6 @@ bool VisualStylesActive() {
 		return theme ? reinterpret_cast<TIsAppThemed>(::GetProcAddress(theme, "IsAppThemed")) : nullptr;
 	}();
 	return isAppThemed && isAppThemed();
-}
-
-// Half of a border's total, halves to the even neighbour.
-int HalfRounded(int total) {
-	const int half = total / 2;
-	return (total % 2) ? half + (half % 2) : half;
 }
 
 void RedrawFrameOf(HWND window) {
@@ -86,20 +79,20 @@ void SetViewerSunkenEdge(bool on) {
 void ApplyTheBorderRule() {
 	if (!VisualStylesActive()) {
 		SetViewerSunkenEdge(true);
-		g_frame.insetX = g_frame.insetY = 0;
+		g_main.frame.insetX = g_main.frame.insetY = 0;
 		return;
 	}
 	SetViewerSunkenEdge(false);
-	RedrawFrameOf(g_frame.frame);
+	RedrawFrameOf(g_main.frame.frame);
 	RECT window, client;
-	::GetWindowRect(g_frame.frame, &window);
-	::GetClientRect(g_frame.frame, &client);
-	g_frame.insetX = HalfRounded((window.right - window.left) - client.right);
-	g_frame.insetY = HalfRounded((window.bottom - window.top) - client.bottom);
+	::GetWindowRect(g_main.frame.frame, &window);
+	::GetClientRect(g_main.frame.frame, &client);
+	g_main.frame.insetX = HalfRoundedToEven((window.right - window.left) - client.right);
+	g_main.frame.insetY = HalfRoundedToEven((window.bottom - window.top) - client.bottom);
 }
 
 void DestroyBars() {
-	TMainBars &bars = MainBars();
+	TMainBars &bars = g_main.bars;
 	for (HWND *bar : {&bars.toolbar, &bars.rebar, &bars.statusBar}) {
 		if (*bar)
 			::DestroyWindow(*bar);
@@ -107,14 +100,21 @@ void DestroyBars() {
 	}
 }
 
+// A relayout: a size message of the "restored" kind with the current client size.
+void RequestLayout() {
+	RECT rc;
+	::GetClientRect(g_main.hwnd, &rc);
+	::SendMessageA(g_main.hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(rc.right, rc.bottom));
+}
+
 // --- commands -------------------------------------------------------------------
 
 void SendCommand(int command) {
-	::SendMessageA(g_mainWindow, WM_COMMAND, static_cast<WPARAM>(command), 0);
+	::SendMessageA(g_main.hwnd, WM_COMMAND, static_cast<WPARAM>(command), 0);
 }
 
 bool MenuCommandEnabled(int command) {
-	HMENU menu = ::GetMenu(g_mainWindow);
+	HMENU menu = ::GetMenu(g_main.hwnd);
 	UpdateMenuStates(menu);
 	const UINT state = ::GetMenuState(menu, static_cast<UINT>(command), MF_BYCOMMAND);
 	return state != static_cast<UINT>(-1) && !(state & (MF_GRAYED | MF_DISABLED));
@@ -132,15 +132,15 @@ void ApplyTheScheme() {
 void SetBoxSelection(bool on) {
 	g_Settings.BoxSelection = on;
 	ViewerSetBoxSelect(on);
-	CheckToolbarButton(40704, on);
-	CheckToolbarButton(40705, !on);
+	CheckToolbarButton(IDT_BOXSELECT, on);
+	CheckToolbarButton(IDT_NORMALSELECT, !on);
 	AppApplySchemeAgain();
 }
 
 void SetUrlDetection(bool on) {
 	g_Settings.EnableURLDetection = on;
-	CheckToolbarButton(40706, on);
-	CheckToolbarButton(40707, !on);
+	CheckToolbarButton(IDT_ENABLEHYPERLINK, on);
+	CheckToolbarButton(IDT_DISABLEHYPERLINK, !on);
 	ApplyTheScheme();
 }
 
@@ -155,12 +155,12 @@ void CmdRecentFiles() {
 	if (!g_RecentFiles || g_RecentFiles->Items().empty())
 		return;
 	char chosen[kPathBufferSize] = {};
-	if (ShowRecentFilesDialog(g_mainWindow, chosen))
+	if (ShowRecentFilesDialog(g_main.hwnd, chosen))
 		OpenDocument(chosen, false);
 }
 
-void CmdFileInfo() { ShowFileInfoDialog(g_mainWindow); }
-void CmdExit() { ::SendMessageA(g_mainWindow, WM_CLOSE, 0, 0); }
+void CmdFileInfo() { ShowFileInfoDialog(g_main.hwnd); }
+void CmdExit() { ::SendMessageA(g_main.hwnd, WM_CLOSE, 0, 0); }
 void CmdCopy() { ViewerCopy(); UpdateToolbarState(); }
 void CmdCopyAll() { ViewerCopyAll(); UpdateToolbarState(); }
 void CmdSelectAll() { ViewerSelectAll(); }
@@ -169,8 +169,8 @@ void CmdShowToolbar() {
 	Toggle(&TSettings::ShowToolbar);
 	if (g_Settings.ShowToolbar)
 		UpdateToolbarState();
-	ShowBar(MainBars().rebar, g_Settings.ShowToolbar);
-	AppRequestLayout();
+	ShowBar(g_main.bars.rebar, g_Settings.ShowToolbar);
+	RequestLayout();
 }
 
 void CmdCustomizeToolbar() { ShowToolbarCustomizeDialog(); }
@@ -179,8 +179,8 @@ void CmdShowStatusbar() {
 	Toggle(&TSettings::ShowStatusbar);
 	if (g_Settings.ShowStatusbar)
 		UpdateStatusTexts();
-	ShowBar(MainBars().statusBar, g_Settings.ShowStatusbar);
-	AppRequestLayout();
+	ShowBar(g_main.bars.statusBar, g_Settings.ShowStatusbar);
+	RequestLayout();
 }
 
 void CmdReuseWindow() {
@@ -189,7 +189,7 @@ void CmdReuseWindow() {
 }
 
 void CmdAlwaysOnTop() {
-	::SetWindowPos(g_mainWindow, g_Settings.AlwaysOnTop ? HWND_NOTOPMOST : HWND_TOPMOST, 0, 0, 0, 0,
+	::SetWindowPos(g_main.hwnd, g_Settings.AlwaysOnTop ? HWND_NOTOPMOST : HWND_TOPMOST, 0, 0, 0, 0,
 		SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 	Toggle(&TSettings::AlwaysOnTop);
 }
@@ -230,10 +230,10 @@ void CmdRegisterShell() {
 	WriteSettingNow("RegisterShellOnStartUp");
 }
 
-void CmdAbout() { ShowAboutDialog(g_mainWindow); }
+void CmdAbout() { ShowAboutDialog(g_main.hwnd); }
 
 void CmdShowOption() {
-	ShowOptionsDialog(g_mainWindow);
+	ShowOptionsDialog(g_main.hwnd);
 	UpdateStatusTexts();
 	SendViewer(VM_SETMARGINWIDTHN, 0, 0);
 }
@@ -250,10 +250,10 @@ void CmdEscKey() {
 	switch (g_Settings.EscFunction) {
 	case 2:
 		// Through the system command, so that minimising to the tray applies.
-		::SendMessageA(g_mainWindow, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+		::SendMessageA(g_main.hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
 		break;
 	case 1:
-		::SendMessageA(g_mainWindow, WM_CLOSE, 0, 0);
+		::SendMessageA(g_main.hwnd, WM_CLOSE, 0, 0);
 		break;
 	}
 }
@@ -267,23 +267,23 @@ void SwitchLanguage(int index) {
 }
 void CmdEnglish() { SwitchLanguage(kLanguageEnglish); }
 void CmdIndonesian() { SwitchLanguage(kLanguageIndonesian); }
-void CmdContribute() { ShowMessageBox(5, 40040); }
-void CmdAboutTranslation() { ShowMessageBox(5, 40041); }
+void CmdContribute() { ShowMessageBox(kMsgPlain, IDM_CONTRIBUTE); }
+void CmdAboutTranslation() { ShowMessageBox(kMsgPlain, IDM_ABOUTTRANSLATION); }
 
 // Toolbar buttons.
-void TbOpen() { ForwardCommand(40001); }
+void TbOpen() { ForwardCommand(IDM_OPEN); }
 
 void TbReload() {
-	if (MenuCommandEnabled(40037)) {
-		SendCommand(40037);
+	if (MenuCommandEnabled(IDM_RELOAD)) {
+		SendCommand(IDM_RELOAD);
 		return;
 	}
-	ShowMessageBox(5, kTextFileNotFound);
-	EnableToolbarButton(40701, false);
+	ShowMessageBox(kMsgPlain, kTextFileNotFound);
+	EnableToolbarButton(IDT_RELOAD, false);
 }
 
-void TbCopy() { ForwardCommand(40005); }
-void TbToggleWrap() { ForwardCommand(40017); }
+void TbCopy() { ForwardCommand(IDM_COPY); }
+void TbToggleWrap() { ForwardCommand(IDM_WRAP); }
 void TbBoxSelect() { SetBoxSelection(true); }
 void TbNormalSelect() { SetBoxSelection(false); }
 
@@ -299,7 +299,7 @@ void TbDisableHyperlink() {
 
 // The drop-down buttons' menus come through the toolbar's notification.
 void TbDropDown() {}
-void TbOption() { ForwardCommand(40028); }
+void TbOption() { ForwardCommand(IDM_SHOWOPTION); }
 
 // The scheme and face menus. A re-application puts the main window's scheme on the
 // viewer, so making a scheme the main window's and applying again applies that scheme.
@@ -326,66 +326,64 @@ struct TCommand {
 };
 
 const TCommand kCommands[] = {
-	{40001, CmdOpen},
-	{40002, CmdRecentFiles},
-	{40003, CmdFileInfo},
-	{40004, CmdExit},
-	{40005, CmdCopy},
-	{40006, CmdCopyAll},
-	{40007, CmdSelectAll},
-	{40008, CmdShowToolbar},
-	{40009, CmdCustomizeToolbar},
-	{40010, CmdShowStatusbar},
-	{40011, CmdReuseWindow},
-	{40012, CmdAlwaysOnTop},
-	{40013, CmdMinimizeToTray},
-	{40015, CmdUrlDetection},
-	{40016, CmdRandomize},
-	{40017, CmdWrap},
-	{40018, CmdDirectScrolling},
-	{40019, CmdEscMinimize},
-	{40020, CmdEscExit},
-	{40021, CmdEscNothing},
-	{40022, CmdRememberFace},
-	{40023, CmdRememberScheme},
-	{40024, CmdRememberRecent},
-	{40025, CmdRegisterShell},
-	{40026, CmdAbout},
-	{40028, CmdShowOption},
-	{40033, CmdClearRecent},
-	{40034, CmdCopyOnSelect},
-	{40035, CmdBoxSelect},
-	{40036, CmdEscKey},
-	{40037, CmdReload},
-	{40038, CmdEnglish},
-	{40039, CmdIndonesian},
-	{40040, CmdContribute},
-	{40041, CmdAboutTranslation},
+	{IDM_OPEN, CmdOpen},
+	{IDM_RECENTFILES, CmdRecentFiles},
+	{IDM_FILEINFO, CmdFileInfo},
+	{IDM_EXIT, CmdExit},
+	{IDM_COPY, CmdCopy},
+	{IDM_COPYALL, CmdCopyAll},
+	{IDM_SELECTALL, CmdSelectAll},
+	{IDM_SHOWTOOLBAR, CmdShowToolbar},
+	{IDM_CUSTOMIZETOOLBAR, CmdCustomizeToolbar},
+	{IDM_SHOWSTATUSBAR, CmdShowStatusbar},
+	{IDM_REUSEWINDOW, CmdReuseWindow},
+	{IDM_ALWAYSONTOP, CmdAlwaysOnTop},
+	{IDM_MINIMIZETOTRAY, CmdMinimizeToTray},
+	{IDM_URLDETECTION, CmdUrlDetection},
+	{IDM_RANDOMIZE, CmdRandomize},
+	{IDM_WRAP, CmdWrap},
+	{IDM_DIRECTSCROLLING, CmdDirectScrolling},
+	{IDM_ESCMINIMIZE, CmdEscMinimize},
+	{IDM_ESCEXIT, CmdEscExit},
+	{IDM_ESCNOTHING, CmdEscNothing},
+	{IDM_REMEMBERFACE, CmdRememberFace},
+	{IDM_REMEMBERSCHEME, CmdRememberScheme},
+	{IDM_REMEMBERRECENT, CmdRememberRecent},
+	{IDM_REGISTERSHELL, CmdRegisterShell},
+	{IDM_ABOUT, CmdAbout},
+	{IDM_SHOWOPTION, CmdShowOption},
+	{IDM_CLEARRECENT, CmdClearRecent},
+	{IDM_COPYONSELECT, CmdCopyOnSelect},
+	{IDM_BOXSELECT, CmdBoxSelect},
+	{IDM_ESCKEY, CmdEscKey},
+	{IDM_RELOAD, CmdReload},
+	{IDM_ENGLISH, CmdEnglish},
+	{IDM_INDONESIAN, CmdIndonesian},
+	{IDM_CONTRIBUTE, CmdContribute},
+	{IDM_ABOUTTRANSLATION, CmdAboutTranslation},
 
-	{40700, TbOpen},
-	{40701, TbReload},
-	{40702, TbCopy},
-	{40703, TbToggleWrap},
-	{40704, TbBoxSelect},
-	{40705, TbNormalSelect},
-	{40706, TbEnableHyperlink},
-	{40707, TbDisableHyperlink},
-	{40708, TbDropDown},
-	{40709, TbDropDown},
-	{40710, TbOption},
-	{40711, CmdExit},
+	{IDT_OPEN, TbOpen},
+	{IDT_RELOAD, TbReload},
+	{IDT_COPY, TbCopy},
+	{IDT_TOGGLEWRAP, TbToggleWrap},
+	{IDT_BOXSELECT, TbBoxSelect},
+	{IDT_NORMALSELECT, TbNormalSelect},
+	{IDT_ENABLEHYPERLINK, TbEnableHyperlink},
+	{IDT_DISABLEHYPERLINK, TbDisableHyperlink},
+	{IDT_SELECTFACE, TbDropDown},
+	{IDT_SELECTSCHEME, TbDropDown},
+	{IDT_OPTION, TbOption},
+	{IDT_EXIT, CmdExit},
 
-	{20003, CmdScheme1},
-	{20004, CmdScheme2},
-	{20005, CmdScheme3},
-	{20010, CmdScheme4},
-	{20011, CmdScheme5},
-	{20006, CmdFaceTerminal},
-	{20007, CmdFaceCourier},
+	{IDM_SCHEME1, CmdScheme1},
+	{IDM_SCHEME2, CmdScheme2},
+	{IDM_SCHEME3, CmdScheme3},
+	{IDM_SCHEME4, CmdScheme4},
+	{IDM_SCHEME5, CmdScheme5},
+	{IDM_FACETERMINAL, CmdFaceTerminal},
+	{IDM_FACECOURIER, CmdFaceCourier},
 };
 
-constexpr int kFirstLinkMenuCommand = 40211;
-constexpr int kLastLinkMenuCommand = 40223;
 
 // --- menu states ----------------------------------------------------------------
 
@@ -395,22 +393,22 @@ struct TCheckedBySetting {
 };
 
 const TCheckedBySetting kCheckedBySetting[] = {
-	{40008, &TSettings::ShowToolbar},
-	{40010, &TSettings::ShowStatusbar},
-	{40011, &TSettings::ReuseWindow},
-	{40012, &TSettings::AlwaysOnTop},
-	{40013, &TSettings::MinimizeToTray},
-	{40034, &TSettings::CopyOnSelect},
-	{40035, &TSettings::BoxSelection},
-	{40015, &TSettings::EnableURLDetection},
-	{40016, &TSettings::EnableRandomize},
-	{40017, &TSettings::WrapON},
-	{40018, &TSettings::DirectScrolling},
-	{40022, &TSettings::RememberLastFontFace},
-	{40023, &TSettings::RememberLastScheme},
-	{40025, &TSettings::RegisterShellOnStartUp},
-	{40024, &TSettings::RememberRecentFiles},
-	{40033, &TSettings::ClearRecentFilesOnNextStart},
+	{IDM_SHOWTOOLBAR, &TSettings::ShowToolbar},
+	{IDM_SHOWSTATUSBAR, &TSettings::ShowStatusbar},
+	{IDM_REUSEWINDOW, &TSettings::ReuseWindow},
+	{IDM_ALWAYSONTOP, &TSettings::AlwaysOnTop},
+	{IDM_MINIMIZETOTRAY, &TSettings::MinimizeToTray},
+	{IDM_COPYONSELECT, &TSettings::CopyOnSelect},
+	{IDM_BOXSELECT, &TSettings::BoxSelection},
+	{IDM_URLDETECTION, &TSettings::EnableURLDetection},
+	{IDM_RANDOMIZE, &TSettings::EnableRandomize},
+	{IDM_WRAP, &TSettings::WrapON},
+	{IDM_DIRECTSCROLLING, &TSettings::DirectScrolling},
+	{IDM_REMEMBERFACE, &TSettings::RememberLastFontFace},
+	{IDM_REMEMBERSCHEME, &TSettings::RememberLastScheme},
+	{IDM_REGISTERSHELL, &TSettings::RegisterShellOnStartUp},
+	{IDM_REMEMBERRECENT, &TSettings::RememberRecentFiles},
+	{IDM_CLEARRECENT, &TSettings::ClearRecentFilesOnNextStart},
 };
 
 struct TEscChoice {
@@ -418,11 +416,11 @@ struct TEscChoice {
 	int escFunction;
 };
 
-const TEscChoice kEscChoices[] = {{40019, 2}, {40020, 1}, {40021, 0}};
+const TEscChoice kEscChoices[] = {{IDM_ESCMINIMIZE, 2}, {IDM_ESCEXIT, 1}, {IDM_ESCNOTHING, 0}};
 
 bool ShownFileExists() {
 	const char *path = CurrentFileInfo().fullPath;
-	return path[0] && ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+	return FileExists(path);
 }
 
 // Another instance may have changed these two; the cached store would not show it,
@@ -443,20 +441,24 @@ void AfterMenuInstalled() {
 }
 
 LRESULT OnCreate(HWND hwnd) {
-	g_mainWindow = hwnd;
-	CreateViewer(hwnd);
+	g_main.hwnd = hwnd;
+	if (!CreateViewer(hwnd)) {
+		g_main.viewerFailed = true;
+		return -1;
+	}
 	ApplyViewerCreationSettings();
-	g_frame.frame = ::CreateWindowExA(WS_EX_CLIENTEDGE, WC_LISTVIEWA, "",
+	g_main.frame.frame = ::CreateWindowExA(WS_EX_CLIENTEDGE, WC_LISTVIEWA, "",
 		WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0, 0, hwnd,
-		reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFrameControlId)), g_instance, nullptr);
+		reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFrameControlId)), g_app.instance, nullptr);
 	ApplyTheBorderRule();
-	CreateBars(hwnd);
-	::DragAcceptFiles(hwnd, TRUE);
+	CreateBars(hwnd, g_main.bars);
+	// Dropped files are taken only where the hand-over can open them.
+	::DragAcceptFiles(hwnd, HandOverAvailable());
 	g_RecentFiles = std::make_unique<TMRUList>(g_SettingsFilePath, g_Settings.MaxMRU);
 	g_RecentFiles->EnsureLoaded();
-	g_dialogIcon = static_cast<HICON>(::LoadImageA(AppResources(), MAKEINTRESOURCEA(IDI_DIALOGS), IMAGE_ICON, 0, 0,
+	g_main.dialogIcon = static_cast<HICON>(::LoadImageA(AppResources(), MAKEINTRESOURCEA(IDI_DIALOGS), IMAGE_ICON, 0, 0,
 		LR_DEFAULTSIZE | LR_DEFAULTCOLOR));
-	SetFileDialogIcon(g_dialogIcon);
+	SetFileDialogIcon(g_main.dialogIcon);
 	return 0;
 }
 
@@ -464,16 +466,16 @@ void OnDestroy(HWND hwnd) {
 	::DragAcceptFiles(hwnd, FALSE);
 	RemoveTrayIcon(hwnd);
 	SetFileDialogIcon(nullptr);
-	if (g_dialogIcon)
-		::DestroyIcon(g_dialogIcon);
-	g_dialogIcon = nullptr;
+	if (g_main.dialogIcon)
+		::DestroyIcon(g_main.dialogIcon);
+	g_main.dialogIcon = nullptr;
 	::PostQuitMessage(0);
 }
 
 void LayoutMainWindow(HWND hwnd, WPARAM sizeType, int w, int h) {
 	if (sizeType == SIZE_MINIMIZED || ::IsIconic(hwnd))
 		return;
-	const TMainBars &bars = MainBars();
+	const TMainBars &bars = g_main.bars;
 	int top = 0;
 	if (g_Settings.ShowToolbar) {
 		if (bars.rebar)
@@ -492,11 +494,11 @@ void LayoutMainWindow(HWND hwnd, WPARAM sizeType, int w, int h) {
 		UpdateHScrollBar();
 	}
 	HDWP defer = ::BeginDeferWindowPos(2);
-	if (defer && g_frame.frame)
-		defer = ::DeferWindowPos(defer, g_frame.frame, nullptr, 0, top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+	if (defer && g_main.frame.frame)
+		defer = ::DeferWindowPos(defer, g_main.frame.frame, nullptr, 0, top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
 	if (defer)
-		defer = ::DeferWindowPos(defer, Viewer().viewer, nullptr, g_frame.insetX, top + g_frame.insetY,
-			w - 2 * g_frame.insetX, h - 2 * g_frame.insetY, SWP_NOZORDER | SWP_NOACTIVATE);
+		defer = ::DeferWindowPos(defer, Viewer().viewer, nullptr, g_main.frame.insetX, top + g_main.frame.insetY,
+			w - 2 * g_main.frame.insetX, h - 2 * g_main.frame.insetY, SWP_NOZORDER | SWP_NOACTIVATE);
 	if (defer)
 		::EndDeferWindowPos(defer);
 }
@@ -525,7 +527,7 @@ void OnCommand(WPARAM wParam) {
 			return;
 		}
 	}
-	if (id >= kFirstLinkMenuCommand && id <= kLastLinkMenuCommand)
+	if (id >= IDM_LINK_FIRST && id <= IDM_LINK_LAST)
 		HandleLinkMenuCommand(id);
 }
 
@@ -575,12 +577,12 @@ LRESULT OnSysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
 void OnThemeChanged(HWND hwnd) {
 	ApplyTheBorderRule();
 	DestroyBars();
-	CreateBars(hwnd);
-	AppRequestLayout();
+	CreateBars(hwnd, g_main.bars);
+	RequestLayout();
 }
 
 void OnClose(HWND hwnd) {
-	AppSaveSettings();
+	SaveSettings();
 	::DestroyWindow(hwnd);
 }
 
@@ -613,39 +615,33 @@ void StartGeometry(int &x, int &y, int &w, int &h) {
 
 }  // namespace
 
-HINSTANCE AppInstance() { return g_instance; }
-void SetAppInstance(HINSTANCE instance) { g_instance = instance; }
-HINSTANCE AppResources() { return g_resources ? g_resources : g_instance; }
-void SetAppResources(HINSTANCE resources) { g_resources = resources; }
-TAppPaths &AppPaths() { return g_paths; }
-HWND AppMainWindow() { return g_mainWindow; }
-void SetAppMainWindow(HWND hwnd) { g_mainWindow = hwnd; }
-TLiveSettings &LiveSettings() { return g_Settings; }
-
-void MainFrameInsets(int &x, int &y) {
-	x = g_frame.insetX;
-	y = g_frame.insetY;
+TApplication::TApplication() {
+	BindViewerOwner(viewer, this);
+	BindDocumentOwner(document, fileInfo);
 }
 
-void AppRequestLayout() {
-	RECT rc;
-	::GetClientRect(g_mainWindow, &rc);
-	::SendMessageA(g_mainWindow, WM_SIZE, SIZE_RESTORED, MAKELPARAM(rc.right, rc.bottom));
+TApplication &App() { return g_app; }
+
+void TApplication::OnModifiedChanged(bool) { RefreshDocumentTitle(); }
+
+bool TApplication::OnOpenRequest(const char *folder, char *chosen) {
+	return AppShowOpenDialog(main.hwnd, folder, chosen);
 }
 
-void AppRefreshBars() { UpdateToolbarState(); }
+void TApplication::OnSchemeForDocument(bool emptyDocument) { AppApplySchemeForDocument(emptyDocument); }
+void TApplication::OnSchemeAgain() { AppApplySchemeAgain(); }
+void TApplication::OnOpening(const char *displayName) { ShowStatusOpening(displayName); }
+void TApplication::OnFileFactsDue() { GatherFileFacts(); }
 
-void AppSetModified(bool modified) {
-	DocumentState().modified = modified;
-	RefreshDocumentTitle();
-}
-
-void AppRememberRecentFile(const char *path) {
+void TApplication::OnFileShown(const char *path) {
 	if (!g_Settings.RememberRecentFiles || !g_RecentFiles)
 		return;
 	g_RecentFiles->AddFile(path);
 	SaveIfShared(*g_RecentFiles);
 }
+
+void TApplication::OnLayoutDue() { RequestLayout(); }
+void TApplication::OnViewChanged() { UpdateToolbarState(); }
 
 bool AppShowOpenDialog(HWND owner, const char *folder, char *out) {
 	return ShowOpenDocumentDialog(owner, out, kPathBufferSize, false, folder);
@@ -654,25 +650,27 @@ bool AppShowOpenDialog(HWND owner, const char *folder, char *out) {
 void UpdateMenuStates(HMENU menu) {
 	if (!menu)
 		return;
-	CheckMenuCommand(menu, 40038, g_Settings.LanguageIndex == kLanguageEnglish);
-	CheckMenuCommand(menu, 40039, g_Settings.LanguageIndex == kLanguageIndonesian);
+	CheckMenuCommand(menu, IDM_ENGLISH, g_Settings.LanguageIndex == kLanguageEnglish);
+	CheckMenuCommand(menu, IDM_INDONESIAN, g_Settings.LanguageIndex == kLanguageIndonesian);
 	const bool fileExists = ShownFileExists();
-	EnableMenuCommand(menu, 40003, fileExists);
-	EnableMenuCommand(menu, 40037, fileExists);
+	EnableMenuCommand(menu, IDM_FILEINFO, fileExists && FileInfoAvailable());
+	EnableMenuCommand(menu, IDM_RELOAD, fileExists);
 	RereadSharedSettings();
 	const LRESULT start = SendViewer(VM_GETSELECTIONSTART), end = SendViewer(VM_GETSELECTIONEND);
 	const bool hasText = SendViewer(VM_GETLENGTH) > 0;
-	EnableMenuCommand(menu, 40005, end > start);
-	EnableMenuCommand(menu, 40006, hasText);
-	EnableMenuCommand(menu, 40007, hasText);
+	EnableMenuCommand(menu, IDM_COPY, end > start);
+	EnableMenuCommand(menu, IDM_COPYALL, hasText);
+	EnableMenuCommand(menu, IDM_SELECTALL, hasText);
 	for (const TCheckedBySetting &c : kCheckedBySetting)
 		CheckMenuCommand(menu, static_cast<UINT>(c.command), g_Settings.*c.setting);
-	EnableMenuCommand(menu, 40009, g_Settings.ShowToolbar);
+	EnableMenuCommand(menu, IDM_CUSTOMIZETOOLBAR, g_Settings.ShowToolbar && BarsAvailable());
+	EnableMenuCommand(menu, IDM_SHOWOPTION, OptionsDialogAvailable());
 	for (const TEscChoice &c : kEscChoices) {
 		if (c.escFunction == g_Settings.EscFunction)
-			::CheckMenuRadioItem(menu, 40019, 40021, static_cast<UINT>(c.command), MF_BYCOMMAND);
+			::CheckMenuRadioItem(menu, IDM_ESCMINIMIZE, IDM_ESCNOTHING, static_cast<UINT>(c.command), MF_BYCOMMAND);
 	}
-	EnableMenuCommand(menu, 40002, g_RecentFiles && !g_RecentFiles->Items().empty());
+	EnableMenuCommand(menu, IDM_RECENTFILES,
+		RecentFilesDialogAvailable() && g_RecentFiles && !g_RecentFiles->Items().empty());
 }
 
 void ForwardCommand(int command) {
@@ -682,7 +680,7 @@ void ForwardCommand(int command) {
 		::MessageBeep(MB_OK);
 }
 
-void UpdateWindowTitle(bool readOnly, bool changed, const char *path) {
+void TApplication::OnTitleChanged(bool readOnly, bool changed, const char *path) {
 	std::string name;
 	if (path && path[0]) {
 		SHFILEINFOA info{};
@@ -693,19 +691,22 @@ void UpdateWindowTitle(bool readOnly, bool changed, const char *path) {
 		else
 			name = FileNamePart(path);
 	}
-	::SetWindowTextA(g_mainWindow, ComposeWindowTitle(readOnly, changed, name).c_str());
+	::SetWindowTextA(g_main.hwnd, ComposeWindowTitle(readOnly, changed, name).c_str());
 }
 
-HWND CreateMainWindow(HINSTANCE instance) {
+HWND CreateMainWindow(HINSTANCE instance, bool *viewerFailed) {
+	g_main.viewerFailed = false;
 	if (!RegisterMainClass(instance))
 		return nullptr;
 	int x, y, w, h;
 	StartGeometry(x, y, w, h);
 	HWND window = ::CreateWindowExA(0, kMainClass, "QUARTZLOOM", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
 		x, y, w, h, nullptr, nullptr, instance, nullptr);
+	if (viewerFailed)
+		*viewerFailed = g_main.viewerFailed;
 	if (!window)
 		return nullptr;
-	SetAppMainWindow(window);
+	g_main.hwnd = window;
 	SetSettingsMainWindow(window);
 	LanguageHost().mainWindow = window;
 	LanguageHost().afterMenuInstalled = AfterMenuInstalled;
@@ -720,7 +721,9 @@ void DestroyMainWindowClass(HINSTANCE instance) {
 	::UnregisterClassA(kMainClass, instance);
 }
 
-LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+namespace {
+
+LRESULT OnMainWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 	switch (msg) {
 	case WM_CREATE:
 		return OnCreate(hwnd);
@@ -792,4 +795,11 @@ LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
 	}
 	}
 	return ::DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
+LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+	// A create that threw leaves no window behind.
+	return StopExceptions(LRESULT{msg == WM_CREATE ? -1 : 0}, [&] { return OnMainWindowMessage(hwnd, msg, wParam, lParam); });
 }

@@ -10,23 +10,19 @@
 
 #include "app/CommandLine.h"
 #include "app/win32/App.h"
-#include "component/loader/win32/EmbeddedComponent.h"
+#include "app/win32/Startup.h"
 #include "language/LangTables.h"
 #include "common/win32/GenHelperWin.h"
+#include "language/TextIds.h"
 #include "language/win32/LangWin32.h"
 #include "resources/resource.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
 #include "settings/win32/SettingsPlatformWin32.h"
+#include "shell/win32/Shell.h"
 #include "viewer/win32/Document.h"
-#include "viewer/win32/StandInFont.h"
 
 namespace {
-
-enum : int {
-	kTextOnlyOneFile = 10023,
-	kTextNotFound = 10025,
-};
 
 struct TStartup {
 	char file[kStartupFileBufferSize] = {};
@@ -39,6 +35,7 @@ struct TStartup {
 void FixPaths() {
 	InitSettingsPlatform();
 	g_SettingsPlatform.ResolveExistingFile = [](const std::string &name) { return ResolveExistingFile(name.c_str()); };
+	g_SettingsPlatform.CheckFileTypes = CheckFileTypes;
 	TAppPaths &paths = AppPaths();
 	paths.programPath = g_SettingsPlatform.ProgramFile;
 	lstrcpynA(paths.programFolder, g_SettingsPlatform.ProgramFolder.c_str(), sizeof(paths.programFolder));
@@ -46,25 +43,16 @@ void FixPaths() {
 	paths.schemeFile = g_SchemeFilePath;
 }
 
-// Steps 2.4 and 2.5 of start-up: the first existing argument becomes the start-up file.
+// The first existing argument becomes the start-up file.
 void ScanCommandLine(TStartup &startup) {
 	const std::vector<std::string> args = SplitCommandLine(::GetCommandLineA());
 	const TStartupSelection selection = SelectStartupFile(args,
 		[](const std::string &name) { return ResolveExistingFile(name.c_str()); },
-		[](const std::string &namePart) { ShowMessageBox(5, kTextNotFound, namePart); });
+		[](const std::string &namePart) { ShowMessageBox(kMsgPlain, kTextNotFoundOrUnicode, namePart); });
 	if (selection.found && NormalizeStartupFile(selection.startupFile, startup.file)) {
 		startup.hasFile = startup.file[0] != '\0';
 		startup.severalFiles = selection.severalFiles;
 	}
-}
-
-void InitCommonControlClasses() {
-	INITCOMMONCONTROLSEX icc{};
-	icc.dwSize = sizeof(icc);
-	icc.dwICC = ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES | ICC_TAB_CLASSES |
-		ICC_UPDOWN_CLASS | ICC_PROGRESS_CLASS | ICC_HOTKEY_CLASS | ICC_ANIMATE_CLASS |
-		ICC_USEREX_CLASSES | ICC_COOL_CLASSES;
-	::InitCommonControlsEx(&icc);
 }
 
 void OpenStartupFile(TStartup &startup) {
@@ -72,14 +60,13 @@ void OpenStartupFile(TStartup &startup) {
 		return;
 	char resolved[kPathBufferSize] = {};
 	ResolveExistingFile(startup.file, resolved);
-	const DWORD a = ::GetFileAttributesA(resolved);
-	if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY)) {
+	if (IsFolder(resolved)) {
 		char chosen[kPathBufferSize] = {};
-		if (AppShowOpenDialog(AppMainWindow(), resolved, chosen))
+		if (AppShowOpenDialog(App().main.hwnd, resolved, chosen))
 			OpenDocument(chosen, false);
 	} else {
 		if (startup.severalFiles)
-			ShowMessageBox(5, kTextOnlyOneFile);
+			ShowMessageBox(kMsgPlain, kTextOnlyOneFile);
 		OpenDocument(startup.file, false);
 	}
 	startup.hasFile = false;
@@ -103,10 +90,9 @@ int RunMessageLoop(HINSTANCE instance, HWND window) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
-	LoadEmbeddedComponent();
-	SetAppInstance(instance);
-	InstallWin32Helpers();
-	RegisterStandInFonts(instance);
+	const TStartFailure initialized = InitializeProgram(instance);
+	if (initialized != TStartFailure::None)
+		return ReportStartFailure(initialized);
 
 	TStartup startup;
 	IMalloc *allocator = nullptr;
@@ -121,20 +107,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
 
 	startup.reuseOff = !ReadEarlyReuseWindow();
 
-	allocator = nullptr;
-	::OleInitialize(nullptr);
-	if (FAILED(::SHGetMalloc(&allocator)) || !allocator)
-		return 0;
-	InitCommonControlClasses();
-	::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-
-	LoadSettings();
-	AppInitSchemes();
-
 	// Class, window, menu bar, "AlwaysOnTop" and the empty document, in this order.
-	HWND window = CreateMainWindow(instance);
-	if (!window)
-		return 0;
+	HWND window = nullptr;
+	const TStartFailure started = StartMainWindow(instance, window);
+	if (started != TStartFailure::None)
+		return ReportStartFailure(started);
 	if (g_Settings.MainWindowMaximized)
 		showCommand = SW_SHOWMAXIMIZED;
 	::ShowWindow(window, showCommand);
@@ -142,13 +119,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
 	OpenStartupFile(startup);
 
 	const int code = RunMessageLoop(instance, window);
-	SetSettingsMainWindow(nullptr);
-
-	allocator->Release();
-	::OleUninitialize();
-	DestroyMainWindowClass(instance);
-	ReleaseStandInFonts();
-	ReleaseEmbeddedComponent();
-	ReleaseAllStores();
+	FinishProgram(instance);
 	return code;
 }

@@ -6,23 +6,18 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/FileDialogRules.h"
-#include "language/LangTables.h"
-#include "settings/Settings.h"
-#include "viewer/win32/Document.h"
+#include "common/win32/CallbackGuard.h"
+#include "common/win32/GenHelperWin.h"
 
 namespace {
 
-constexpr int kTextShortcutTo = 10034;
-
 HICON g_dialogIcon;
-char g_saveFolderCapture[kPathBufferSize];
+char g_saveFolderCapture[kSaveFolderCaptureSize];
 
-bool IsDirectory(const std::string& path) {
-    const DWORD a = ::GetFileAttributesA(path.c_str());
-    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
-}
+bool IsDirectory(const std::string& path) { return IsFolder(path.c_str()); }
 
 void CopyCut(char* destination, size_t size, const char* source) {
     if (size == 0) return;
@@ -44,7 +39,7 @@ void FollowFilter(HWND hook) {
     if (selected != CB_ERR) g_filterLeft = static_cast<int>(selected) + 1;
 }
 
-UINT_PTR CALLBACK OpenHook(HWND hook, UINT msg, WPARAM, LPARAM lParam) {
+UINT_PTR OnOpenHookMessage(HWND hook, UINT msg, LPARAM lParam) {
     switch (msg) {
     case WM_INITDIALOG:
         GiveDialogTheIcon(hook);
@@ -56,7 +51,7 @@ UINT_PTR CALLBACK OpenHook(HWND hook, UINT msg, WPARAM, LPARAM lParam) {
     return 0;
 }
 
-UINT_PTR CALLBACK SaveHook(HWND hook, UINT msg, WPARAM, LPARAM lParam) {
+UINT_PTR OnSaveHookMessage(HWND hook, UINT msg, LPARAM lParam) {
     switch (msg) {
     case WM_INITDIALOG:
         GiveDialogTheIcon(hook);
@@ -76,62 +71,58 @@ UINT_PTR CALLBACK SaveHook(HWND hook, UINT msg, WPARAM, LPARAM lParam) {
     return 0;
 }
 
+UINT_PTR CALLBACK OpenHook(HWND hook, UINT msg, WPARAM, LPARAM lParam) {
+    return StopExceptions(UINT_PTR{0}, [&] { return OnOpenHookMessage(hook, msg, lParam); });
+}
+
+UINT_PTR CALLBACK SaveHook(HWND hook, UINT msg, WPARAM, LPARAM lParam) {
+    return StopExceptions(UINT_PTR{0}, [&] { return OnSaveHookMessage(hook, msg, lParam); });
+}
+
 constexpr DWORD kOpenFlags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST |
                              OFN_FILEMUSTEXIST | OFN_SHAREAWARE | OFN_DONTADDTORECENT;
 constexpr DWORD kSaveFlags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY |
                              OFN_PATHMUSTEXIST | OFN_DONTADDTORECENT;
 
-// One Open dialog; filterIndex goes in as the first filter and comes out as the user's.
-bool RunOpenDialog(HWND owner, char* result, size_t resultSize, const std::string& filter,
-                   const std::string& defaultExtension, const std::string& startFolder, int& filterIndex) {
-    char name[kOpenNameBufferSize] = {};
+// One Open or Save dialog: name starts as proposedName, filterIndex goes in as the first
+// filter and comes out as the one the user confirmed or left.
+bool RunFileDialog(bool save, HWND owner, char* result, size_t resultSize, const std::string& filter,
+                   const std::string& defaultExtension, const char* startFolder, const std::string& proposedName,
+                   int& filterIndex) {
+    std::vector<char> name(save ? kSaveNameBufferSize : kOpenNameBufferSize, '\0');
+    lstrcpynA(name.data(), proposedName.c_str(), static_cast<int>(name.size()));
     OPENFILENAMEA ofn{};
     ofn.lStructSize = sizeof(ofn);
     ofn.hwndOwner = owner;
     ofn.hInstance = ::GetModuleHandleA(nullptr);
     ofn.lpstrFilter = filter.c_str();
     ofn.nFilterIndex = static_cast<DWORD>(filterIndex);
-    ofn.lpstrFile = name;
-    ofn.nMaxFile = sizeof(name);
-    ofn.lpstrInitialDir = startFolder.empty() ? nullptr : startFolder.c_str();
+    ofn.lpstrFile = name.data();
+    ofn.nMaxFile = static_cast<DWORD>(name.size());
+    ofn.lpstrInitialDir = startFolder;
     // The platform takes the extension without its dot.
     const char* extension = defaultExtension.c_str();
     ofn.lpstrDefExt = extension[0] == '.' ? extension + 1 : extension;
-    ofn.Flags = kOpenFlags;
-    ofn.lpfnHook = OpenHook;
+    ofn.Flags = save ? kSaveFlags : kOpenFlags;
+    ofn.lpfnHook = save ? SaveHook : OpenHook;
     g_filterLeft = filterIndex;
-    const bool chosen = ::GetOpenFileNameA(&ofn) != FALSE;
+    const bool chosen = (save ? ::GetSaveFileNameA(&ofn) : ::GetOpenFileNameA(&ofn)) != FALSE;
     filterIndex = chosen ? static_cast<int>(ofn.nFilterIndex) : g_filterLeft;
-    if (chosen) CopyCut(result, resultSize, name);
+    if (chosen) CopyCut(result, resultSize, name.data());
     return chosen;
 }
 
-// One Save dialog with the proposed name; filterIndex in and out as for RunOpenDialog.
+bool RunOpenDialog(HWND owner, char* result, size_t resultSize, const std::string& filter,
+                   const std::string& defaultExtension, const std::string& startFolder, int& filterIndex) {
+    return RunFileDialog(false, owner, result, resultSize, filter, defaultExtension,
+                         startFolder.empty() ? nullptr : startFolder.c_str(), std::string(), filterIndex);
+}
+
 bool RunSaveDialog(HWND owner, char* result, size_t resultSize, const TDialogFilter& filter,
-                   const std::string& proposedName, int& filterIndex) {
-    char name[kSaveNameBufferSize] = {};
-    lstrcpynA(name, proposedName.c_str(), sizeof(name));
-    const std::string filterText = filter.PlatformText();
-    const std::string startFolder =
-        SaveDialogStartFolder(g_Settings.LastPathSaveDialog, g_SettingsPlatform.ProgramFolder, IsDirectory);
-    OPENFILENAMEA ofn{};
-    ofn.lStructSize = sizeof(ofn);
-    ofn.hwndOwner = owner;
-    ofn.hInstance = ::GetModuleHandleA(nullptr);
-    ofn.lpstrFilter = filterText.c_str();
-    ofn.nFilterIndex = static_cast<DWORD>(filterIndex);
-    ofn.lpstrFile = name;
-    ofn.nMaxFile = sizeof(name);
-    ofn.lpstrInitialDir = startFolder.c_str();
-    const char* extension = filter.defaultExtension.c_str();
-    ofn.lpstrDefExt = extension[0] == '.' ? extension + 1 : extension;
-    ofn.Flags = kSaveFlags;
-    ofn.lpfnHook = SaveHook;
-    g_filterLeft = filterIndex;
-    const bool chosen = ::GetSaveFileNameA(&ofn) != FALSE;
-    filterIndex = chosen ? static_cast<int>(ofn.nFilterIndex) : g_filterLeft;
-    if (chosen) CopyCut(result, resultSize, name);
-    return chosen;
+                   const std::string& proposedName, const TSaveDialogPlaces& places, int& filterIndex) {
+    const std::string startFolder = SaveDialogStartFolder(places.lastSaveFolder, places.programFolder, IsDirectory);
+    return RunFileDialog(true, owner, result, resultSize, filter.PlatformText(), filter.defaultExtension,
+                         startFolder.c_str(), proposedName, filterIndex);
 }
 
 }  // namespace
@@ -140,17 +131,15 @@ void SetFileDialogIcon(HICON icon) { g_dialogIcon = icon; }
 
 const char* SaveFolderCapture() { return g_saveFolderCapture; }
 
-bool ShowOpenDocumentDialog(HWND owner, char* result, size_t resultSize, bool useConfigIndex,
-                            const char* startFolder) {
-    TSettings& s = g_Settings;
-    int& remembered = useConfigIndex ? s.LastOpenFilterIndexConfig : s.LastOpenFilterIndex;
-    int filterIndex = FirstRememberedFilter(remembered);
+bool ShowOpenDocumentDialog(HWND owner, char* result, size_t resultSize, int& rememberedFilter,
+                            const char* startFolder, const char* documentPath) {
+    int filterIndex = FirstRememberedFilter(rememberedFilter);
     const TDialogFilter filter = DocumentOpenFilter();
     const std::string folder =
-        OpenDialogStartFolder(startFolder ? startFolder : "", DocumentState().path, IsDirectory);
+        OpenDialogStartFolder(startFolder ? startFolder : "", documentPath ? documentPath : "", IsDirectory);
     const bool chosen =
         RunOpenDialog(owner, result, resultSize, filter.PlatformText(), filter.defaultExtension, folder, filterIndex);
-    remembered = filterIndex;
+    rememberedFilter = filterIndex;
     return chosen;
 }
 
@@ -166,20 +155,20 @@ bool ShowOpenFileDialog(HWND owner, char* result, size_t resultSize, const char*
                          startFolder ? startFolder : "", filterIndex);
 }
 
-bool ShowExportSaveDialog(HWND owner, char* path, size_t pathSize) {
-    TSettings& s = g_Settings;
-    int filterIndex = FirstRememberedFilter(s.LastSaveDialogFilterIndex);
-    const bool chosen = RunSaveDialog(owner, path, pathSize, ExportSaveFilter(), ProposedExportName(path), filterIndex);
-    s.LastSaveDialogFilterIndex = filterIndex;
-    if (chosen) s.LastPathSaveDialog = g_saveFolderCapture;
+bool ShowExportSaveDialog(HWND owner, char* path, size_t pathSize, const TSaveDialogPlaces& places,
+                          int& rememberedFilter) {
+    int filterIndex = FirstRememberedFilter(rememberedFilter);
+    const bool chosen =
+        RunSaveDialog(owner, path, pathSize, ExportSaveFilter(), ProposedExportName(path), places, filterIndex);
+    rememberedFilter = filterIndex;
     return chosen;
 }
 
-bool ShowCopySaveDialog(HWND owner, char* path, size_t pathSize, int kind) {
-    TSettings& s = g_Settings;
-    int filterIndex = FirstRememberedFilter(s.LastSaveDialogFilterIndex);
+bool ShowCopySaveDialog(HWND owner, char* path, size_t pathSize, int kind, const std::string& shortcutPrefix,
+                        const TSaveDialogPlaces& places, int& rememberedFilter) {
+    int filterIndex = FirstRememberedFilter(rememberedFilter);
     const bool chosen = RunSaveDialog(owner, path, pathSize, CopySaveFilter(path, kind),
-                                      ProposedCopyName(path, kind, LangText(kTextShortcutTo)), filterIndex);
-    if (chosen) s.LastSaveDialogFilterIndex = filterIndex;
+                                      ProposedCopyName(path, kind, shortcutPrefix), places, filterIndex);
+    if (chosen) rememberedFilter = filterIndex;
     return chosen;
 }

@@ -1,5 +1,6 @@
 #include "common/win32/GenHelperWin.h"
 
+#include "common/FileLayer.h"
 #include "common/GenHelper.h"
 #include "common/PathOps.h"
 
@@ -74,10 +75,15 @@ void CenterOverOwner(HWND dialog) {
 
 DWORD_PTR GetShellFileInfo(const char* path, DWORD attributes, SHFILEINFOA* info, UINT flags) {
     std::memset(info, 0, sizeof *info);
-    if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES)
+    if (FileExists(path))
         return SHGetFileInfoA(path, attributes, info, sizeof *info, flags);
     return SHGetFileInfoA(path, FILE_ATTRIBUTE_NORMAL, info, sizeof *info,
                           flags | SHGFI_USEFILEATTRIBUTES);
+}
+
+bool IsFolder(const char* path) {
+    const DWORD a = GetFileAttributesA(path);
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 void EnableMenuCommand(HMENU menu, UINT command, bool enabled) {

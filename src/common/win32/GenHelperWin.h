@@ -16,6 +16,9 @@ void CenterOverOwner(HWND dialog);
 // that does not exist: then the shell is told to go by the given attributes.
 DWORD_PTR GetShellFileInfo(const char* path, DWORD attributes, SHFILEINFOA* info, UINT flags);
 
+// Whether path names an existing folder.
+bool IsFolder(const char* path);
+
 void EnableMenuCommand(HMENU menu, UINT command, bool enabled);
 void CheckMenuCommand(HMENU menu, UINT command, bool checked);
 void SetButtonChecked(HWND dialog, int controlId, bool checked);

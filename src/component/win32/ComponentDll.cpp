@@ -14,11 +14,13 @@
 #include "ScintillaWin.h"
 
 #include "QlLexers.h"
+#include "common/win32/CallbackGuard.h"
+#include "component/ViewerProtocol.h"
 #include "component/win32/EditorWindow.h"
 
 namespace {
 
-const char kEditorClass[] = "TNFO_Or_DIEClass";
+const char *const kEditorClass = kViewerClassName;
 const char kCallTipClass[] = "dummyclass2";
 const char kListClass[] = "Tovrin";
 // Scintilla's own names for them, registered by Scintilla at the first editor's creation.
@@ -33,16 +35,18 @@ ATOM g_listAtom;
 WNDPROC g_callTipProc;
 WNDPROC g_listProc;
 
+LRESULT PassTo(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+	return StopExceptions(LRESULT{0}, [&] {
+		return proc ? ::CallWindowProcA(proc, hwnd, msg, wParam, lParam) : ::DefWindowProcA(hwnd, msg, wParam, lParam);
+	});
+}
+
 LRESULT CALLBACK CallTipWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-	if (g_callTipProc)
-		return ::CallWindowProcA(g_callTipProc, hwnd, msg, wParam, lParam);
-	return ::DefWindowProcA(hwnd, msg, wParam, lParam);
+	return PassTo(g_callTipProc, hwnd, msg, wParam, lParam);
 }
 
 LRESULT CALLBACK ListWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-	if (g_listProc)
-		return ::CallWindowProcA(g_listProc, hwnd, msg, wParam, lParam);
-	return ::DefWindowProcA(hwnd, msg, wParam, lParam);
+	return PassTo(g_listProc, hwnd, msg, wParam, lParam);
 }
 
 // Both as Scintilla registers its own: global, redrawn on resizing, one pointer per

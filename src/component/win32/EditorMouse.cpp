@@ -5,13 +5,12 @@
 
 #include <cstdlib>
 
+#include "component/ViewerProtocol.h"
 #include "component/win32/EditorState.h"
 
 namespace {
 
-constexpr UINT kMouseButtonUp = 22023;  // SCN_MOUSEBUTTONUP
-constexpr UINT kKeyUpNoShift = 22024;   // SCN_KEYUPNOSHIFT
-constexpr UINT kNotifyOffset = 20000;
+using viewer_protocol::Notification;
 
 bool KeyHeld(int key) {
 	return (::GetKeyState(key) & 0x8000) != 0;
@@ -235,14 +234,14 @@ void OnDoubleClick(HWND hwnd, EditorState &state, POINT pt, WPARAM mouseKeys) {
 		::ReleaseCapture();
 	const int modifiers = ModifiersOf(mouseKeys);
 	SCNotification scn{};
-	scn.nmhdr.code = SCN_DOUBLECLICK + kNotifyOffset;
+	scn.nmhdr.code = Notification(SCN_DOUBLECLICK);
 	scn.position = Sci(hwnd, SCI_POSITIONFROMPOINTCLOSE, pt.x, pt.y);
 	scn.line = Sci(hwnd, SCI_LINEFROMPOSITION, Sci(hwnd, SCI_POSITIONFROMPOINT, pt.x, pt.y));
 	scn.modifiers = modifiers;
 	NotifyParent(hwnd, scn);
 	const Sci_Position character = Sci(hwnd, SCI_CHARPOSITIONFROMPOINT, pt.x, pt.y);
 	if (WishedHotspotAt(hwnd, state, character))
-		Notify(hwnd, SCN_HOTSPOTDOUBLECLICK + kNotifyOffset, character, modifiers);
+		Notify(hwnd, Notification(SCN_HOTSPOTDOUBLECLICK), character, modifiers);
 }
 
 }  // namespace
@@ -276,7 +275,7 @@ LRESULT OnLButtonDown(HWND hwnd, EditorState &state, WPARAM wParam, LPARAM lPara
 			::SetFocus(hwnd);
 			SetHoverRun(hwnd, state, character);
 			state.hotspotPressPos = character;
-			Notify(hwnd, SCN_HOTSPOTCLICK + kNotifyOffset, character, ModifiersOf(wParam));
+			Notify(hwnd, Notification(SCN_HOTSPOTCLICK), character, ModifiersOf(wParam));
 			return 0;
 		}
 	}
@@ -297,7 +296,7 @@ LRESULT OnLButtonUp(HWND hwnd, EditorState &state, WPARAM wParam, LPARAM lParam)
 	if (state.hotspotPressPos >= 0) {
 		const Sci_Position character = CharacterAt(hwnd, pt);
 		if (HotspotAt(hwnd, state, character))
-			Notify(hwnd, SCN_HOTSPOTRELEASECLICK + kNotifyOffset, character, (wParam & MK_CONTROL) ? SCMOD_CTRL : 0);
+			Notify(hwnd, Notification(SCN_HOTSPOTRELEASECLICK), character, (wParam & MK_CONTROL) ? SCMOD_CTRL : 0);
 		state.hotspotPressPos = -1;
 	}
 	if (Sci(hwnd, SCI_SELECTIONISRECTANGLE)) {
@@ -305,7 +304,7 @@ LRESULT OnLButtonUp(HWND hwnd, EditorState &state, WPARAM wParam, LPARAM lParam)
 		ApplyBoxEndX(hwnd, state);
 	}
 	SCNotification scn{};
-	scn.nmhdr.code = kMouseButtonUp;
+	scn.nmhdr.code = VN_MOUSEBUTTONUP;
 	scn.position = Sci(hwnd, SCI_POSITIONFROMPOINT, pt.x, pt.y);
 	scn.y = state.boxEndX;
 	NotifyParent(hwnd, scn);
@@ -337,7 +336,7 @@ LRESULT OnKeyUp(HWND hwnd, EditorState &state, UINT msg, WPARAM wParam, LPARAM l
 		RefreshHoverAtCursor(hwnd, state);
 	if (!KeyHeld(VK_SHIFT)) {
 		state.boxEndX = 0;
-		Notify(hwnd, kKeyUpNoShift);
+		Notify(hwnd, VN_KEYUPNOSHIFT);
 	}
 	return result;
 }

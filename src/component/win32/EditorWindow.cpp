@@ -8,6 +8,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "common/win32/CallbackGuard.h"
+#include "component/ViewerProtocol.h"
 #include "component/win32/EditorState.h"
 #include "QlLexers.h"
 
@@ -33,32 +35,7 @@ void NotifyParent(HWND hwnd, SCNotification &scn) {
 
 namespace {
 
-// Offsets of the host's numbering.
-constexpr UINT kStandardOffset = 20000;
-constexpr UINT kLexerOffset = 40000;
-constexpr UINT kNotifyOffset = 20000;
-
-// The viewer's own messages.
-enum : UINT {
-	SCI_GETHOTSPOTHOVERSTART = 6001,
-	SCI_GETHOTSPOTHOVEREND = 6002,
-	SCI_SETHOTSPOTNEEDCTRL = 6004,
-	SCI_SETLINEMODECOMPACT = 6005,
-	SCI_SETLINEMODEEXACT = 6006,
-	SCI_SETLINEMODENONE = 6007,
-	SCI_SETBOXSELECTMODE = 6008,
-	SCI_SETSELCARETANCHOR = 6009,
-	SCI_SETTOPLINE = 6010,
-	SCI_SETBOXSELECTENDX = 6011,
-	SCI_GETBOXSELECTENDX = 6012,
-	SCI_SETSTREAMSEL = 6013,
-	SCI_SETSTREAMSELREVERSED = 6014,
-	SCI_CLEARHOTSPOTHOVER = 6015,
-};
-
-// Published messages that Scintilla 5 no longer carries under these numbers.
-constexpr UINT SCI_SETCARETPOLICY = 2369;
-constexpr UINT SCI_SETLEXER = 4001;
+using namespace viewer_protocol;
 
 // Facilities this component leaves out: their published numbers are not answered
 // under the host's numbering either (auto-completion and user lists, call tips, lexer
@@ -101,18 +78,24 @@ bool IsEditor(HWND hwnd) {
 	return hwnd && ::GetPropA(hwnd, kStateProp) != nullptr;
 }
 
+LRESULT CALLBACK NotifyRelay(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR);
+
 // Scintilla sends its notifications to the parent; this subclass of the parent gives
 // them our numbering before the parent's own procedure sees them. The notifications we
 // send ourselves carry their final codes (22000 and up) and pass untouched.
-LRESULT CALLBACK NotifyRelay(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+LRESULT RelayNotification(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 	if (msg == WM_NOTIFY && lParam) {
 		NMHDR *hdr = reinterpret_cast<NMHDR *>(lParam);
-		if (IsEditor(hdr->hwndFrom) && hdr->code >= 2000 && hdr->code < 3000)
-			hdr->code += kNotifyOffset;
+		if (IsEditor(hdr->hwndFrom) && IsPublishedStandard(hdr->code))
+			hdr->code = Notification(hdr->code);
 	}
 	if (msg == WM_NCDESTROY)
 		::RemoveWindowSubclass(hwnd, NotifyRelay, kRelayId);
 	return ::DefSubclassProc(hwnd, msg, wParam, lParam);
+}
+
+LRESULT CALLBACK NotifyRelay(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+	return StopExceptions(LRESULT{0}, [&] { return RelayNotification(hwnd, msg, wParam, lParam); });
 }
 
 // Scintilla 5 wants code page 0 for single-byte text: any single-byte page the host
@@ -200,59 +183,59 @@ LRESULT OnGetText(HWND hwnd, WPARAM size, LPARAM buffer) {
 
 LRESULT OnOwnMessage(HWND hwnd, EditorState &state, UINT msg, WPARAM wParam, LPARAM lParam) {
 	switch (msg) {
-	case SCI_GETHOTSPOTHOVERSTART:
+	case VM_GETHOTSPOTHOVERSTART:
 		return state.hoverStart;
-	case SCI_GETHOTSPOTHOVEREND:
+	case VM_GETHOTSPOTHOVEREND:
 		return state.hoverEnd;
-	case SCI_SETHOTSPOTNEEDCTRL:
+	case VM_SETHOTSPOTNEEDCTRL:
 		SetHotspotNeedsCtrl(hwnd, state, wParam != 0);
 		return 0;
-	case SCI_SETLINEMODECOMPACT:
+	case VM_SETLINEMODECOMPACT:
 		if (wParam)
 			SetLineMode(hwnd, state, LineMode::Compact);
 		else if (state.lineMode == LineMode::Compact)
 			SetLineMode(hwnd, state, LineMode::None);
 		return 0;
-	case SCI_SETLINEMODEEXACT:
+	case VM_SETLINEMODEEXACT:
 		if (wParam)
 			SetLineMode(hwnd, state, LineMode::Exact);
 		else if (state.lineMode == LineMode::Exact)
 			SetLineMode(hwnd, state, LineMode::None);
 		return 0;
-	case SCI_SETLINEMODENONE:
+	case VM_SETLINEMODENONE:
 		if (wParam)
 			SetLineMode(hwnd, state, LineMode::None);
 		return 0;
-	case SCI_SETBOXSELECTMODE:
+	case VM_SETBOXSELECTMODE:
 		state.boxSelect = wParam != 0;
 		return 0;
-	case SCI_SETSELCARETANCHOR: {
+	case VM_SETSELCARETANCHOR: {
 		Sci_Position caret = static_cast<Sci_Position>(wParam), anchor = static_cast<Sci_Position>(lParam);
 		ResolvePositions(hwnd, caret, anchor);
 		Select(hwnd, state, caret, anchor);
 		return 0;
 	}
-	case SCI_SETTOPLINE:
+	case VM_SETTOPLINE:
 		Sci(hwnd, SCI_SETFIRSTVISIBLELINE, wParam);
 		return 0;
-	case SCI_SETBOXSELECTENDX:
+	case VM_SETBOXSELECTENDX:
 		state.boxEndX = static_cast<int>(wParam);
 		return 0;
-	case SCI_GETBOXSELECTENDX:
+	case VM_GETBOXSELECTENDX:
 		return state.boxEndX;
-	case SCI_SETSTREAMSEL: {
+	case VM_SETSTREAMSEL: {
 		Sci_Position anchor = static_cast<Sci_Position>(wParam), caret = static_cast<Sci_Position>(lParam);
 		ResolvePositions(hwnd, anchor, caret);
 		SelectStream(hwnd, caret, anchor);
 		return 0;
 	}
-	case SCI_SETSTREAMSELREVERSED: {
+	case VM_SETSTREAMSELREVERSED: {
 		Sci_Position caret = static_cast<Sci_Position>(wParam), anchor = static_cast<Sci_Position>(lParam);
 		ResolvePositions(hwnd, caret, anchor);
 		SelectStream(hwnd, caret, anchor);
 		return 0;
 	}
-	case SCI_CLEARHOTSPOTHOVER:
+	case VM_CLEARHOTSPOTHOVER:
 		ClearHotspotHover(hwnd, state);
 		return 0;
 	}
@@ -282,7 +265,7 @@ LRESULT OnStandardMessage(HWND hwnd, EditorState &state, UINT msg, WPARAM wParam
 		state.stylesChanged = true;
 	}
 	if (IsLeftOut(msg))
-		return ::DefWindowProcA(hwnd, msg + kStandardOffset, wParam, lParam);
+		return ::DefWindowProcA(hwnd, Standard(msg), wParam, lParam);
 	switch (msg) {
 	case SCI_STYLESETHOTSPOT:
 		return SetHotspotWish(hwnd, state, wParam, lParam);
@@ -315,9 +298,9 @@ LRESULT OnStandardMessage(HWND hwnd, EditorState &state, UINT msg, WPARAM wParam
 		if (static_cast<UINT>(lParam) > kStandardOffset)
 			lParam -= kStandardOffset;
 		break;
-	case SCI_SETCARETPOLICY:
-	case SCI_SETWRAPVISUALFLAGS:
-		return ::DefWindowProcA(hwnd, msg + kStandardOffset, wParam, lParam);
+	case VM_SETCARETPOLICY:
+	case VM_SETWRAPVISUALFLAGS:
+		return ::DefWindowProcA(hwnd, Standard(msg), wParam, lParam);
 	case SCI_SETCODEPAGE:
 		return Sci(hwnd, msg, ComponentCodePage(wParam), lParam);
 	case SCI_STYLERESETDEFAULT: {
@@ -344,9 +327,9 @@ LRESULT OnStandardMessage(HWND hwnd, EditorState &state, UINT msg, WPARAM wParam
 
 LRESULT OnLexerMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 	if (IsLeftOut(msg))
-		return ::DefWindowProcA(hwnd, msg + kLexerOffset, wParam, lParam);
+		return ::DefWindowProcA(hwnd, Lexer(msg), wParam, lParam);
 	switch (msg) {
-	case SCI_SETLEXER:
+	case PublishedLexer(VM_SETLEXER):
 		SelectLexer(hwnd, wParam);
 		return 0;
 	case SCI_GETLEXER:
@@ -354,7 +337,7 @@ LRESULT OnLexerMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 	case SCI_SETKEYWORDS:
 		return Sci(hwnd, msg, wParam, lParam);
 	}
-	return ::DefWindowProcA(hwnd, msg + kLexerOffset, wParam, lParam);
+	return ::DefWindowProcA(hwnd, Lexer(msg), wParam, lParam);
 }
 
 }  // namespace
@@ -363,32 +346,34 @@ void SetScintillaWindowProc(WNDPROC proc) {
 	g_scintillaProc = proc;
 }
 
-LRESULT CALLBACK EditorWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+namespace {
+
+LRESULT OnEditorMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 	EditorState *state = StateOf(hwnd);
 	if (!state) {
 		if (msg == WM_CREATE)
 			return OnCreate(hwnd, wParam, lParam);
 		return Sci(hwnd, msg, wParam, lParam);
 	}
-	if (msg >= 6001 && msg <= 6015 && msg != 6003)
+	if (IsOwn(msg))
 		return OnOwnMessage(hwnd, *state, msg, wParam, lParam);
-	if (msg >= 2000 && msg < 3000) {
+	if (IsPublishedStandard(msg)) {
 		// Published numbers are not answered, but for the two the host sends that way.
-		if (msg == SCI_SETCARETPOLICY) {
+		if (msg == VM_SETCARETPOLICY) {
 			// The old combined form: one policy for both directions.
 			Sci(hwnd, SCI_SETXCARETPOLICY, wParam, lParam);
 			return Sci(hwnd, SCI_SETYCARETPOLICY, wParam, lParam);
 		}
-		if (msg == SCI_SETWRAPVISUALFLAGS)
+		if (msg == VM_SETWRAPVISUALFLAGS)
 			return Sci(hwnd, msg, wParam, lParam);
 		return ::DefWindowProcA(hwnd, msg, wParam, lParam);
 	}
-	if (msg >= 4000 && msg < 5000)
+	if (IsPublishedLexer(msg))
 		return ::DefWindowProcA(hwnd, msg, wParam, lParam);
-	if (msg >= 2000 + kStandardOffset && msg < 3000 + kStandardOffset)
-		return OnStandardMessage(hwnd, *state, msg - kStandardOffset, wParam, lParam);
-	if (msg >= 4000 + kLexerOffset && msg < 5000 + kLexerOffset)
-		return OnLexerMessage(hwnd, msg - kLexerOffset, wParam, lParam);
+	if (IsStandard(msg))
+		return OnStandardMessage(hwnd, *state, PublishedStandard(msg), wParam, lParam);
+	if (IsLexer(msg))
+		return OnLexerMessage(hwnd, PublishedLexer(msg), wParam, lParam);
 	switch (msg) {
 	case WM_MOUSEMOVE:
 		return OnMouseMove(hwnd, *state, wParam, lParam);
@@ -423,4 +408,11 @@ LRESULT CALLBACK EditorWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
 	}
 	}
 	return Sci(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
+LRESULT CALLBACK EditorWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+	// A create that threw leaves no window behind.
+	return StopExceptions(LRESULT{msg == WM_CREATE ? -1 : 0}, [&] { return OnEditorMessage(hwnd, msg, wParam, lParam); });
 }

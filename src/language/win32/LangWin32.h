@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "language/MessageBoxText.h"
+
 // The main window's parts that the language side uses. Part of the frame fills it:
 // window once the main window exists, afterMenuInstalled to refresh the toolbar
 // states, the status texts and the title after a new menu bar is attached.
@@ -16,7 +18,7 @@ struct TLanguageHost {
 
 TLanguageHost& LanguageHost();
 
-// Shows templateText with its "%s" replaced by argument; kind 0-5 as in TMessageKind.
+// Shows templateText with its "%s" replaced by argument; kind is a TMessageKind.
 // The owner is the window with the keyboard focus, else the main window.
 // Returns the button pressed (IDOK, IDYES, IDNO, IDCANCEL).
 int ShowMessageBox(int kind, const std::string& templateText, const std::string& argument = "");

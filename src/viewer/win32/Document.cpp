@@ -9,24 +9,21 @@
 #include <memory>
 #include <new>
 
-#include "app/win32/App.h"
+#include "common/FileLayer.h"
+#include "common/PathOps.h"
+#include "common/win32/GenHelperWin.h"
+#include "language/TextIds.h"
 #include "language/win32/LangWin32.h"
 #include "viewer/DocumentDecode.h"
 #include "viewer/win32/DecodeWin32.h"
 #include "viewer/win32/Viewer.h"
+#include "viewer/win32/ViewerListener.h"
 
 namespace {
 
-CurrentDocumentState g_document;
-TCurrentFileINFO g_fileInfo;
-
-enum : int {
-	kTextProgramName = 10001,
-	kTextEmptyDocument = 10003,
-	kTextOpening = 10007,
-	kTextOpenError = 10009,
-	kTextNotFound = 10025,
-};
+// The owner's, bound by BindDocumentOwner.
+CurrentDocumentState *g_document;
+TCurrentFileINFO *g_fileInfo;
 
 // Copies text into a path buffer; refuses (false) rather than cutting a path that does
 // not fit, so a long name can never turn into another file's name.
@@ -111,15 +108,6 @@ bool ResolveName(const char *name, char *out) {
 	return CopyPath(out, work);
 }
 
-bool PathExists(const char *path) {
-	return ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
-}
-
-bool IsFolder(const char *path) {
-	const DWORD a = ::GetFileAttributesA(path);
-	return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 std::string DisplayNameOf(const char *path) {
 	SHFILEINFOA info{};
 	if (::SHGetFileInfoA(path, 0, &info, sizeof(info), SHGFI_DISPLAYNAME) && info.szDisplayName[0])
@@ -180,23 +168,25 @@ std::string FolderOf(const char *path) {
 	return slash == std::string::npos ? std::string() : s.substr(0, slash);
 }
 
-void ShowStatusOpening(const std::string &) {
-	// The status bar shows "Opening ..." here once it exists.
-}
-
 }  // namespace
 
+void SetDocumentModified(bool modified) {
+	g_document->modified = modified;
+	if (TViewerListener *l = ViewerListener())
+		l->OnModifiedChanged(modified);
+}
+
+void BindDocumentOwner(CurrentDocumentState &document, TCurrentFileINFO &fileInfo) {
+	g_document = &document;
+	g_fileInfo = &fileInfo;
+}
+
 CurrentDocumentState &DocumentState() {
-	return g_document;
+	return *g_document;
 }
 
 TCurrentFileINFO &CurrentFileInfo() {
-	return g_fileInfo;
-}
-
-std::string FileNamePart(const std::string &path) {
-	const size_t slash = path.find_last_of('\\');
-	return slash == std::string::npos ? path : path.substr(slash + 1);
+	return *g_fileInfo;
 }
 
 bool ResolveExistingFile(const char *name, char *resolved) {
@@ -205,24 +195,26 @@ bool ResolveExistingFile(const char *name, char *resolved) {
 		return false;
 	if (resolved)
 		std::memcpy(resolved, path, kPathBufferSize);
-	return PathExists(path);
+	return FileExists(path);
 }
 
 void RefreshDocumentTitle() {
-	const bool changed = g_document.modified || g_document.encoding != g_document.encodingAtLoad;
-	UpdateWindowTitle(g_document.readOnly, changed, g_document.path);
+	const bool changed = g_document->modified || g_document->encoding != g_document->encodingAtLoad;
+	if (TViewerListener *l = ViewerListener())
+		l->OnTitleChanged(g_document->readOnly, changed, g_document->path);
 }
 
 bool OpenEmptyDocument() {
-	g_document.path[0] = '\0';
+	g_document->path[0] = '\0';
 	SetViewerText(Viewer().viewer, nullptr, 0);
-	AppApplySchemeForDocument(true);
+	if (TViewerListener *l = ViewerListener())
+		l->OnSchemeForDocument(true);
 	SendViewer(VM_SETMARGINWIDTHN, 0, 0);
-	g_document.modified = false;
-	g_document.readOnly = false;
-	g_document.lineEndMode = 0;
+	g_document->modified = false;
+	g_document->readOnly = false;
+	g_document->lineEndMode = 0;
 	SendViewer(VM_SETEOLMODE, 0);
-	g_document.encoding = g_document.encodingAtLoad = 0;
+	g_document->encoding = g_document->encodingAtLoad = 0;
 	SetViewerCodePage(::GetACP());
 	SetViewerText(Viewer().viewer, nullptr, 0);
 	RefreshDocumentTitle();
@@ -232,60 +224,67 @@ bool OpenEmptyDocument() {
 bool OpenDocument(const char *name, bool skipExistenceCheck) {
 	char chosen[kPathBufferSize] = {};
 	if (!name || !name[0]) {
-		const char *start = IsFolder(g_document.lastFolder) ? g_document.lastFolder : AppPaths().programFolder;
-		if (!AppShowOpenDialog(AppMainWindow(), start, chosen))
+		const char *start =
+			IsFolder(g_document->lastFolder) ? g_document->lastFolder : g_SettingsPlatform.ProgramFolder.c_str();
+		TViewerListener *l = ViewerListener();
+		if (!l || !l->OnOpenRequest(start, chosen))
 			return false;
 		name = chosen;
 	}
 	char path[kPathBufferSize];
 	const bool resolved = ResolveName(name, path);
-	if (!resolved || (!skipExistenceCheck && !PathExists(path))) {
-		ShowMessageBox(5, kTextNotFound, FileNamePart(resolved ? path : name));
+	if (!resolved || (!skipExistenceCheck && !FileExists(path))) {
+		ShowMessageBox(kMsgPlain, kTextNotFoundOrUnicode, FileNamePart(resolved ? path : name));
 		return false;
 	}
 
 	::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
 	const std::string display = DisplayNameOf(path);
-	ShowStatusOpening(display);
+	if (TViewerListener *l = ViewerListener())
+		l->OnOpening(display.c_str());
 	int32_t encoding = 0, lineEnd = 0;
 	bool fellBack = false;
 	const bool ok = ReadDocumentFile(path, encoding, lineEnd, fellBack);
 	const DWORD attributes = ::GetFileAttributesA(path);
-	g_document.readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+	g_document->readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
 	::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
 
 	if (ok) {
-		CopyPath(g_fileInfo.displayName, display.c_str());
-		CopyPath(g_fileInfo.fullPath, path);
-		CopyPath(g_document.lastFolder, FolderOf(path).c_str());
-		AppGatherFileFacts();
+		CopyPath(g_fileInfo->displayName, display.c_str());
+		CopyPath(g_fileInfo->fullPath, path);
+		CopyPath(g_document->lastFolder, FolderOf(path).c_str());
+		if (TViewerListener *l = ViewerListener())
+			l->OnFileFactsDue();
 
-		CopyPath(g_document.path, path);
-		AppApplySchemeForDocument(false);
+		CopyPath(g_document->path, path);
+		if (TViewerListener *l = ViewerListener())
+			l->OnSchemeForDocument(false);
 		SendViewer(VM_SETMARGINWIDTHN, 0, 0);
-		g_document.encoding = encoding;
-		g_document.encodingAtLoad = encoding;
-		g_document.modified = false;
-		g_document.lineEndMode = lineEnd;
+		g_document->encoding = encoding;
+		g_document->encodingAtLoad = encoding;
+		g_document->modified = false;
+		g_document->lineEndMode = lineEnd;
 		SendViewer(VM_SETEOLMODE, lineEnd);
-		AppRememberRecentFile(path);
+		if (TViewerListener *l = ViewerListener())
+			l->OnFileShown(path);
 		RefreshDocumentTitle();
 	} else {
-		ShowMessageBox(1, kTextOpenError, path);
+		ShowMessageBox(kMsgWarning, kTextOpenError, path);
 	}
-	AppRequestLayout();
+	if (TViewerListener *l = ViewerListener())
+		l->OnLayoutDue();
 	return ok;
 }
 
 void ReloadDocument() {
-	if (!g_document.path[0])
+	if (!g_document->path[0])
 		return;
 	const LRESULT start = SendViewer(VM_GETSELECTIONSTART);
 	const LRESULT end = SendViewer(VM_GETSELECTIONEND);
 	const LRESULT firstLine = SendViewer(VM_GETFIRSTVISIBLELINE);
 	const bool rectangular = SendViewer(VM_SELECTIONISRECTANGLE) != 0;
 	char path[kPathBufferSize];
-	std::memcpy(path, g_document.path, kPathBufferSize);
+	std::memcpy(path, g_document->path, kPathBufferSize);
 	if (!OpenDocument(path, true))
 		return;
 	if (rectangular)

@@ -38,6 +38,8 @@ struct TCurrentFileINFO {
 	char typeName[80] = {};
 };
 
+// Both live with the document's owner, which binds them before the first document.
+void BindDocumentOwner(CurrentDocumentState &document, TCurrentFileINFO &fileInfo);
 CurrentDocumentState &DocumentState();
 TCurrentFileINFO &CurrentFileInfo();
 
@@ -50,8 +52,8 @@ bool OpenEmptyDocument();
 bool ResolveExistingFile(const char *name, char *resolved = nullptr);
 // Reads the shown file again, keeping the view position and the selection.
 void ReloadDocument();
-// The title of the main window from the document's state.
+// The title of the main window from the document's state, through the listener.
 void RefreshDocumentTitle();
+// The save point's report: sets the modified flag and tells the listener.
+void SetDocumentModified(bool modified);
 
-// The part of a path after its last backslash.
-std::string FileNamePart(const std::string &path);

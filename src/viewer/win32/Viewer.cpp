@@ -5,14 +5,19 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/win32/App.h"
+#include "settings/Settings.h"
 #include "viewer/ViewerFilter.h"
+#include "viewer/win32/Document.h"
+#include "viewer/win32/Links.h"
+#include "viewer/win32/ViewerListener.h"
 
 #include "Scintilla.h"
 
 namespace {
 
-TViewerState g_viewer;
+// The owner's, bound by BindViewerOwner.
+TViewerState *g_viewer;
+TViewerListener *g_listener;
 
 // The component's direct entry for queries made once per line: a window message per
 // line costs tens of microseconds under some platforms, which adds up to seconds for
@@ -21,7 +26,6 @@ using TDirectFunction = LRESULT(__cdecl *)(void *, unsigned, WPARAM, LPARAM);
 TDirectFunction g_direct;
 void *g_directPointer;
 
-enum : unsigned { kSciGetLineCount = 2154, kSciLineLength = 2350 };
 
 LRESULT Direct(unsigned msg, WPARAM wParam = 0, LPARAM lParam = 0) {
 	return g_direct ? g_direct(g_directPointer, msg, wParam, lParam) : 0;
@@ -34,75 +38,86 @@ void FlashPause() {
 }
 
 void RepaintViewer() {
-	::UpdateWindow(g_viewer.viewer);
-	::RedrawWindow(g_viewer.viewer, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+	::UpdateWindow(g_viewer->viewer);
+	::RedrawWindow(g_viewer->viewer, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
 int SelectionStart() { return static_cast<int>(SendViewer(VM_GETSELECTIONSTART)); }
 int SelectionEnd() { return static_cast<int>(SendViewer(VM_GETSELECTIONEND)); }
 
 void OnUpdateUi() {
-	const TLiveSettings &s = LiveSettings();
+	const TSettings &s = g_Settings;
 	if (s.EnableURLDetection && !s.DirectScrolling) {
 		const int pos = static_cast<int>(SendViewer(VM_GETCURRENTPOS));
 		const int style = static_cast<int>(SendViewer(VM_GETSTYLEAT, pos));
 		SendViewer(VM_SETCARETWIDTH, (style == 1 || style == 2) ? 0 : 1);
 	}
 	SendViewer(VM_SETBOXSELECTMODE, s.BoxSelection ? 1 : 0);
-	AppRefreshBars();
+	if (g_listener)
+		g_listener->OnViewChanged();
 }
 
 void OnMouseButtonUp(const SCNotification &n) {
-	g_viewer.storedAnchor = static_cast<int>(SendViewer(VM_GETANCHOR));
-	if (LiveSettings().CopyOnSelect) {
+	g_viewer->storedAnchor = static_cast<int>(SendViewer(VM_GETANCHOR));
+	if (g_Settings.CopyOnSelect) {
 		const int s = SelectionStart(), e = SelectionEnd();
 		if (e - s >= 1) {
 			SendViewer(VM_COPY);
 			CopyOnSelectFlash(s, e, static_cast<int>(n.position));
 		}
 	} else {
-		g_viewer.storedBoxEdge = static_cast<int>(SendViewer(VM_GETBOXSELECTENDX));
+		g_viewer->storedBoxEdge = static_cast<int>(SendViewer(VM_GETBOXSELECTENDX));
 	}
 }
 
 void OnKeyUpNoShift() {
-	if (!LiveSettings().CopyOnSelect)
+	if (!g_Settings.CopyOnSelect)
 		return;
 	const int p = static_cast<int>(SendViewer(VM_GETCURRENTPOS));
 	const int s = SelectionStart(), e = SelectionEnd();
 	if (e - s >= 1) {
 		SendViewer(VM_COPY);
 		CopyOnSelectFlash(s, e, p);
-		AppApplySchemeAgain();
+		if (g_listener)
+			g_listener->OnSchemeAgain();
 	}
 }
 
 }  // namespace
 
+void BindViewerOwner(TViewerState &state, TViewerListener *listener) {
+	g_viewer = &state;
+	g_listener = listener;
+}
+
+TViewerListener *ViewerListener() {
+	return g_listener;
+}
+
 TViewerState &Viewer() {
-	return g_viewer;
+	return *g_viewer;
 }
 
 LRESULT SendViewer(UINT msg, WPARAM wParam, LPARAM lParam) {
-	return ::SendMessageA(g_viewer.viewer, msg, wParam, lParam);
+	return ::SendMessageA(g_viewer->viewer, msg, wParam, lParam);
 }
 
 HWND CreateViewer(HWND parent) {
-	g_viewer.viewer = ::CreateWindowExA(WS_EX_CLIENTEDGE, "TNFO_Or_DIEClass", "",
+	g_viewer->viewer = ::CreateWindowExA(WS_EX_CLIENTEDGE, kViewerClassName, "",
 		WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL,
 		0, 0, 400, 260, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kViewerControlId)),
-		AppInstance(), nullptr);
+		reinterpret_cast<HINSTANCE>(::GetWindowLongPtrA(parent, GWLP_HINSTANCE)), nullptr);
 	SendViewer(VM_SETCODEPAGE, ::GetACP());
 	SendViewer(VM_SETEOLMODE, 0);
 	SendViewer(VM_SETMODEVENTMASK, 3);
 	SendViewer(VM_USEPOPUP, 0);
 	g_direct = reinterpret_cast<TDirectFunction>(SendViewer(VM_GETDIRECTFUNCTION));
 	g_directPointer = reinterpret_cast<void *>(SendViewer(VM_GETDIRECTPOINTER));
-	return g_viewer.viewer;
+	return g_viewer->viewer;
 }
 
 void ApplyViewerCreationSettings() {
-	const TLiveSettings &s = LiveSettings();
+	const TSettings &s = g_Settings;
 	SendViewer(VM_SETWRAPMODE, s.WrapON ? s.WrapMode : 0);
 	SendViewer(VM_SETWRAPSTARTINDENT, 0);
 	SendViewer(VM_SETWRAPVISUALFLAGS, 0);
@@ -138,7 +153,7 @@ void ReplaceViewerText(HWND viewer, size_t length, Filter filter) {
 	send(VM_CHOOSECARETX);
 	send(VM_SETMARGINLEFT, 0, 5);
 	send(VM_SETREADONLY, 1);
-	if (viewer == g_viewer.viewer)
+	if (viewer == g_viewer->viewer)
 		UpdateLongestLine();
 }
 
@@ -168,20 +183,20 @@ void SetViewerTextInPlace(HWND viewer, char *bytes, size_t length, size_t capaci
 }
 
 void UpdateLongestLine() {
-	const int lines = static_cast<int>(Direct(kSciGetLineCount));
+	const int lines = static_cast<int>(Direct(viewer_protocol::PublishedStandard(VM_GETLINECOUNT)));
 	int longest = 0;
 	for (int line = 0; line <= lines; ++line)
-		longest = std::max(longest, static_cast<int>(Direct(kSciLineLength, line)));
-	g_viewer.longestLine = longest;
+		longest = std::max(longest, static_cast<int>(Direct(viewer_protocol::PublishedStandard(VM_LINELENGTH), line)));
+	g_viewer->longestLine = longest;
 	SendViewer(VM_SETSCROLLWIDTH, 8 * longest);
 	UpdateHScrollBar();
 }
 
 void UpdateHScrollBar() {
 	RECT rc{};
-	::GetClientRect(g_viewer.viewer, &rc);
-	const int columns = g_viewer.longestLine >= 1 ? (rc.right - rc.left) / 8 : 0;
-	SendViewer(VM_SETHSCROLLBAR, columns < g_viewer.longestLine ? 1 : 0);
+	::GetClientRect(g_viewer->viewer, &rc);
+	const int columns = g_viewer->longestLine >= 1 ? (rc.right - rc.left) / 8 : 0;
+	SendViewer(VM_SETHSCROLLBAR, columns < g_viewer->longestLine ? 1 : 0);
 }
 
 void CopyOnSelectFlash(int start, int end, int position) {
@@ -201,17 +216,17 @@ void HandleViewerNotify(const NMHDR *header) {
 	const SCNotification &n = *reinterpret_cast<const SCNotification *>(header);
 	switch (header->code) {
 	case VN_SAVEPOINTREACHED:
-		AppSetModified(false);
+		SetDocumentModified(false);
 		break;
 	case VN_SAVEPOINTLEFT:
-		AppSetModified(true);
+		SetDocumentModified(true);
 		break;
 	case VN_UPDATEUI:
 		OnUpdateUi();
 		break;
 	case VN_HOTSPOTCLICK:
-		if (LiveSettings().EnableURLDetection)
-			AppActivateHotspot(static_cast<int>(n.position));
+		if (g_Settings.EnableURLDetection)
+			ActivateHotspot(static_cast<int>(n.position));
 		break;
 	case VN_MOUSEBUTTONUP:
 		OnMouseButtonUp(n);
@@ -233,7 +248,7 @@ void ViewerCopyAll() {
 void ViewerSelectAll() {
 	const LRESULT first = SendViewer(VM_GETFIRSTVISIBLELINE);
 	SendViewer(VM_SELECTALL);
-	if (LiveSettings().CopyOnSelect) {
+	if (g_Settings.CopyOnSelect) {
 		const LRESULT p = SendViewer(VM_GETCURRENTPOS);
 		for (int pass = 0; pass < 2; ++pass) {
 			FlashPause();
@@ -250,7 +265,7 @@ void ViewerSelectAll() {
 }
 
 void ViewerSetWrap(bool on) {
-	SendViewer(VM_SETWRAPMODE, on ? LiveSettings().WrapMode : 0);
+	SendViewer(VM_SETWRAPMODE, on ? g_Settings.WrapMode : 0);
 }
 
 void ViewerSetBoxSelect(bool on) {

@@ -3,7 +3,8 @@
 #include <windows.h>
 #include <cstddef>
 
-#include "viewer/win32/ViewerMessages.h"
+#include "component/ViewerProtocol.h"
+#include "viewer/win32/ViewerListener.h"
 
 struct TViewerState {
 	HWND viewer = nullptr;
@@ -12,6 +13,9 @@ struct TViewerState {
 	int storedBoxEdge = 0; // box far edge at the last mouse release (copy-on-select off)
 };
 
+// The state lives with the viewer's owner, which binds it and its listener before
+// the viewer is created.
+void BindViewerOwner(TViewerState &state, TViewerListener *listener);
 TViewerState &Viewer();
 LRESULT SendViewer(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
 

@@ -1,0 +1,31 @@
+// The toolbar inside its rebar, the status bar and the notification-area icon.
+#pragma once
+#include <windows.h>
+#include <commctrl.h>
+
+struct TMainBars {
+	HWND toolbar = nullptr;    // 64257, inside the rebar
+	HWND rebar = nullptr;      // 64258
+	HWND statusBar = nullptr;  // 64256
+	int rebarHeight = 0;
+	int rebarGap = 0;          // 0 under visual styles, 2 otherwise
+};
+
+// False while the program has no bars; the commands that only they serve are greyed.
+bool BarsAvailable();
+
+void CreateBars(HWND mainWindow, TMainBars &bars);
+void UpdateToolbarState();
+void UpdateStatusTexts();
+void LayoutStatusParts();
+// The status bar's "Opening ..." text (text 10007) while a file is read.
+void ShowStatusOpening(const char *displayName);
+void CheckToolbarButton(int command, bool checked);
+void EnableToolbarButton(int command, bool enabled);
+void ShowToolbarCustomizeDialog();
+LRESULT HandleToolbarNotify(const NMHDR *header);
+LRESULT HandleStatusBarNotify(const NMHDR *header);
+LRESULT HandleToolbarTipRequest(const NMHDR *header);
+LRESULT HandleTrayCallback(HWND mainWindow, LPARAM mouseMessage);
+void HideToTrayOnMinimize(HWND mainWindow);
+void RemoveTrayIcon(HWND mainWindow);
