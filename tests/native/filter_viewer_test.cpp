@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -84,3 +86,71 @@ TEST(FilterViewerText, ZeroBytesInsideTheTextBecomeSpaces) {
 }
 
 }  // namespace
+
+namespace {
+
+struct TCollect : TViewerTextSink {
+    std::string text;
+    size_t calls = 0;
+    size_t refuseAt = SIZE_MAX;  // the call that is refused
+    bool AddData(const char *data, size_t length) override {
+        if (calls++ == refuseAt) return false;
+        text.append(data, length);
+        return true;
+    }
+};
+
+std::string FilterInPieces(const std::string &in, const std::vector<size_t> &cuts) {
+    TCollect sink;
+    TViewerFilterStream stream(sink);
+    size_t at = 0;
+    for (size_t cut : cuts) {
+        EXPECT_TRUE(stream.Put(in.data() + at, cut - at));
+        at = cut;
+    }
+    EXPECT_TRUE(stream.Put(in.data() + at, in.size() - at));
+    EXPECT_TRUE(stream.Finish());
+    return sink.text;
+}
+
+}  // namespace
+
+// Every way of cutting the text into two or three pieces gives the bytes of one whole pass; the line-end
+// bytes are what a cut can split, so the texts are made of them.
+TEST(ViewerFilterStream, EveryCutGivesTheWholeText) {
+    const std::string texts[] = {"a\r\r\r\nb\n\n\rc\r\r", "\r\r\n\r\n\n\r\r\r\r", "x\r", "\r", "\n\r\r\x0F\r\n",
+                                 "ab\0\r\r\xFF\n"s};
+    for (const std::string &in : texts) {
+        const std::string whole = Filter(in);
+        for (size_t i = 0; i <= in.size(); ++i) {
+            EXPECT_EQ(FilterInPieces(in, {i}), whole) << testing::PrintToString(in) << " cut " << i;
+            for (size_t j = i; j <= in.size(); ++j)
+                EXPECT_EQ(FilterInPieces(in, {i, j}), whole) << testing::PrintToString(in) << " cuts " << i << " " << j;
+        }
+    }
+}
+
+TEST(ViewerFilterStream, OneByteAtATimeOverLongRuns) {
+    std::string in;
+    for (size_t k = 1; k <= 600; k += 37) in += std::string(k, '\r') + (k % 2 ? "\n" : "z");
+    std::vector<size_t> cuts;
+    for (size_t i = 1; i < in.size(); ++i) cuts.push_back(i);
+    EXPECT_EQ(FilterInPieces(in, cuts), Filter(in));
+}
+
+TEST(ViewerFilterStream, NothingInGivesNothingAndARefusalSticks) {
+    TCollect empty;
+    TViewerFilterStream none(empty);
+    EXPECT_TRUE(none.Put("", 0));
+    EXPECT_TRUE(none.Finish());
+    EXPECT_EQ(empty.text, "");
+    EXPECT_EQ(empty.calls, 0u);
+
+    TCollect refusing;
+    refusing.refuseAt = 0;
+    TViewerFilterStream stream(refusing);
+    EXPECT_FALSE(stream.Put("ab", 2));
+    EXPECT_FALSE(stream.Put("cd", 2));
+    EXPECT_FALSE(stream.Finish());
+    EXPECT_EQ(refusing.calls, 1u);
+}
