@@ -71,10 +71,16 @@ if(QL_WIN_BUILD_DIR)
     if(name STREQUAL "font_test")
       set(args ${QL_WIN_BUILD_DIR}/generated/Terminal.fon ${QL_WIN_BUILD_DIR}/generated/LucidaConsole.fon)
     elseif(name MATCHES "^loader")
-      set(args ${QL_WIN_BUILD_DIR}/QLComponent.dll)
+      set(args ${QL_WIN_BUILD_DIR}/QLComponent.dll ${QL_WIN_BUILD_DIR}/tests/ProbeLibrary.dll)
     endif()
     add_test(NAME wine_${name} COMMAND ${QL_WINE_RUN} ${QL_WIN_BUILD_DIR}/tests/${name}.exe ${args})
     set_tests_properties(wine_${name} PROPERTIES LABELS wine RESOURCE_LOCK wine_display TIMEOUT 120)
+    if(name MATCHES "^loader")
+      # Windows takes a library beside the program before the system's own; Wine only
+      # when told to, and the loader test plants copies under these names.
+      set_tests_properties(wine_${name} PROPERTIES ENVIRONMENT
+        "WINEDLLOVERRIDES=mscoree,mshtml=\\;dciman32,msimg32,comctl32,oleaut32,ole32,imm32,gdi32,msacm32,mscms=n,b")
+    endif()
   endforeach()
   include(${CMAKE_SOURCE_DIR}/tests/wine/e2e_cases.cmake)
   foreach(case settings_round_trip scheme_colours face_fonts two_files first_missing shortcut_target)
