@@ -129,7 +129,7 @@ TUtf16Outcome DecodeUtf16(Byte *b, size_t n, TUnicodeDecision unicode, TDecodePl
 
 // Valid UTF-8 is shown as UTF-8 when its byte count before the first zero differs from its UTF-16
 // length, that is when it holds a multi-byte sequence or a zero byte, or when it follows a signature.
-bool IsShownAsUtf8(const Byte *t, size_t m, bool signature) {
+bool IsShownAsUtf8Text(const Byte *t, size_t m, bool signature) {
     if (signature) return true;
     size_t a = 0;
     for (size_t i = 0; i < m && t[i] != 0;) {
@@ -292,6 +292,10 @@ size_t TPortableDecodePlatform::ConvertUtf16(uint32_t codePage, const char *unit
     return count;
 }
 
+bool HasUtf8Signature(const char *data, size_t n) { return HasUtf8Signature(Bytes(data), n); }
+
+bool IsShownAsUtf8(const char *text, size_t m, bool signature) { return IsShownAsUtf8Text(Bytes(text), m, signature); }
+
 size_t CountUtf16Units(const char *data, size_t n, size_t start) {
     // A unit is zero in either byte order alike, so the count needs no swapped copy.
     const Byte *b = Bytes(data);
@@ -333,7 +337,7 @@ bool DecodeDocument(char *buffer, size_t bufferSize, size_t n, TDecodePlatform &
     TDecodedDocument result;
     if (IsValidUtf8(buffer, n)) {
         const size_t skip = utf8Signature ? 3 : 0;
-        if (IsShownAsUtf8(b + skip, n - skip, utf8Signature)) {
+        if (IsShownAsUtf8Text(b + skip, n - skip, utf8Signature)) {
             result.encoding = utf8Signature ? kEncodingUtf8Signature : kEncodingUtf8;
             result.text = buffer + skip;
             result.length = n - skip;
