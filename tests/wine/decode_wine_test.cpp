@@ -1,0 +1,201 @@
+// Decoding with the system's own statistical UTF-16 test (IsTextUnicode) and conversions: a little-endian
+// file with its signature and a zero unit, random binary data, and every file of the corpus (also widened
+// to UTF-16) through both the whole-file path and the chunked one, which must agree.
+// Usage: decode_wine_test.exe <corpus folder>
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "viewer/ChunkedLoad.h"
+#include "viewer/DocumentDecode.h"
+#include "viewer/ViewerFilter.h"
+#include "viewer/win32/DecodeWin32.h"
+
+namespace {
+
+int gPassed = 0;
+int gFailed = 0;
+
+void Check(bool ok, const std::string &what) {
+  std::printf("%s: %s\n", ok ? "PASS" : "FAIL", what.c_str());
+  ++(ok ? gPassed : gFailed);
+}
+
+struct TShown {
+  bool ok = false;
+  int32_t encoding = -1;
+  uint32_t codePage = 0;
+  int32_t lineEnd = -1;
+  std::string text;  // filtered, as the viewer gets it
+  size_t decoded = 0;  // bytes before filtering (whole-file path only)
+  bool operator==(const TShown &o) const {
+    return ok == o.ok && encoding == o.encoding && codePage == o.codePage && lineEnd == o.lineEnd && text == o.text;
+  }
+};
+
+TShown Whole(const std::string &file) {
+  TWin32DecodePlatform platform;
+  std::vector<char> buffer(ReadBufferSize(file.size()), '\0');
+  std::memcpy(buffer.data(), file.data(), file.size());
+  TDecodedDocument doc;
+  TShown r;
+  r.ok = DecodeDocument(buffer.data(), buffer.size(), file.size(), platform, &doc);
+  r.encoding = doc.encoding;
+  r.codePage = doc.codePage;
+  r.lineEnd = doc.lineEndMode;
+  r.text = FilterViewerText(doc.text, doc.length);
+  r.decoded = doc.length;
+  return r;
+}
+
+struct TReader : TChunkReader {
+  const std::string &file;
+  explicit TReader(const std::string &f) : file(f) {}
+  bool Read(uint64_t offset, char *out, size_t size, size_t *got) override {
+    if (offset > file.size()) return false;
+    *got = std::min<size_t>(size, file.size() - offset);
+    std::memcpy(out, file.data() + offset, *got);
+    return true;
+  }
+};
+
+struct TSink : TViewerTextSink {
+  std::string text;
+  bool AddData(const char *data, size_t length) override {
+    text.append(data, length);
+    return true;
+  }
+};
+
+TShown Chunked(const std::string &file, size_t chunk) {
+  TWin32DecodePlatform platform;
+  TChunkedLoadPlan plan;
+  TShown r;
+  if (!PlanChunkedLoad(file.data(), file.size(), platform, &plan)) return r;
+  TReader reader(file);
+  TSink sink;
+  r.ok = FeedChunkedLoad(plan, reader, platform, sink, chunk, &r.lineEnd);
+  r.encoding = plan.encoding;
+  r.codePage = plan.codePage;
+  r.text = sink.text;
+  return r;
+}
+
+std::string Widened(const std::string &bytes, bool bigEndian, bool signature) {
+  std::string out;
+  if (signature) out += bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char c : bytes) {
+    if (bigEndian) out += '\0';
+    out += c;
+    if (!bigEndian) out += '\0';
+  }
+  return out;
+}
+
+uint32_t FlagsOf(const std::string &file) {
+  INT flags = IS_TEXT_UNICODE_UNICODE_MASK | IS_TEXT_UNICODE_REVERSE_MASK | IS_TEXT_UNICODE_NOT_UNICODE_MASK |
+              IS_TEXT_UNICODE_NOT_ASCII_MASK;
+  IsTextUnicode(file.data(), static_cast<int>(file.size()), &flags);
+  return static_cast<uint32_t>(flags);
+}
+
+void CheckZeroUnitLittleEndianFile() {
+  const std::string file("\xFF\xFE" "N\0F\0O\0\x88\x25\r\0\n\0" "\0\0" "t\0a\0i\0l\0", 22);
+  char flags[64];
+  std::snprintf(flags, sizeof flags, " (IsTextUnicode flags 0x%04x)", FlagsOf(file));
+  const TShown whole = Whole(file);
+  Check(whole.ok && whole.encoding == kEncodingUtf16 + kEncodingSignatureFlag,
+        std::string("the FF FE file with a zero unit is little-endian UTF-16 with signature") + flags);
+  Check(whole.text == "NFO\xE2\x96\x88\r\n\r\n", "it shows the text before the zero unit");
+  Check(Chunked(file, 3) == whole, "the chunked path shows the same");
+}
+
+// Random bytes: whatever the test takes them for, the text shown is no silent fraction of them.
+void CheckRandomBinaryData() {
+  std::string file(1 << 20, '\0');
+  uint32_t state = 20261218;
+  for (char &c : file) {
+    state = state * 1664525u + 1013904223u;
+    c = static_cast<char>(state >> 24);
+  }
+  if (static_cast<unsigned char>(file[0]) == 0xFF || static_cast<unsigned char>(file[0]) == 0xFE) file[0] = 'x';
+  const TShown whole = Whole(file);
+  // Shown whole as 8-bit text, or as UTF-16 whose units stand for at least half of the file.
+  auto notAFraction = [&file](const TShown &shown) {
+    if (shown.encoding == kEncodingAnsi || shown.encoding == kEncodingUtf8) return shown.decoded == file.size();
+    return 2 * CountUtf16Units(file.data(), file.size(), 0) >= file.size() / 2;
+  };
+  char what[160];
+  std::snprintf(what, sizeof what,
+                "1 MB of random bytes (IsTextUnicode flags 0x%04x) show as encoding %d in %u bytes, not a fraction",
+                FlagsOf(file), static_cast<int>(whole.encoding), static_cast<unsigned>(whole.decoded));
+  Check(whole.ok && notAFraction(whole), what);
+  // The same bytes with a zero unit early on, which used to cut them to nothing.
+  file[8] = file[9] = '\0';
+  const TShown cut = Whole(file);
+  std::snprintf(what, sizeof what, "with a zero unit at byte 8 they show as encoding %d in %u bytes",
+                static_cast<int>(cut.encoding), static_cast<unsigned>(cut.decoded));
+  Check(cut.ok && notAFraction(cut), what);
+  Check(Chunked(file, 4096) == cut, "the chunked path decides random bytes alike");
+  // Bytes that look like UTF-16 text where the test looks (its start), with a zero unit at byte 1000:
+  // taken for UTF-16 they would show 500 characters of a megabyte.
+  for (size_t i = 0; i < 1000; i += 2) {
+    file[i] = static_cast<char>('a' + (i / 2) % 26);
+    file[i + 1] = '\0';
+  }
+  file[1000] = file[1001] = '\0';
+  const TShown head = Whole(file);
+  std::snprintf(what, sizeof what,
+                "UTF-16 text up to a zero unit at byte 1000, then random bytes (flags 0x%04x): encoding %d, %u bytes",
+                FlagsOf(file), static_cast<int>(head.encoding), static_cast<unsigned>(head.decoded));
+  Check(head.ok && head.encoding == kEncodingAnsi && head.decoded == file.size(), what);
+  Check(Chunked(file, 4096) == head, "the chunked path shows the same");
+}
+
+void CheckCorpus(const std::string &folder) {
+  std::ifstream index(folder + "\\INDEX.tsv");
+  std::string line;
+  std::getline(index, line);
+  int files = 0, agreeing = 0;
+  while (std::getline(index, line)) {
+    const std::string name = line.substr(0, line.find('\t'));
+    std::ifstream in(folder + "\\" + name, std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (file.empty()) {
+      Check(false, "corpus file " + name + " is read");
+      continue;
+    }
+    const std::string variants[] = {file, Widened(file, false, false), Widened(file, true, false),
+                                    Widened(file, false, true), Widened(file, true, true)};
+    for (const std::string &variant : variants) {
+      ++files;
+      const TShown whole = Whole(variant);
+      const bool same = whole.ok && Chunked(variant, 4096) == whole && Chunked(variant, 7) == whole;
+      agreeing += same;
+      if (!same) Check(false, name + ": the chunked path shows what the whole-file path shows");
+    }
+  }
+  Check(files == 70 && agreeing == files,
+        "every corpus file and its four UTF-16 forms load alike in chunks and whole (" + std::to_string(agreeing) +
+            " of " + std::to_string(files) + ")");
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc < 2) {
+    std::printf("usage: decode_wine_test <corpus folder>\n");
+    return 1;
+  }
+  CheckZeroUnitLittleEndianFile();
+  CheckRandomBinaryData();
+  CheckCorpus(argv[1]);
+  std::printf("%d passed, %d failed\n", gPassed, gFailed);
+  return gFailed == 0 ? 0 : 1;
+}
