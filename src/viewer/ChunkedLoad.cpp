@@ -117,14 +117,19 @@ public:
 
     bool Text(const char *bytes, size_t length) {
         mScan.Put(bytes, length);
-        return mFilter.Put(bytes, length);
+        return mFilter.Put(bytes, length) || Failed(TFeedFailure::Refused);
     }
     bool Finish(int32_t *lineEndMode) {
-        if (!mFilter.Finish()) return false;
+        if (!mFilter.Finish()) return Failed(TFeedFailure::Refused);
         if (lineEndMode) *lineEndMode = mScan.Finish();
         return true;
     }
     size_t Chunk() const { return mChunk; }
+    bool Failed(TFeedFailure why) {
+        failure = why;
+        return false;
+    }
+    TFeedFailure failure = TFeedFailure::None;
 
 private:
     TLineEndScan mScan;
@@ -137,7 +142,8 @@ bool FeedBytes(const TChunkedLoadPlan &plan, TChunkReader &reader, TFeed &feed) 
     const uint64_t end = plan.start + plan.length;
     for (uint64_t offset = plan.start; offset < end;) {
         const size_t want = static_cast<size_t>(std::min<uint64_t>(feed.Chunk(), end - offset));
-        if (!ReadExactly(reader, offset, buffer.data(), want) || !feed.Text(buffer.data(), want)) return false;
+        if (!ReadExactly(reader, offset, buffer.data(), want)) return feed.Failed(TFeedFailure::Read);
+        if (!feed.Text(buffer.data(), want)) return false;
         offset += want;
     }
     return true;
@@ -154,7 +160,7 @@ bool FeedUtf16(const TChunkedLoadPlan &plan, TChunkReader &reader, TDecodePlatfo
     const uint64_t end = plan.start + plan.length;
     for (uint64_t offset = plan.start; offset < end;) {
         const size_t want = static_cast<size_t>(std::min<uint64_t>(feed.Chunk(), end - offset));
-        if (!ReadExactly(reader, offset, raw.data() + rawHeld, want)) return false;
+        if (!ReadExactly(reader, offset, raw.data() + rawHeld, want)) return feed.Failed(TFeedFailure::Read);
         offset += want;
         const bool last = offset == end;
         const size_t have = rawHeld + want;
@@ -180,7 +186,8 @@ bool FeedUtf16(const TChunkedLoadPlan &plan, TChunkReader &reader, TDecodePlatfo
         if (count > 0) {
             if (out.size() < 3 * count) out.resize(3 * count);
             const size_t produced = platform.ConvertUtf16(plan.targetCodePage, units.data(), count, out.data(), out.size());
-            if (produced == 0 || produced > out.size() || !feed.Text(out.data(), produced)) return false;
+            if (produced == 0 || produced > out.size()) return feed.Failed(TFeedFailure::Conversion);
+            if (!feed.Text(out.data(), produced)) return false;
         }
         if (unitsHeld) {
             units[0] = units[unitBytes];
@@ -219,8 +226,10 @@ bool PlanChunkedLoad(const char *data, size_t n, TDecodePlatform &platform, TChu
 }
 
 bool FeedChunkedLoad(const TChunkedLoadPlan &plan, TChunkReader &reader, TDecodePlatform &platform,
-                     TViewerTextSink &sink, size_t chunkSize, int32_t *lineEndMode) {
+                     TViewerTextSink &sink, size_t chunkSize, int32_t *lineEndMode, TFeedFailure *why) {
     TFeed feed(sink, chunkSize);
     const bool fed = plan.utf16 ? FeedUtf16(plan, reader, platform, feed) : FeedBytes(plan, reader, feed);
-    return fed && feed.Finish(lineEndMode);
+    const bool done = fed && feed.Finish(lineEndMode);
+    if (why) *why = feed.failure;
+    return done;
 }

@@ -40,9 +40,12 @@ public:
     virtual bool Read(uint64_t offset, char *out, size_t size, size_t *got) = 0;
 };
 
+enum class TFeedFailure { None, Read, Conversion, Refused };
+
 // Reads plan.length bytes from plan.start in reads of chunkSize bytes (at least 1), converts and filters
 // them into the sink and answers the line-end mode found on the text before filtering. False when a read
 // fails or comes short of the planned length (the file changed), a conversion fails, or the sink refuses
-// the text; the sink may then hold part of it and is to be discarded.
+// the text (it cannot hold it); *why says which. The sink may then hold part of the text and is to be
+// discarded.
 bool FeedChunkedLoad(const TChunkedLoadPlan &plan, TChunkReader &reader, TDecodePlatform &platform,
-                     TViewerTextSink &sink, size_t chunkSize, int32_t *lineEndMode);
+                     TViewerTextSink &sink, size_t chunkSize, int32_t *lineEndMode, TFeedFailure *why = nullptr);

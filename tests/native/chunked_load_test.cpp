@@ -266,26 +266,40 @@ TEST(ChunkedLoad, FailuresOnTheWayAreReported) {
         TStringReader reader(file);
         reader.failAt = 12;
         TStringSink sink;
-        EXPECT_FALSE(FeedChunkedLoad(plan, reader, portable, sink, 5, &lineEnd)) << "a read error";
+        TFeedFailure why = TFeedFailure::None;
+        EXPECT_FALSE(FeedChunkedLoad(plan, reader, portable, sink, 5, &lineEnd, &why)) << "a read error";
+        EXPECT_EQ(why, TFeedFailure::Read);
     }
     {
         const std::string shorter = file.substr(0, 20);  // the file shrank after the plan
         TStringReader reader(shorter);
         TStringSink sink;
-        EXPECT_FALSE(FeedChunkedLoad(plan, reader, portable, sink, 8, &lineEnd)) << "a file that came short";
+        TFeedFailure why = TFeedFailure::None;
+        EXPECT_FALSE(FeedChunkedLoad(plan, reader, portable, sink, 8, &lineEnd, &why)) << "a file that came short";
+        EXPECT_EQ(why, TFeedFailure::Read);
     }
     {
         TStringReader reader(file);
         reader.readCap = 3;  // short reads are read on, not taken for the end
         TStringSink sink;
-        EXPECT_TRUE(FeedChunkedLoad(plan, reader, portable, sink, 8, &lineEnd));
+        TFeedFailure why = TFeedFailure::Read;
+        EXPECT_TRUE(FeedChunkedLoad(plan, reader, portable, sink, 8, &lineEnd, &why));
+        EXPECT_EQ(why, TFeedFailure::None);
         EXPECT_EQ(sink.text, FilterViewerText(file.data(), file.size()));
     }
     {
         TStringReader reader(file);
         TStringSink sink;
         sink.refuseAfter = 10;
-        EXPECT_FALSE(FeedChunkedLoad(plan, reader, portable, sink, 8, &lineEnd)) << "the sink refused";
+        TFeedFailure why = TFeedFailure::None;
+        EXPECT_FALSE(FeedChunkedLoad(plan, reader, portable, sink, 8, &lineEnd, &why)) << "the sink refused";
+        EXPECT_EQ(why, TFeedFailure::Refused);
+        // The appended line end can be refused too.
+        TStringReader again(file);
+        TStringSink full;
+        full.refuseAfter = file.size();
+        EXPECT_FALSE(FeedChunkedLoad(plan, again, portable, full, 8, &lineEnd, &why));
+        EXPECT_EQ(why, TFeedFailure::Refused);
     }
     // A conversion that fails after the plan's trial ends the load instead of mixing code pages.
     TScripted platform;
@@ -294,7 +308,9 @@ TEST(ChunkedLoad, FailuresOnTheWayAreReported) {
     platform.failFromCall = 1;
     TStringReader reader(wide);
     TStringSink sink;
-    EXPECT_FALSE(FeedChunkedLoad(plan, reader, platform, sink, 8, &lineEnd));
+    TFeedFailure why = TFeedFailure::None;
+    EXPECT_FALSE(FeedChunkedLoad(plan, reader, platform, sink, 8, &lineEnd, &why));
+    EXPECT_EQ(why, TFeedFailure::Conversion);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Decoding with the system's own statistical UTF-16 test (IsTextUnicode) and conversions: a little-endian
 // file with its signature and a zero unit, random binary data, and every file of the corpus (also widened
 // to UTF-16) through both the whole-file path and the chunked one, which must agree.
-// Usage: decode_wine_test.exe <corpus folder>
+// Files on disk go through LoadFileChunked, the mapping and the reads at offsets.
+// Usage: decode_wine_test.exe <corpus folder> <work folder>
 #include <windows.h>
 
 #include <algorithm>
@@ -158,6 +159,62 @@ void CheckRandomBinaryData() {
   Check(Chunked(file, 4096) == head, "the chunked path shows the same");
 }
 
+// The file on disk through LoadFileChunked: a view for the plan, then reads at offsets.
+TShown FromDisk(const std::string &path, size_t chunk, TChunkedLoadFailure *failure = nullptr) {
+  TChunkedLoadPlan plan;
+  TSink sink;
+  TShown r;
+  TChunkedLoadFailure why = TChunkedLoadFailure::None;
+  r.ok = LoadFileChunked(path.c_str(), sink, chunk, &plan, &r.lineEnd, &why);
+  if (failure) *failure = why;
+  r.encoding = plan.encoding;
+  r.codePage = plan.codePage;
+  r.text = sink.text;
+  return r;
+}
+
+struct TRefusingSink : TViewerTextSink {
+  size_t taken = 0;
+  bool AddData(const char *, size_t length) override {
+    if (taken + length > 1000) return false;
+    taken += length;
+    return true;
+  }
+};
+
+void CheckFilesOnDisk(const std::string &corpus, const std::string &work) {
+  CreateDirectoryA(work.c_str(), nullptr);
+  // Larger than the chunk by far, big-endian UTF-16 with pairs and CR CR LF runs in it.
+  std::string big = "\xFE\xFF";
+  for (int i = 0; big.size() < (3u << 20); ++i)
+    big += std::string("\0a\0\r\0\r\0\n\xD8\x3D\xDE\x00\x25\x88\0\r", 16) + std::string(1, '\0') +
+           static_cast<char>('0' + i % 10);
+  const std::string bigPath = work + "\\big-utf16be.nfo";
+  const std::string emptyPath = work + "\\empty.nfo";
+  {
+    std::ofstream(bigPath, std::ios::binary).write(big.data(), static_cast<std::streamsize>(big.size()));
+    std::ofstream(emptyPath, std::ios::binary);
+  }
+  const TShown bigWhole = Whole(big);
+  Check(bigWhole.ok && FromDisk(bigPath, 1 << 20) == bigWhole && FromDisk(bigPath, 65535) == bigWhole,
+        "a 3 MB big-endian UTF-16 file loads from disk in chunks as it does whole (" +
+            std::to_string(bigWhole.text.size()) + " bytes shown)");
+  Check(FromDisk(emptyPath, 4096) == Whole(""), "an empty file loads from disk as it does whole");
+  const std::string art = corpus + "\\dcnfo-alp-zone.nfo";
+  std::ifstream in(art, std::ios::binary);
+  const std::string artBytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Check(FromDisk(art, 7) == Whole(artBytes), "a corpus file loads from disk in 7-byte chunks as it does whole");
+
+  TChunkedLoadFailure why = TChunkedLoadFailure::None;
+  Check(!FromDisk(work + "\\no-such-file.nfo", 4096, &why).ok && why == TChunkedLoadFailure::CannotOpen,
+        "a missing file fails to open");
+  TRefusingSink refusing;
+  Check(!LoadFileChunked(art.c_str(), refusing, 256, nullptr, nullptr, &why) && why == TChunkedLoadFailure::Refused,
+        "a sink that cannot take the text is reported as refusing it");
+  DeleteFileA(bigPath.c_str());
+  DeleteFileA(emptyPath.c_str());
+}
+
 void CheckCorpus(const std::string &folder) {
   std::ifstream index(folder + "\\INDEX.tsv");
   std::string line;
@@ -189,13 +246,14 @@ void CheckCorpus(const std::string &folder) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  if (argc < 2) {
-    std::printf("usage: decode_wine_test <corpus folder>\n");
+  if (argc < 3) {
+    std::printf("usage: decode_wine_test <corpus folder> <work folder>\n");
     return 1;
   }
   CheckZeroUnitLittleEndianFile();
   CheckRandomBinaryData();
   CheckCorpus(argv[1]);
+  CheckFilesOnDisk(argv[1], argv[2]);
   std::printf("%d passed, %d failed\n", gPassed, gFailed);
   return gFailed == 0 ? 0 : 1;
 }
