@@ -1,7 +1,8 @@
 // Decoding with the system's own statistical UTF-16 test (IsTextUnicode) and conversions: a little-endian
 // file with its signature and a zero unit, random binary data, and every file of the corpus (also widened
 // to UTF-16) through both the whole-file path and the chunked one, which must agree.
-// Files on disk go through LoadFileChunked, the mapping and the reads at offsets.
+// Files on disk go through LoadFileChunked, the mapping and the reads at offsets, and on into the
+// component's own loader (SCI_CREATELOADER, AddData, ConvertToDocument, SCI_SETDOCPOINTER).
 // Usage: decode_wine_test.exe <corpus folder> <work folder>
 #include <windows.h>
 
@@ -13,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "ILoader.h"
+#include "component/loader/win32/EmbeddedComponent.h"
 #include "viewer/ChunkedLoad.h"
 #include "viewer/DocumentDecode.h"
 #include "viewer/ViewerFilter.h"
@@ -182,6 +185,71 @@ struct TRefusingSink : TViewerTextSink {
   }
 };
 
+// The component's own loader as the sink: what the viewer's document side is to use.
+struct TComponentSink : TViewerTextSink {
+  Scintilla::ILoader *loader;
+  explicit TComponentSink(Scintilla::ILoader *l) : loader(l) {}
+  bool AddData(const char *data, size_t length) override {
+    return loader->AddData(data, static_cast<Sci_Position>(length)) == 0;  // SC_STATUS_OK
+  }
+};
+
+constexpr UINT kSciGetLength = 22006, kSciGetLineCount = 22154, kSciGetText = 22182, kSciSetCodePage = 22037,
+               kSciSetDocPointer = 22358, kSciReleaseDocument = 22377, kSciCreateLoader = 22632;
+
+// Loads the file into the viewer through SCI_CREATELOADER, AddData and ConvertToDocument; empty when
+// anything failed.
+std::string ShownThroughComponent(HWND viewer, const std::string &path, size_t chunk) {
+  TChunkedLoadPlan plan;
+  {
+    TWin32DecodePlatform platform;
+    std::ifstream in(path, std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!PlanChunkedLoad(file.data(), file.size(), platform, &plan)) return "";
+  }
+  auto *loader = reinterpret_cast<Scintilla::ILoader *>(SendMessageA(viewer, kSciCreateLoader,
+                                                                     static_cast<WPARAM>(plan.sizeHint), 0));
+  if (!loader) return "";
+  TComponentSink sink(loader);
+  int32_t lineEnd = 0;
+  TChunkedLoadFailure why = TChunkedLoadFailure::None;
+  if (!LoadFileChunked(path.c_str(), sink, chunk, &plan, &lineEnd, &why)) {
+    loader->Release();
+    return "";
+  }
+  void *document = loader->ConvertToDocument();
+  SendMessageA(viewer, kSciSetDocPointer, 0, reinterpret_cast<LPARAM>(document));
+  SendMessageA(viewer, kSciReleaseDocument, 0, reinterpret_cast<LPARAM>(document));
+  SendMessageA(viewer, kSciSetCodePage, plan.codePage, 0);
+  const LRESULT length = SendMessageA(viewer, kSciGetLength, 0, 0);
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  SendMessageA(viewer, kSciGetText, text.size(), reinterpret_cast<LPARAM>(&text[0]));
+  text.resize(static_cast<size_t>(length));
+  return text;
+}
+
+void CheckThroughTheComponent(const std::string &corpus, const std::string &bigPath, const std::string &big) {
+  const bool mapped = LoadEmbeddedComponent() != nullptr;
+  Check(mapped, "the component is mapped");
+  if (!mapped) return;
+  HWND viewer = CreateWindowExA(0, "TNFO_Or_DIEClass", "", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
+  Check(viewer != nullptr, "a viewer window is created");
+  if (!viewer) return;
+  const std::string art = corpus + "\\dcnfo-gen-ad.nfo";
+  std::ifstream in(art, std::ios::binary);
+  const std::string artBytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Check(ShownThroughComponent(viewer, art, 4096) == Whole(artBytes).text,
+        "the component's loader fed in 4 KB chunks holds the whole-file path's text of an LF-only file");
+  Check(SendMessageA(viewer, kSciGetLineCount, 0, 0) == 245,
+        "it has its 243 lines, the appended line end and the empty last line (saw " +
+            std::to_string(SendMessageA(viewer, kSciGetLineCount, 0, 0)) + ")");
+  Check(ShownThroughComponent(viewer, bigPath, 1 << 20) == Whole(big).text,
+        "the component's loader fed in 1 MB chunks holds the 3 MB UTF-16 file's text");
+  DestroyWindow(viewer);
+  ReleaseEmbeddedComponent();
+}
+
 void CheckFilesOnDisk(const std::string &corpus, const std::string &work) {
   CreateDirectoryA(work.c_str(), nullptr);
   // Larger than the chunk by far, big-endian UTF-16 with pairs and CR CR LF runs in it.
@@ -211,6 +279,7 @@ void CheckFilesOnDisk(const std::string &corpus, const std::string &work) {
   TRefusingSink refusing;
   Check(!LoadFileChunked(art.c_str(), refusing, 256, nullptr, nullptr, &why) && why == TChunkedLoadFailure::Refused,
         "a sink that cannot take the text is reported as refusing it");
+  CheckThroughTheComponent(corpus, bigPath, big);
   DeleteFileA(bigPath.c_str());
   DeleteFileA(emptyPath.c_str());
 }
