@@ -279,6 +279,18 @@ void CheckFilesOnDisk(const std::string &corpus, const std::string &work) {
   TRefusingSink refusing;
   Check(!LoadFileChunked(art.c_str(), refusing, 256, nullptr, nullptr, &why) && why == TChunkedLoadFailure::Refused,
         "a sink that cannot take the text is reported as refusing it");
+  // A sparse 2 GB file: beyond what this 32-bit process can address as text, and said so.
+  const std::string hugePath = work + "\\sparse-2gb.nfo";
+  HANDLE huge = CreateFileA(hugePath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  LARGE_INTEGER end{};
+  end.QuadPart = 2LL << 30;
+  const bool made = huge != INVALID_HANDLE_VALUE && SetFilePointerEx(huge, end, nullptr, FILE_BEGIN) && SetEndOfFile(huge);
+  if (huge != INVALID_HANDLE_VALUE) CloseHandle(huge);
+  TSink none;
+  Check(made && !LoadFileChunked(hugePath.c_str(), none, 1 << 20, nullptr, nullptr, &why) &&
+            why == TChunkedLoadFailure::TooLarge && none.text.empty(),
+        "a sparse 2 GB file is reported too large, and nothing reaches the sink");
+  DeleteFileA(hugePath.c_str());
   CheckThroughTheComponent(corpus, bigPath, big);
   DeleteFileA(bigPath.c_str());
   DeleteFileA(emptyPath.c_str());
