@@ -228,6 +228,10 @@ bool PlanChunkedLoad(const char *data, size_t n, TDecodePlatform &platform, TChu
 bool FeedChunkedLoad(const TChunkedLoadPlan &plan, TChunkReader &reader, TDecodePlatform &platform,
                      TViewerTextSink &sink, size_t chunkSize, int32_t *lineEndMode, TFeedFailure *why) {
     TFeed feed(sink, chunkSize);
+    if (!sink.Reserve(plan.sizeHint)) {
+        if (why) *why = TFeedFailure::Refused;
+        return false;
+    }
     const bool fed = plan.utf16 ? FeedUtf16(plan, reader, platform, feed) : FeedBytes(plan, reader, feed);
     const bool done = fed && feed.Finish(lineEndMode);
     if (why) *why = feed.failure;

@@ -42,8 +42,9 @@ public:
 
 enum class TFeedFailure { None, Read, Conversion, Refused };
 
-// Reads plan.length bytes from plan.start in reads of chunkSize bytes (at least 1), converts and filters
-// them into the sink and answers the line-end mode found on the text before filtering. False when a read
+// Tells the sink plan.sizeHint, then reads plan.length bytes from plan.start in reads of chunkSize bytes
+// (at least 1), converts and filters them into the sink and answers the line-end mode found on the text
+// before filtering. False when a read
 // fails or comes short of the planned length (the file changed), a conversion fails, or the sink refuses
 // the text (it cannot hold it); *why says which. The sink may then hold part of the text and is to be
 // discarded.

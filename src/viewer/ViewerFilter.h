@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,12 @@ std::string FilterViewerText(const char *bytes, size_t length);
 class TViewerTextSink {
 public:
     virtual ~TViewerTextSink() = default;
+    // Told once, before the first piece, the most bytes that will come (the component's loader takes it
+    // as its first allocation); false when that much cannot be had.
+    virtual bool Reserve(uint64_t bytes) {
+        (void)bytes;
+        return true;
+    }
     virtual bool AddData(const char *data, size_t length) = 0;
 };
 

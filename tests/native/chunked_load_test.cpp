@@ -76,6 +76,15 @@ private:
 struct TStringSink : TViewerTextSink {
     std::string text;
     size_t refuseAfter = SIZE_MAX;  // bytes taken before it refuses
+    uint64_t reserved = UINT64_MAX;
+    int reserves = 0;
+    bool refuseReserve = false;
+    bool Reserve(uint64_t bytes) override {
+        EXPECT_TRUE(text.empty()) << "reserved after text came";
+        reserved = bytes;
+        ++reserves;
+        return !refuseReserve;
+    }
     bool AddData(const char *data, size_t length) override {
         if (text.size() + length > refuseAfter) return false;
         text.append(data, length);
@@ -94,6 +103,8 @@ TLoaded Chunked(const std::string &file, TDecodePlatform &platform, size_t chunk
     r.codePage = plan.codePage;
     r.fellBack = plan.fellBackToAnsi;
     r.shown = sink.text;
+    EXPECT_EQ(sink.reserves, 1);
+    EXPECT_EQ(sink.reserved, plan.sizeHint);
     EXPECT_LE(sink.text.size(), plan.sizeHint) << "more bytes than the size hint";
     EXPECT_LE(reader.largestRead, chunk);
     if (planOut) *planOut = plan;
@@ -294,6 +305,13 @@ TEST(ChunkedLoad, FailuresOnTheWayAreReported) {
         TFeedFailure why = TFeedFailure::None;
         EXPECT_FALSE(FeedChunkedLoad(plan, reader, portable, sink, 8, &lineEnd, &why)) << "the sink refused";
         EXPECT_EQ(why, TFeedFailure::Refused);
+        // The first allocation can be refused, before any text.
+        TStringReader first(file);
+        TStringSink small;
+        small.refuseReserve = true;
+        EXPECT_FALSE(FeedChunkedLoad(plan, first, portable, small, 8, &lineEnd, &why));
+        EXPECT_EQ(why, TFeedFailure::Refused);
+        EXPECT_EQ(first.reads, 0u);
         // The appended line end can be refused too.
         TStringReader again(file);
         TStringSink full;

@@ -185,39 +185,45 @@ struct TRefusingSink : TViewerTextSink {
   }
 };
 
-// The component's own loader as the sink: what the viewer's document side is to use.
+// The component's own loader as the sink: what the viewer's document side is to use. The loader is
+// made when the sink learns how much text will come.
 struct TComponentSink : TViewerTextSink {
-  Scintilla::ILoader *loader;
-  explicit TComponentSink(Scintilla::ILoader *l) : loader(l) {}
+  HWND viewer;
+  Scintilla::ILoader *loader = nullptr;
+  explicit TComponentSink(HWND v) : viewer(v) {}
+  ~TComponentSink() {
+    if (loader) loader->Release();
+  }
+  bool Reserve(uint64_t bytes) override;
   bool AddData(const char *data, size_t length) override {
     return loader->AddData(data, static_cast<Sci_Position>(length)) == 0;  // SC_STATUS_OK
+  }
+  // The document with the text, given to the viewer; the sink is done then.
+  void *TakeDocument() {
+    void *document = loader->ConvertToDocument();  // the loader is gone with this
+    loader = nullptr;
+    return document;
   }
 };
 
 constexpr UINT kSciGetLength = 22006, kSciGetLineCount = 22154, kSciGetText = 22182, kSciSetCodePage = 22037,
                kSciSetDocPointer = 22358, kSciReleaseDocument = 22377, kSciCreateLoader = 22632;
 
+bool TComponentSink::Reserve(uint64_t bytes) {
+  if (bytes > 0x7FFFFFFF) return false;
+  loader = reinterpret_cast<Scintilla::ILoader *>(SendMessageA(viewer, kSciCreateLoader, static_cast<WPARAM>(bytes), 0));
+  return loader != nullptr;
+}
+
 // Loads the file into the viewer through SCI_CREATELOADER, AddData and ConvertToDocument; empty when
 // anything failed.
 std::string ShownThroughComponent(HWND viewer, const std::string &path, size_t chunk) {
   TChunkedLoadPlan plan;
-  {
-    TWin32DecodePlatform platform;
-    std::ifstream in(path, std::ios::binary);
-    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!PlanChunkedLoad(file.data(), file.size(), platform, &plan)) return "";
-  }
-  auto *loader = reinterpret_cast<Scintilla::ILoader *>(SendMessageA(viewer, kSciCreateLoader,
-                                                                     static_cast<WPARAM>(plan.sizeHint), 0));
-  if (!loader) return "";
-  TComponentSink sink(loader);
+  TComponentSink sink(viewer);
   int32_t lineEnd = 0;
   TChunkedLoadFailure why = TChunkedLoadFailure::None;
-  if (!LoadFileChunked(path.c_str(), sink, chunk, &plan, &lineEnd, &why)) {
-    loader->Release();
-    return "";
-  }
-  void *document = loader->ConvertToDocument();
+  if (!LoadFileChunked(path.c_str(), sink, chunk, &plan, &lineEnd, &why)) return "";
+  void *document = sink.TakeDocument();
   SendMessageA(viewer, kSciSetDocPointer, 0, reinterpret_cast<LPARAM>(document));
   SendMessageA(viewer, kSciReleaseDocument, 0, reinterpret_cast<LPARAM>(document));
   SendMessageA(viewer, kSciSetCodePage, plan.codePage, 0);
