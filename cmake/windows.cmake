@@ -97,6 +97,12 @@ foreach(src ${QL_WINE_BENCH_SRC})
 endforeach()
 
 # --- Win32 test programs (run under Wine by the native build's ctest) -------------
+# A library that only records that it was loaded; the loader test plants copies of
+# it under system libraries' names.
+add_library(ProbeLibrary SHARED ${CMAKE_SOURCE_DIR}/tests/wine/probe/ProbeLibrary.cpp)
+set_target_properties(ProbeLibrary PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+target_link_options(ProbeLibrary PRIVATE -static -s)
+
 file(GLOB QL_WINE_TEST_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/*.cpp)
 foreach(src ${QL_WINE_TEST_SRC})
   get_filename_component(name ${src} NAME_WE)

@@ -3,6 +3,7 @@
 #include "viewer/DocumentDecode.h"
 #include "viewer/ViewerFilter.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -66,7 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const size_t written = FilterViewerText(doc.text, doc.length, shown.data());
     Check(written <= FilteredCapacity(doc.length));
     Check(shown[FilteredCapacity(doc.length)] == '\x5A');  // nothing past the capacity
-    Check(doc.length == 0 ? written == 0 : written >= (doc.length + 1) / 2 + 2);
+    // Only CR runs before an LF shrink, each to one CR: every other byte stays.
+    const size_t notCr = static_cast<size_t>(std::count_if(doc.text, doc.text + doc.length, [](char c) { return c != '\r'; }));
+    Check(doc.length == 0 ? written == 0 : written >= notCr + 2);
     for (size_t i = 0; i < written; ++i) {
         const unsigned char c = static_cast<unsigned char>(shown[i]);
         Check(c == '\t' || c == '\n' || c == '\r' || (c >= 0x20 && c <= 0xFE));

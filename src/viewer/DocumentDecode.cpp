@@ -76,14 +76,21 @@ void SwapBytePairs(Byte *b, size_t n) {
     }
 }
 
-bool DecodeUtf16(Byte *b, size_t n, TUnicodeDecision unicode, TDecodePlatform &platform, TDecodedDocument *out) {
+enum class TUtf16Outcome { Shown, NotUtf16, Failed };
+
+TUtf16Outcome DecodeUtf16(Byte *b, size_t n, TUnicodeDecision unicode, TDecodePlatform &platform,
+                          TDecodedDocument *out) {
+    const size_t start = unicode.signature ? 2 : 0;
+    const size_t count = CountUtf16Units(reinterpret_cast<const char *>(b), n, start);
+    if (!unicode.signature && Utf16ZeroUnitInFirstHalf(n, count)) return TUtf16Outcome::NotUtf16;
+
     // 3n + 2 covers every code page the platform may fall back to, with room for a terminating zero.
-    if (n > (SIZE_MAX - 2) / 3) return false;
+    if (n > (SIZE_MAX - 2) / 3) return TUtf16Outcome::Failed;
     const size_t size = 3 * n + 2;
     // Left uninitialised so that only the pages the conversion writes are ever touched;
     // the text is terminated explicitly below.
     std::unique_ptr<char[]> conversion(new (std::nothrow) char[size]);
-    if (!conversion) return false;
+    if (!conversion) return TUtf16Outcome::Failed;
 
     int32_t encoding = kEncodingUtf16;
     if (unicode.signature) encoding += kEncodingSignatureFlag;
@@ -91,10 +98,6 @@ bool DecodeUtf16(Byte *b, size_t n, TUnicodeDecision unicode, TDecodePlatform &p
         SwapBytePairs(b, n);
         encoding += kEncodingBigEndianFlag;
     }
-
-    const size_t start = unicode.signature ? 2 : 0;
-    size_t count = 0;
-    for (size_t offset = start; offset < n && UnitAt(b, n, offset) != 0; offset += 2) ++count;
 
     const uint32_t ansi = platform.AnsiCodePage();
     const uint32_t target = platform.KnowsUtf8() ? kCodePageUtf8 : ansi;
@@ -106,6 +109,10 @@ bool DecodeUtf16(Byte *b, size_t n, TUnicodeDecision unicode, TDecodePlatform &p
         fellBack = true;
     }
     if (produced > size - 1) produced = 0;  // a platform that overstates must not take us past the buffer
+    if (!unicode.signature && Utf16YieldTooSmall(n, count, produced)) {
+        if (unicode.bigEndian) SwapBytePairs(b, n);  // the 8-bit text is the file as it is
+        return TUtf16Outcome::NotUtf16;
+    }
     conversion[produced] = '\0';
 
     out->encoding = encoding;
@@ -117,12 +124,12 @@ bool DecodeUtf16(Byte *b, size_t n, TUnicodeDecision unicode, TDecodePlatform &p
     out->fellBackToAnsi = fellBack;
     out->conversion = std::move(conversion);
     out->conversionSize = size;
-    return true;
+    return TUtf16Outcome::Shown;
 }
 
 // Valid UTF-8 is shown as UTF-8 when its byte count before the first zero differs from its UTF-16
 // length, that is when it holds a multi-byte sequence or a zero byte, or when it follows a signature.
-bool IsShownAsUtf8(const Byte *t, size_t m, bool signature) {
+bool IsShownAsUtf8Text(const Byte *t, size_t m, bool signature) {
     if (signature) return true;
     size_t a = 0;
     for (size_t i = 0; i < m && t[i] != 0;) {
@@ -154,7 +161,12 @@ TUnicodeDecision DecideUnicode(const char *data, size_t length, bool answer, uin
     }
     d.isUtf16 = true;
     d.signature = leSignature || beSignature || (flags & (kTextUnicodeSignature | kTextUnicodeReverseSignature));
-    d.bigEndian = beSignature || (flags & kTextUnicodeReverseMask);
+    // A signature is the file's own word on its byte order; the statistical test also reports reverse flags
+    // for little-endian text that merely holds a zero unit or unusual characters.
+    if (leSignature || beSignature)
+        d.bigEndian = beSignature;
+    else
+        d.bigEndian = (flags & kTextUnicodeReverseMask) != 0;
     return d;
 }
 
@@ -280,6 +292,29 @@ size_t TPortableDecodePlatform::ConvertUtf16(uint32_t codePage, const char *unit
     return count;
 }
 
+bool HasUtf8Signature(const char *data, size_t n) { return HasUtf8Signature(Bytes(data), n); }
+
+bool IsShownAsUtf8(const char *text, size_t m, bool signature) { return IsShownAsUtf8Text(Bytes(text), m, signature); }
+
+size_t CountUtf16Units(const char *data, size_t n, size_t start) {
+    // A unit is zero in either byte order alike, so the count needs no swapped copy.
+    const Byte *b = Bytes(data);
+    size_t count = 0;
+    for (size_t offset = start; offset < n && UnitAt(b, n, offset) != 0; offset += 2) ++count;
+    return count;
+}
+
+bool Utf16ZeroUnitInFirstHalf(size_t n, size_t count) {
+    const size_t zeroOffset = 2 * count;  // the text has no signature, so it starts at 0
+    return zeroOffset < n && zeroOffset < n - zeroOffset;
+}
+
+bool Utf16YieldTooSmall(size_t n, size_t count, size_t produced) {
+    // Converted text stands for the file bytes of its units; a conversion that gave nothing for none.
+    const size_t covered = produced > 0 ? 2 * count : 0;
+    return covered < n && covered < n - covered;
+}
+
 size_t ReadBufferSize(size_t fileSize) {
     return fileSize > SIZE_MAX - 10 ? 0 : fileSize + 10;
 }
@@ -293,13 +328,16 @@ bool DecodeDocument(char *buffer, size_t bufferSize, size_t n, TDecodePlatform &
 
     if (!utf8Signature) {
         const TUnicodeDecision unicode = TestUnicode(buffer, n, platform);
-        if (unicode.isUtf16) return DecodeUtf16(b, n, unicode, platform, out);
+        if (unicode.isUtf16) {
+            const TUtf16Outcome outcome = DecodeUtf16(b, n, unicode, platform, out);
+            if (outcome != TUtf16Outcome::NotUtf16) return outcome == TUtf16Outcome::Shown;
+        }
     }
 
     TDecodedDocument result;
     if (IsValidUtf8(buffer, n)) {
         const size_t skip = utf8Signature ? 3 : 0;
-        if (IsShownAsUtf8(b + skip, n - skip, utf8Signature)) {
+        if (IsShownAsUtf8Text(b + skip, n - skip, utf8Signature)) {
             result.encoding = utf8Signature ? kEncodingUtf8Signature : kEncodingUtf8;
             result.text = buffer + skip;
             result.length = n - skip;

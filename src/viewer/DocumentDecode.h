@@ -84,6 +84,24 @@ int32_t DetectLineEnd(const char *data, size_t length);
 // Like WideCharToMultiByte to UTF-8: unpaired surrogates become U+FFFD. Returns 0 when out is too small.
 size_t Utf16LeToUtf8(const char *units, size_t count, char *out, size_t capacity);
 
+// The data begins EF BB BF.
+bool HasUtf8Signature(const char *data, size_t n);
+
+// Valid UTF-8 text of m bytes (after its signature, when it had one) is shown as UTF-8 when its byte count
+// before the first zero differs from its UTF-16 length, or when it followed a signature.
+bool IsShownAsUtf8(const char *text, size_t m, bool signature);
+
+// Code units of UTF-16 text from `start` bytes in up to its first zero unit; an odd last byte is a unit
+// of its own (its high byte is the zero after the data). The byte order does not matter for this count.
+size_t CountUtf16Units(const char *data, size_t n, size_t start);
+
+// A file of n bytes without a signature that the statistical test took for UTF-16 is shown as 8-bit text
+// when its text would be a silent fraction of it: a zero unit in its first half (count units before it)...
+bool Utf16ZeroUnitInFirstHalf(size_t n, size_t count);
+// ...or a conversion whose result stands for less than half of the file: it converted the count units
+// into produced bytes, and nothing stands for nothing.
+bool Utf16YieldTooSmall(size_t n, size_t count, size_t produced);
+
 struct TDecodedDocument {
     int32_t encoding = kEncodingAnsi;
     const char *text = nullptr;     // the bytes to show: inside the read buffer, or inside conversion

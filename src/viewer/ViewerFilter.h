@@ -2,15 +2,51 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // Bytes FilterViewerText may write for length input bytes: the bytes plus the appended CR LF.
 inline size_t FilteredCapacity(size_t length) { return length == 0 ? 0 : length + 2; }
 
 // One pass from bytes into out, which holds FilteredCapacity(length) bytes; returns the bytes written.
-// The first of two equal CR or two equal LF is dropped, 0x0F becomes 0xA4, TAB, LF, CR and 0x20-0xFE
-// pass, every other byte becomes a space, and CR LF ends the text. Length 0 writes nothing.
+// A run of CR directly followed by LF becomes one CR before that LF; every other CR and every LF stays.
+// 0x0F becomes 0xA4, TAB and 0x20-0xFE pass, every other byte becomes a space, and CR LF ends the text.
+// Length 0 writes nothing. out may be bytes itself: no byte is written after the place it was read from.
 size_t FilterViewerText(const char *bytes, size_t length, char *out);
 
 // The same into a string, for callers that do not hold a buffer of their own.
 std::string FilterViewerText(const char *bytes, size_t length);
+
+// Where filtered text goes, piece by piece; false refuses it (the text cannot be taken).
+class TViewerTextSink {
+public:
+    virtual ~TViewerTextSink() = default;
+    // Told once, before the first piece, the most bytes that will come (the component's loader takes it
+    // as its first allocation); false when that much cannot be had.
+    virtual bool Reserve(uint64_t bytes) {
+        (void)bytes;
+        return true;
+    }
+    virtual bool AddData(const char *data, size_t length) = 0;
+};
+
+// The filter over text that arrives in pieces, giving the sink exactly the bytes FilterViewerText gives
+// for the pieces joined: a run of CR at the end of one piece waits for the byte that follows it.
+class TViewerFilterStream {
+public:
+    explicit TViewerFilterStream(TViewerTextSink &sink) : mSink(sink) {}
+    // False once the sink has refused a piece; nothing more is given to it then.
+    bool Put(const char *bytes, size_t length);
+    // Ends the text: the waiting CR run, then CR LF when any byte came in.
+    bool Finish();
+
+private:
+    bool PutCrs(size_t count);
+
+    TViewerTextSink &mSink;
+    std::vector<char> mOut;
+    size_t mPendingCr = 0;
+    bool mAny = false;
+    bool mFailed = false;
+};

@@ -5,33 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "corpus_support.h"
+
 namespace {
-
-struct TCorpusRow {
-    std::string file, encoding, lineEnds;
-};
-
-std::vector<TCorpusRow> ReadIndex() {
-    std::ifstream in(std::string(QL_CORPUS_DIR) + "/INDEX.tsv");
-    std::vector<TCorpusRow> rows;
-    std::string line;
-    std::getline(in, line);  // header
-    while (std::getline(in, line)) {
-        std::vector<std::string> cells;
-        std::stringstream ss(line);
-        std::string cell;
-        while (std::getline(ss, cell, '\t')) cells.push_back(cell);
-        if (cells.size() >= 7) rows.push_back({cells[0], cells[5], cells[6]});
-    }
-    return rows;
-}
 
 int32_t ExpectedEncoding(const std::string &name) {
     static const std::map<std::string, int32_t> kByName = {
@@ -49,15 +29,33 @@ int32_t ExpectedLineEnd(const std::string &column) {
     return -1;
 }
 
+size_t CountOf(const std::string &text, const std::string &what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
+// Lines of the file as the viewer shows them: the component's line ends (CR LF, CR, LF) in the filtered
+// text without the CR LF the filter appends, and a last line that has no line end of its own.
+int ShownLines(const std::string &shown) {
+    const std::string text = shown.substr(0, shown.size() - 2);
+    int lines = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        if (text[i] == '\r' || text[i] == '\n') ++lines;
+    }
+    if (!text.empty() && text.back() != '\r' && text.back() != '\n') ++lines;
+    return lines;
+}
+
 TEST(DecodeCorpus, EachFileDecodesAsItsIndexRowSays) {
-    const std::vector<TCorpusRow> rows = ReadIndex();
+    const std::vector<TCorpusRow> rows = ReadCorpusIndex();
     ASSERT_EQ(rows.size(), 14u);
     TPortableDecodePlatform platform;
     for (const TCorpusRow &row : rows) {
         SCOPED_TRACE(row.file);
-        std::ifstream in(std::string(QL_CORPUS_DIR) + "/" + row.file, std::ios::binary);
-        ASSERT_TRUE(in) << "cannot read";
-        const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string file = ReadCorpusFile(row.file);
+        ASSERT_FALSE(file.empty()) << "cannot read";
         std::vector<char> buffer(ReadBufferSize(file.size()), '\0');
         std::copy(file.begin(), file.end(), buffer.begin());
 
@@ -73,6 +71,24 @@ TEST(DecodeCorpus, EachFileDecodesAsItsIndexRowSays) {
         EXPECT_EQ(shown.find("\r\r\n"), std::string::npos);
         EXPECT_EQ(shown.find('\x1A'), std::string::npos);
         EXPECT_EQ(shown.substr(shown.size() - 2), "\r\n");
+        // The component ends a line at each LF and each CR of a reversed LF CR pair, so such a file shows
+        // one more line per pair than its index counts; every other file shows exactly its lines.
+        const int reversedPairs = static_cast<int>(CountOf(file, "\n\r"));
+        EXPECT_EQ(ShownLines(shown), row.lines + reversedPairs) << row.lineEnds;
+    }
+}
+
+// The line counts the old filter gave, which dropped the first of two equal CR or LF bytes, are what
+// the issue measured; they must be gone for good.
+TEST(DecodeCorpus, LineOnlyFilesKeepTheirEmptyLines) {
+    const struct {
+        const char *file;
+        int lines;
+    } rows[] = {{"dcnfo-gen-ad.nfo", 243}, {"sceners-fcinfo12.txt", 1244}, {"dcnfo-dol-rrrr.nfo", 14},
+                {"dcnfo-alp-zone.nfo", 164}};
+    for (const auto &row : rows) {
+        const std::string file = ReadCorpusFile(row.file);
+        EXPECT_EQ(ShownLines(FilterViewerText(file.data(), file.size())), row.lines) << row.file;
     }
 }
 

@@ -44,6 +44,16 @@ public:
     TPortableDecodePlatform portable;
 };
 
+// The scripted platform with an ANSI conversion that can fail too.
+class TFailingPlatform : public TScriptedPlatform {
+public:
+    bool ansiFails = false;
+    size_t ConvertUtf16(uint32_t codePage, const char *units, size_t count, char *out, size_t capacity) override {
+        if (codePage != kCodePageUtf8 && ansiFails) return 0;
+        return TScriptedPlatform::ConvertUtf16(codePage, units, count, out, capacity);
+    }
+};
+
 struct TDecodeCase {
     const char *name;
     std::string file;
@@ -103,6 +113,87 @@ INSTANTIATE_TEST_SUITE_P(
         TDecodeCase{"Utf16LoneSurrogates", "\xFF\xFE" "\x00\xDCx\0\x3D\xD8"s, 20, "\xEF\xBF\xBDx\xEF\xBF\xBD", kLineEndCrLf},
         TDecodeCase{"Utf16LineEndOnConvertedText", "\xFF\xFE" "a\0\r\0\r\0\n\0"s, 20, "a\r\r\n", kLineEndCr}),
     [](const testing::TestParamInfo<TDecodeCase> &info) { return std::string(info.param.name); });
+
+// What Wine's IsTextUnicode answers for FF FE text holding a zero unit: reverse flags beside the signature.
+TEST(DecodeDocument, ZeroUnitLittleEndianFileShowsTheTextBeforeTheZeroUnit) {
+    TScriptedPlatform platform;
+    platform.answer = true;
+    platform.flags = kTextUnicodeSignature | kTextUnicodeReverseControls | kTextUnicodeReverseStatistics |
+                     kTextUnicodeIllegalChars | kTextUnicodeNullBytes;
+    TReadBuffer read("\xFF\xFE" "N\0F\0O\0\x88\x25\r\0\n\0" "\0\0" "t\0a\0i\0l\0"s);
+    TDecodedDocument doc;
+    ASSERT_TRUE(DecodeDocument(read.bytes.data(), read.bytes.size(), read.n, platform, &doc));
+    EXPECT_EQ(doc.encoding, kEncodingUtf16 + kEncodingSignatureFlag);
+    EXPECT_EQ(Shown(doc), "NFO\xE2\x96\x88\r\n");
+    EXPECT_EQ(doc.lineEndMode, kLineEndCrLf);
+    // The big-endian signature keeps its order against normal flags in the same way.
+    platform.flags = kTextUnicodeAscii16 | kTextUnicodeStatistics | kTextUnicodeControls;
+    TReadBuffer big("\xFE\xFF" "\0N\0F\0\0\0x"s);
+    ASSERT_TRUE(DecodeDocument(big.bytes.data(), big.bytes.size(), big.n, platform, &doc));
+    EXPECT_EQ(doc.encoding, kEncodingUtf16 + kEncodingSignatureFlag + kEncodingBigEndianFlag);
+    EXPECT_EQ(Shown(doc), "NF");
+}
+
+// Text without a signature that the statistical test takes for UTF-16 is shown as UTF-16 only when the
+// converted text stands for at least half of the file; otherwise it takes the 8-bit rules.
+TEST(DecodeDocument, Utf16WithoutSignatureThatWouldLoseMostOfTheFileIsEightBit) {
+    const std::string head = "a\0b\0c\0d\0"s;  // four units
+    const struct {
+        const char *name;
+        std::string file;
+        bool answer;
+        uint32_t flags;
+        bool utf8Fails, ansiFails;
+        int32_t encoding;
+        std::string shown;
+    } rows[] = {
+        {"zero unit first", "\0\0"s + head + head, true, kTextUnicodeStatistics, false, false, kEncodingUtf8,
+         "\0\0"s + head + head},
+        {"zero unit in the first half", head + "\0\0"s + head + "e\0"s, true, kTextUnicodeStatistics, false, false,
+         kEncodingUtf8, head + "\0\0"s + head + "e\0"s},
+        {"zero unit just before the middle", head + "\0\0"s + head + "\xB0\xB1"s, false, kTextUnicodeStatistics, false,
+         false, kEncodingAnsi, head + "\0\0"s + head + "\xB0\xB1"s},
+        {"zero unit at the middle", head + "\0\0"s + "x\0y\0z\0"s, true, kTextUnicodeStatistics, false, false,
+         kEncodingUtf16, "abcd"},
+        {"zero unit in the second half", head + head + "\0\0"s + "x\0"s, true, kTextUnicodeStatistics, false, false,
+         kEncodingUtf16, "abcdabcd"},
+        {"whole text", head + head, true, kTextUnicodeStatistics, false, false, kEncodingUtf16, "abcdabcd"},
+        {"odd last byte", head + "e"s, true, kTextUnicodeStatistics, false, false, kEncodingUtf16, "abcde"},
+        {"big-endian zero unit in the first half", "\0a\0\0\0b\0c\0d\0e\0f"s, false, kTextUnicodeReverseStatistics,
+         false, false, kEncodingUtf8, "\0a\0\0\0b\0c\0d\0e\0f"s},
+        {"big-endian whole text", "\0a\0b"s, false, kTextUnicodeReverseStatistics, false, false,
+         kEncodingUtf16 + kEncodingBigEndianFlag, "ab"},
+        {"UTF-8 conversion fails, ANSI gives it", head, true, kTextUnicodeStatistics, true, false, kEncodingUtf16, "abcd"},
+        {"both conversions fail", head + "\xB0\x25"s, true, kTextUnicodeStatistics, true, true, kEncodingAnsi,
+         head + "\xB0\x25"s},
+        {"both conversions fail, big-endian comes back unswapped", "\0a\0b\xB0\xB1"s, false,
+         kTextUnicodeReverseStatistics, true, true, kEncodingAnsi, "\0a\0b\xB0\xB1"s},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        TFailingPlatform platform;
+        platform.answer = row.answer;
+        platform.flags = row.flags;
+        platform.utf8Fails = row.utf8Fails;
+        platform.ansiFails = row.ansiFails;
+        TReadBuffer read(row.file);
+        TDecodedDocument doc;
+        ASSERT_TRUE(DecodeDocument(read.bytes.data(), read.bytes.size(), read.n, platform, &doc));
+        EXPECT_EQ(doc.encoding, row.encoding);
+        EXPECT_EQ(Shown(doc), row.shown);
+        EXPECT_EQ(doc.conversion != nullptr, (row.encoding & kEncodingUtf16) != 0);
+    }
+}
+
+// With a signature the file says it is UTF-16: the text before a zero unit is shown, however short.
+TEST(DecodeDocument, Utf16WithSignatureIsShownUpToItsZeroUnitEvenWhenShort) {
+    TPortableDecodePlatform platform;
+    TReadBuffer read("\xFF\xFE" "a\0\0\0b\0c\0d\0e\0f\0g\0"s);
+    TDecodedDocument doc;
+    ASSERT_TRUE(DecodeDocument(read.bytes.data(), read.bytes.size(), read.n, platform, &doc));
+    EXPECT_EQ(doc.encoding, kEncodingUtf16 + kEncodingSignatureFlag);
+    EXPECT_EQ(Shown(doc), "a");
+}
 
 TEST(DecodeDocument, OneByteFileNeverAsksTheUnicodeTest) {
     TScriptedPlatform platform;
@@ -217,7 +308,12 @@ TEST(DecideUnicode, TableOfAnswersAndFlags) {
         {"\xFF\xFE", false, kTextUnicodeOddLength | kTextUnicodeIllegalChars, true, true, false},
         {"\xFE\xFF", false, 0, true, true, true},
         {"\xFE\xFF", true, kTextUnicodeAllTests, true, true, true},
-        {"\xFF\xFE", true, kTextUnicodeReverseStatistics, true, true, true},
+        // The signature decides the byte order whatever the statistics add.
+        {"\xFF\xFE", true, kTextUnicodeReverseStatistics, true, true, false},
+        {"\xFF\xFE", false, kTextUnicodeReverseMask | kTextUnicodeIllegalChars | kTextUnicodeNullBytes, true, true, false},
+        {"\xFF\xFE", true, kTextUnicodeSignature | kTextUnicodeReverseControls, true, true, false},
+        {"\xFE\xFF", true, kTextUnicodeAscii16 | kTextUnicodeStatistics, true, true, true},
+        {"\xFE\xFF", false, kTextUnicodeNormalMask, true, true, true},
     };
     for (const TUnicodeRow &row : rows) {
         const std::string data = std::string(row.start) + "xy";

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -11,28 +13,48 @@ using namespace std::string_literals;
 
 std::string Filter(const std::string &in) { return FilterViewerText(in.data(), in.size()); }
 
-TEST(FilterViewerText, LineEndRuns) {
+// CR runs that end in LF end one line; every other CR and every LF is a line end of the file's own.
+TEST(FilterViewerText, LineEndCases) {
     const struct {
         std::string in, out;
     } rows[] = {
-        {"a\r\r\nb", "a\r\nb\r\n"},
-        {"a\n\nb", "a\nb\r\n"},
-        {"\r\r\r\n", "\r\r\n\r\n"},
+        {"a\n\nb", "a\n\nb\r\n"},                // LF LF: the empty line stays
+        {"a\n\n\n\nb", "a\n\n\n\nb\r\n"},
+        {"a\r\rb", "a\r\rb\r\n"},                // CR CR: a CR-only file's empty line stays
+        {"a\r\r\r\rb", "a\r\r\r\rb\r\n"},
+        {"a\r\r\nb", "a\r\nb\r\n"},             // CR CR LF ends one line
+        {"a\r\r\r\nb", "a\r\nb\r\n"},          // CR CR CR LF too
+        {"\r\r\r\r\r\r\r\n", "\r\n\r\n"},
+        {"a\r\n\nb", "a\r\n\nb\r\n"},          // CR LF LF: a line and an empty line
         {"a\r\nb\r\n", "a\r\nb\r\n\r\n"},
-        {"a\n\rb\n\r", "a\n\rb\n\r\r\n"},
-        {"a\r", "a\r\r\n"},      // the byte after the text counts as 0, not as CR
-        {"a\n\n", "a\n\r\n"},
         {"\r\n\r\n", "\r\n\r\n\r\n"},
+        {"a\r", "a\r\r\n"},                    // a lone CR at the end stays
+        {"a\r\r", "a\r\r\r\n"},
+        {"\r", "\r\r\n"},
+        {"a\n", "a\n\r\n"},
+        {"a\n\r\nb", "a\n\r\nb\r\n"},          // LF, then CR LF
+        {"a\n\rb\n\r", "a\n\rb\n\r\r\n"},        // reversed pairs are two line ends to the component
+        {"a\r\r\n\n\rb\r\rc\nd\r\n", "a\r\n\n\rb\r\rc\nd\r\n\r\n"},  // mixed
+        {"a\r\x0F\r\nb", "a\r\xA4\r\nb\r\n"},      // a byte between CRs ends the run
+        {"\r\0\r\n"s, "\r \r\n\r\n"},
     };
     for (const auto &row : rows) EXPECT_EQ(Filter(row.in), row.out) << testing::PrintToString(row.in);
 }
 
-TEST(FilterViewerText, RunOfKEqualLineBytesKeepsHalfRoundedUp) {
-    for (char c : {'\r', '\n'})
-        for (size_t k = 1; k <= 9; ++k) {
-            const std::string out = Filter("x" + std::string(k, c) + "y");
-            EXPECT_EQ(out, "x" + std::string((k + 1) / 2, c) + "y\r\n") << "k " << k;
-        }
+TEST(FilterViewerText, RunsOfEveryLength) {
+    for (size_t k = 1; k <= 9; ++k) {
+        EXPECT_EQ(Filter("x" + std::string(k, '\n') + "y"), "x" + std::string(k, '\n') + "y\r\n") << "LF " << k;
+        EXPECT_EQ(Filter("x" + std::string(k, '\r') + "y"), "x" + std::string(k, '\r') + "y\r\n") << "CR " << k;
+        EXPECT_EQ(Filter("x" + std::string(k, '\r') + "\ny"), "x\r\ny\r\n") << "CR " << k << " LF";
+    }
+}
+
+// Filtering in place, as the viewer does over its read buffer, gives what a separate copy gives.
+TEST(FilterViewerText, InPlaceEqualsACopy) {
+    const std::string in = "\r\r\r\na\n\n\r\rb\x01\x0F\r\r\n\r"s;
+    std::string buffer = in + "\0\0"s;
+    buffer.resize(FilterViewerText(buffer.data(), in.size(), buffer.data()));
+    EXPECT_EQ(buffer, Filter(in));
 }
 
 TEST(FilterViewerText, EveryByteValue) {
@@ -64,3 +86,71 @@ TEST(FilterViewerText, ZeroBytesInsideTheTextBecomeSpaces) {
 }
 
 }  // namespace
+
+namespace {
+
+struct TCollect : TViewerTextSink {
+    std::string text;
+    size_t calls = 0;
+    size_t refuseAt = SIZE_MAX;  // the call that is refused
+    bool AddData(const char *data, size_t length) override {
+        if (calls++ == refuseAt) return false;
+        text.append(data, length);
+        return true;
+    }
+};
+
+std::string FilterInPieces(const std::string &in, const std::vector<size_t> &cuts) {
+    TCollect sink;
+    TViewerFilterStream stream(sink);
+    size_t at = 0;
+    for (size_t cut : cuts) {
+        EXPECT_TRUE(stream.Put(in.data() + at, cut - at));
+        at = cut;
+    }
+    EXPECT_TRUE(stream.Put(in.data() + at, in.size() - at));
+    EXPECT_TRUE(stream.Finish());
+    return sink.text;
+}
+
+}  // namespace
+
+// Every way of cutting the text into two or three pieces gives the bytes of one whole pass; the line-end
+// bytes are what a cut can split, so the texts are made of them.
+TEST(ViewerFilterStream, EveryCutGivesTheWholeText) {
+    const std::string texts[] = {"a\r\r\r\nb\n\n\rc\r\r", "\r\r\n\r\n\n\r\r\r\r", "x\r", "\r", "\n\r\r\x0F\r\n",
+                                 "ab\0\r\r\xFF\n"s};
+    for (const std::string &in : texts) {
+        const std::string whole = Filter(in);
+        for (size_t i = 0; i <= in.size(); ++i) {
+            EXPECT_EQ(FilterInPieces(in, {i}), whole) << testing::PrintToString(in) << " cut " << i;
+            for (size_t j = i; j <= in.size(); ++j)
+                EXPECT_EQ(FilterInPieces(in, {i, j}), whole) << testing::PrintToString(in) << " cuts " << i << " " << j;
+        }
+    }
+}
+
+TEST(ViewerFilterStream, OneByteAtATimeOverLongRuns) {
+    std::string in;
+    for (size_t k = 1; k <= 600; k += 37) in += std::string(k, '\r') + (k % 2 ? "\n" : "z");
+    std::vector<size_t> cuts;
+    for (size_t i = 1; i < in.size(); ++i) cuts.push_back(i);
+    EXPECT_EQ(FilterInPieces(in, cuts), Filter(in));
+}
+
+TEST(ViewerFilterStream, NothingInGivesNothingAndARefusalSticks) {
+    TCollect empty;
+    TViewerFilterStream none(empty);
+    EXPECT_TRUE(none.Put("", 0));
+    EXPECT_TRUE(none.Finish());
+    EXPECT_EQ(empty.text, "");
+    EXPECT_EQ(empty.calls, 0u);
+
+    TCollect refusing;
+    refusing.refuseAt = 0;
+    TViewerFilterStream stream(refusing);
+    EXPECT_FALSE(stream.Put("ab", 2));
+    EXPECT_FALSE(stream.Put("cd", 2));
+    EXPECT_FALSE(stream.Finish());
+    EXPECT_EQ(refusing.calls, 1u);
+}

@@ -58,7 +58,7 @@ public:
   uint32_t allocationLimit = 64u << 20;
   bool entryResult = true;
   std::set<std::string> preloaded{"kernel32.dll"};  // found by GetModuleHandleA
-  std::set<std::string> unloadable;                 // refused by LoadLibraryA
+  std::set<std::string> unloadable;                 // refused by LoadSystemLibrary
   std::set<std::string> missingFunctions;           // "module!name" or "module!#ordinal"
 
   std::vector<std::string> events;
@@ -73,7 +73,7 @@ public:
     ops.Allocate = [](uint32_t size) { return gCurrent->Allocate(size); };
     ops.Release = [](const TImageRegion& r) { gCurrent->Release(r); };
     ops.IsBadReadPtr = [](const void* p, size_t n) { return !gCurrent->IsReadable(p, n); };
-    ops.LoadLibraryA = [](const char* name) { return gCurrent->LoadLibrary(name); };
+    ops.LoadSystemLibrary = [](const char* name) { return gCurrent->LoadLibrary(name); };
     ops.GetModuleHandleA = [](const char* name) { return gCurrent->GetModuleHandle(name); };
     ops.GetProcAddressByName = [](TModuleHandle m, const char* name) {
       return gCurrent->Function(m, name);
@@ -169,7 +169,7 @@ private:
   }
 
   TModuleHandle LoadLibrary(const char* name) {
-    events.push_back("LoadLibraryA " + std::string(name));
+    events.push_back("LoadSystemLibrary " + std::string(name));
     return unloadable.count(Lower(name)) ? nullptr : Module(name);
   }
 
@@ -364,7 +364,7 @@ TEST(LoaderMapImage, CraftedImageIsCopiedRelocatedBoundAndAttached) {
 
     const std::vector<std::string> expected{
         "allocate", "GetModuleHandleA KERNEL32.dll", "GetModuleHandleA USER32.dll",
-        "LoadLibraryA USER32.dll", "entry 1"};
+        "LoadSystemLibrary USER32.dll", "entry 1"};
     EXPECT_EQ(fake.events, expected);
     ASSERT_EQ(fake.entryCalls.size(), 1u);
     EXPECT_EQ(fake.entryCalls[0].base, c.base);
@@ -514,6 +514,30 @@ TEST(LoaderMapImage, ImportBinding) {
       {"hint at the image's last bytes", [](TinyImage& i) { i.Put32(kUserThunks, 0x2FFE); }, kIntact, kAnyBase,
        false, true},
   });
+}
+
+// Only plain file names reach the platform, whose lookup searches the system
+// folder alone: a name with a path in it is refused before anything is loaded.
+TEST(LoaderMapImage, LibraryNamesWithAPathAreRefused) {
+  for (const char* name : {"..\\USER32.dll", "C:\\Temp\\USER32.dll", "sub/USER32.dll", "C:USER32.dll",
+                           "\\\\host\\share\\USER32.dll", "..", ""}) {
+    SCOPED_TRACE(name);
+    FakePlatform fake;
+    TinyImage image = StandardImage();
+    image.PutText(kUserName, name);
+    fake.preloaded.insert(Lower(name));
+    const Bytes file = image.Build();
+    EXPECT_EQ(Map(fake, file).memory, nullptr);
+    for (const std::string& e : fake.events) {
+      EXPECT_EQ(e.find("USER32"), std::string::npos) << e;
+      EXPECT_NE(e, "entry 1");
+    }
+  }
+  FakePlatform fake;
+  TinyImage image = StandardImage();
+  image.PutText(kUserName, "user32.dll");
+  const Bytes file = image.Build();
+  EXPECT_NE(Map(fake, file).memory, nullptr) << "a plain name in any case is taken";
 }
 
 // The image ends with the section here, so texts and tables can run into its end.
@@ -828,7 +852,7 @@ TEST_F(LoaderComponentDll, EveryImportIsRequestedAndBound) {
   }
   EXPECT_EQ(fake.requestedFunctions, wanted);
   // Modules already present are taken, not loaded again.
-  EXPECT_EQ(std::count(fake.events.begin(), fake.events.end(), "LoadLibraryA KERNEL32.dll"), 0);
+  EXPECT_EQ(std::count(fake.events.begin(), fake.events.end(), "LoadSystemLibrary KERNEL32.dll"), 0);
 }
 
 TEST_F(LoaderComponentDll, RelocatesEveryHighLowSiteAtAnotherBase) {

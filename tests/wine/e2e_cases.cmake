@@ -15,4 +15,5 @@ set(QL_E2E_CASES
   esc_closes
   window_commands
   about_dialog
+  viewed_file_unchanged
 )

@@ -438,6 +438,81 @@ void CaseAboutDialog() {
 	Stop(p);
 }
 
+
+// What the disk says about a file, read without opening it.
+struct TFileFacts {
+	bool ok = false;
+	std::string bytes;
+	FILETIME lastWrite{};
+	DWORD attributes = 0;
+};
+
+TFileFacts FactsOf(const std::string &path) {
+	TFileFacts f;
+	WIN32_FILE_ATTRIBUTE_DATA data{};
+	f.ok = ::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) != FALSE;
+	f.lastWrite = data.ftLastWriteTime;
+	f.attributes = data.dwFileAttributes;
+	f.bytes = ReadFileBytes(path);
+	return f;
+}
+
+void CheckUnchanged(const std::string &path, const TFileFacts &before, const std::string &when) {
+	const TFileFacts now = FactsOf(path);
+	Check(now.ok && now.bytes == before.bytes, when + ": the file's bytes are the same (" +
+		std::to_string(now.bytes.size()) + " of " + std::to_string(before.bytes.size()) + ")");
+	Check(now.ok && ::CompareFileTime(&now.lastWrite, &before.lastWrite) == 0 && now.attributes == before.attributes,
+		when + ": its last-write time and attributes are the same");
+}
+
+// Showing and reloading read the file and never write it. The file is big-endian UTF-16 with CR CR LF
+// line ends, so its text is byte-swapped, converted and filtered in memory on the way, and its
+// last-write time lies years back, so a write of any kind would show.
+void CaseViewedFileUnchanged() {
+	std::string art = ReadFileBytes(g_corpus + "\\dcnfo-alp-zone.nfo");
+	Check(art.find("\r\r\n") != std::string::npos, "the corpus file has CR CR LF line ends");
+	std::string wide = "\xFE\xFF";
+	for (char c : art)
+		wide += std::string{'\0', c};
+	const std::string file = WriteInputFile("viewed_file_unchanged_input", "art-be.nfo", wide);
+	SYSTEMTIME old{2001, 2, 0, 3, 4, 5, 6, 0};
+	FILETIME oldTime{};
+	::SystemTimeToFileTime(&old, &oldTime);
+	HANDLE h = ::CreateFileA(file.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+	Check(h != INVALID_HANDLE_VALUE && ::SetFileTime(h, nullptr, nullptr, &oldTime), "the file's last-write time is set back to 2001");
+	if (h != INVALID_HANDLE_VALUE)
+		::CloseHandle(h);
+	const TFileFacts before = FactsOf(file);
+	Check(before.ok && before.bytes == wide, "the file is in place");
+
+	TProgram p;
+	Check(Start(p, PrepareProgram("viewed_file_unchanged"), file), "the main window appears");
+	const bool titled = WaitFor([&] { return TitleOf(p.main) == "art-be.nfo - QUARTZLOOM"; });
+	Check(titled, "the file is shown (title \"" + TitleOf(p.main) + "\")");
+	// Its 164 lines and the line the viewer appends; read through counts, since byte-by-byte reading
+	// across processes is slow.
+	const LRESULT length = Viewer(p, 22006), lines = Viewer(p, 22154);
+	Check(length > static_cast<LRESULT>(art.size()) && lines == 166,
+		"its text is in the viewer (" + std::to_string(length) + " bytes, " + std::to_string(lines) + " lines)");
+	CheckUnchanged(file, before, "after it was shown");
+
+	// Reload puts the caret back at the start unless a selection was to be restored.
+	Viewer(p, 22025, 7);
+	Check(Viewer(p, 22008) == 7, "the caret is moved away from the start");
+	::SetForegroundWindow(p.main);
+	PostKey(p, VK_F5);
+	Check(WaitFor([&] { return Viewer(p, 22008) == 0; }, 10000), "F5 reloads the file");
+	Check(Viewer(p, 22006) == length && Viewer(p, 22154) == lines, "the reloaded text is as long as before");
+	CheckUnchanged(file, before, "after F5");
+
+	Viewer(p, 22025, 7);
+	::SendMessageA(p.main, WM_COMMAND, 40037, 0);
+	Check(Viewer(p, 22008) == 0 && Viewer(p, 22006) == length, "the reload command reloads the same text");
+	CheckUnchanged(file, before, "after the reload command");
+	Stop(p);
+	CheckUnchanged(file, before, "after the program ended");
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -457,6 +532,7 @@ int main(int argc, char **argv) {
 		{"esc_closes", CaseEscCloses},
 		{"window_commands", CaseWindowCommands},
 		{"about_dialog", CaseAboutDialog},
+		{"viewed_file_unchanged", CaseViewedFileUnchanged},
 	};
 	return RunCase(argc, argv, cases);
 }

@@ -1,12 +1,17 @@
 // Maps the component DLL named on the command line through the real Win32
 // table and checks that its window class comes and goes with it and that a
-// window of that class takes text. Prints one line per check and a summary.
+// window of that class takes text, and that copies of a probe library planted
+// under the names of the component's system libraries, beside this program and
+// in the current folder beside a document, are never loaded. Prints one line
+// per check and a summary.
 #include <windows.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "WineCheck.h"
@@ -43,11 +48,143 @@ void CheckViewerTakesText() {
   Check(DestroyWindow(viewer) != FALSE, "the viewer window is destroyed");
 }
 
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string ModulePath(HMODULE module) {
+  char path[MAX_PATH] = {};
+  GetModuleFileNameA(module, path, MAX_PATH);
+  return path;
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('\\');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+std::string SystemFolder() {
+  char path[MAX_PATH] = {};
+  GetSystemDirectoryA(path, MAX_PATH);
+  return path;
+}
+
+std::string ProbeRecord() {
+  char loaded[4096] = {};
+  GetEnvironmentVariableA("QL_PROBE_LOADED", loaded, sizeof loaded);
+  return loaded;
+}
+
+// Where the probe's copies go: beside this program and in a document folder that
+// is made the current folder, as it is when a document is opened from there.
+struct TPlantSite {
+  std::string programFolder = FolderOf(ModulePath(nullptr));
+  std::string documentFolder = programFolder + "\\planted-document";
+  std::vector<std::string> planted;
+
+  bool Plant(const char* probe, const std::string& folder, const char* name) {
+    const std::string target = folder + "\\" + name;
+    if (!CopyFileA(probe, target.c_str(), FALSE)) return false;
+    planted.push_back(target);
+    return true;
+  }
+  // Copies that were loaded cannot go while this process runs; the next run removes them.
+  void RemoveAll() {
+    for (const std::string& p : planted) DeleteFileA(p.c_str());
+  }
+};
+
+// The names under which a planted copy would have been taken: the system
+// libraries the component imports that nothing has loaded yet.
+std::vector<const char*> UnloadedComponentLibraries() {
+  std::vector<const char*> names;
+  for (const char* name : {"MSIMG32.DLL", "COMCTL32.DLL", "OLEAUT32.dll", "ole32.dll", "IMM32.DLL", "GDI32.dll"})
+    if (!GetModuleHandleA(name)) names.push_back(name);
+  return names;
+}
+
+// The module of that name is the system folder's own.
+void CheckFromSystemFolder(const char* name, const char* how) {
+  const HMODULE module = GetModuleHandleA(name);
+  const std::string path = module ? ModulePath(module) : std::string("(not loaded)");
+  const bool ok = module && Lower(FolderOf(path)) == Lower(SystemFolder());
+  const std::string what = std::string(name) + " " + how + " is the system folder's: " + path;
+  Check(ok, what.c_str());
+}
+
+void RemoveOldPlants(const TPlantSite& site) {
+  for (const char* name : {"MSIMG32.DLL", "COMCTL32.DLL", "OLEAUT32.dll", "ole32.dll", "IMM32.DLL", "GDI32.dll",
+                           "msacm32.dll", "dciman32.dll", "mscms.dll"}) {
+    DeleteFileA((site.programFolder + "\\" + name).c_str());
+    DeleteFileA((site.documentFolder + "\\" + name).c_str());
+  }
+}
+
+// Runs before anything has mapped the component, while its libraries are still
+// to be loaded; maps it into `core`.
+void CheckPlantedLibrariesAreNotLoaded(const char* probe, TCore& core, const TStoredImage& stored) {
+  TPlantSite site;
+  RemoveOldPlants(site);
+  CreateDirectoryA(site.documentFolder.c_str(), nullptr);
+  {
+    std::ofstream note(site.documentFolder + "\\note.nfo", std::ios::binary);
+    note << "\xDB\xDB release note \xDB\xDB\r\n";
+  }
+  Check(SetCurrentDirectoryA(site.documentFolder.c_str()) != FALSE, "the document folder is the current folder");
+
+  // Shows that a planted copy is taken when a library is looked up the ordinary
+  // way, so that the checks below can fail.
+  const bool plantedForPlainLookup = site.Plant(probe, site.programFolder, "dciman32.dll");
+  const HMODULE plain = plantedForPlainLookup ? LoadLibraryA("dciman32.dll") : nullptr;
+  // (Wine prefers its own libraries unless told otherwise; ctest runs this with
+  // WINEDLLOVERRIDES naming these libraries native-first, which is what Windows does.)
+  Check(plain && ProbeRecord().find("dciman32") != std::string::npos,
+        "a copy beside the program is what a plain LoadLibraryA takes");
+  if (plain) FreeLibrary(plain);
+
+  const std::vector<const char*> names = UnloadedComponentLibraries();
+  Check(names.size() >= 2, "at least two of the component's libraries are not loaded before mapping");
+  bool planted = names.size() >= 2;
+  for (size_t i = 0; i < names.size(); ++i)
+    planted = site.Plant(probe, i % 2 ? site.documentFolder : site.programFolder, names[i]) && planted;
+  Check(planted, "probe copies planted under those names beside the program and beside the document");
+
+  const std::string before = ProbeRecord();
+  SetLoaderPlatform(Win32PlatformOps());
+  core.Load(stored, true);
+  Check(core.IsLoaded(), "the component maps with the copies planted");
+  Check(ProbeRecord() == before, ("no planted copy was loaded; loaded: " + ProbeRecord()).c_str());
+  for (size_t i = 0; i < names.size(); ++i)
+    CheckFromSystemFolder(names[i], i % 2 ? "(copy beside the document)" : "(copy beside the program)");
+
+  // The lookup old systems get, without the search flag.
+  const TPlatformOps byPath = Win32PlatformOps(TLibrarySearch::SystemPath);
+  bool plantedMore = true;
+  for (const char* name : {"msacm32.dll", "mscms.dll"}) {
+    Check(GetModuleHandleA(name) == nullptr, (std::string(name) + " is not loaded before the lookup").c_str());
+    plantedMore = site.Plant(probe, site.programFolder, name) && site.Plant(probe, site.documentFolder, name) &&
+                  plantedMore;
+  }
+  Check(plantedMore, "probe copies planted for the lookup by the system folder's path");
+  for (const char* name : {"msacm32.dll", "mscms.dll"}) {
+    Check(byPath.LoadSystemLibrary(name) != nullptr, (std::string(name) + " loads by the system path").c_str());
+    CheckFromSystemFolder(name, "(by the system folder's path)");
+  }
+  Check(byPath.LoadSystemLibrary("ql-no-such-library.dll") == nullptr, "a library the system lacks is not found");
+  Check(ProbeRecord() == before, ("still no planted copy loaded; loaded: " + ProbeRecord()).c_str());
+
+  SetCurrentDirectoryA(site.programFolder.c_str());
+  site.RemoveAll();
+  DeleteFileA((site.documentFolder + "\\note.nfo").c_str());
+  RemoveDirectoryA(site.documentFolder.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::printf("usage: loader_wine_test <component dll>\n");
+  if (argc < 3) {
+    std::printf("usage: loader_wine_test <component dll> <probe dll>\n");
     Check(false, "component path given");
     return Summary();
   }
@@ -56,13 +193,12 @@ int main(int argc, char** argv) {
   Check(!file.empty(), "the component file is read");
   if (file.empty()) return Summary();
 
-  SetLoaderPlatform(Win32PlatformOps());
   TStoredImage stored;
   stored.data = file.data();
   stored.size = file.size();
 
   TCore core;
-  core.Load(stored, true);
+  CheckPlantedLibrariesAreNotLoaded(argv[2], core, stored);
   char mapped[96];
   std::snprintf(mapped, sizeof mapped, "the component is mapped (at 0x%08lx) and its entry point accepts attach",
                 static_cast<unsigned long>(core.ImageBase()));

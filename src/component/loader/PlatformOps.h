@@ -26,7 +26,12 @@ struct TPlatformOps {
   void (*Release)(const TImageRegion& region) = nullptr;
   // True when any of the bytes cannot be read (IsBadReadPtr).
   bool (*IsBadReadPtr)(const void* memory, size_t size) = nullptr;
-  TModuleHandle (*LoadLibraryA)(const char* name) = nullptr;
+  // Loads the library of that plain file name from the system folder and from
+  // nowhere else, so that a file of a system library's name beside the program,
+  // beside a document or in the current folder is never taken for it
+  // (LoadLibraryExA with LOAD_LIBRARY_SEARCH_SYSTEM32, or the system folder's
+  // full path where the system does not know that flag).
+  TModuleHandle (*LoadSystemLibrary)(const char* name) = nullptr;
   TModuleHandle (*GetModuleHandleA)(const char* name) = nullptr;
   // GetProcAddress; the answer is the function's 32-bit address, 0 for none.
   uint32_t (*GetProcAddressByName)(TModuleHandle module, const char* name) = nullptr;

@@ -36,3 +36,77 @@ size_t TWin32DecodePlatform::ConvertUtf16(uint32_t codePage, const char *units, 
                                             out, room, nullptr, nullptr);
     return written > 0 ? static_cast<size_t>(written) : 0;
 }
+
+bool TWin32FileReader::Read(uint64_t offset, char *out, size_t size, size_t *got) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    const DWORD want = size > 0x7FFFFFFFu ? 0x7FFFFFFFu : static_cast<DWORD>(size);
+    DWORD read = 0;
+    if (!::ReadFile(mFile, out, want, &read, &at)) return false;
+    *got = read;
+    return true;
+}
+
+namespace {
+
+// Closes a handle when it goes out of scope.
+struct THandle {
+    HANDLE h;
+    ~THandle() {
+        if (h && h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
+    }
+};
+
+// A read-only view of the whole file, given back by Release or at the end of its scope.
+struct TView {
+    const char *data = nullptr;
+    void Release() {
+        if (data) ::UnmapViewOfFile(data);
+        data = nullptr;
+    }
+    ~TView() { Release(); }
+};
+
+bool Fail(TChunkedLoadFailure *failure, TChunkedLoadFailure why) {
+    if (failure) *failure = why;
+    return false;
+}
+
+}  // namespace
+
+bool LoadFileChunked(const char *path, TViewerTextSink &sink, size_t chunkSize, TChunkedLoadPlan *plan,
+                     int32_t *lineEndMode, TChunkedLoadFailure *failure) {
+    if (failure) *failure = TChunkedLoadFailure::None;
+    THandle file{::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr)};
+    if (file.h == INVALID_HANDLE_VALUE) return Fail(failure, TChunkedLoadFailure::CannotOpen);
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(file.h, &size) || size.QuadPart < 0) return Fail(failure, TChunkedLoadFailure::CannotRead);
+    // The view must fit this process's address space, and the text sizes its 32-bit arithmetic.
+    if (static_cast<uint64_t>(size.QuadPart) > (SIZE_MAX - 2) / 3) return Fail(failure, TChunkedLoadFailure::TooLarge);
+    const size_t n = static_cast<size_t>(size.QuadPart);
+
+    TWin32DecodePlatform platform;
+    TChunkedLoadPlan planned;
+    {
+        TView view;
+        if (n > 0) {
+            // A mapping of an empty file cannot be made; an empty file needs no view.
+            THandle mapping{::CreateFileMappingA(file.h, nullptr, PAGE_READONLY, 0, 0, nullptr)};
+            if (!mapping.h) return Fail(failure, TChunkedLoadFailure::CannotMap);
+            view.data = static_cast<const char *>(::MapViewOfFile(mapping.h, FILE_MAP_READ, 0, 0, 0));
+            if (!view.data) return Fail(failure, TChunkedLoadFailure::CannotMap);
+        }
+        if (!PlanChunkedLoad(view.data, n, platform, &planned)) return Fail(failure, TChunkedLoadFailure::CannotMap);
+    }  // the view is gone before the document grows
+
+    TWin32FileReader reader(file.h);
+    int32_t mode = kLineEndCrLf;
+    TFeedFailure why = TFeedFailure::None;
+    if (!FeedChunkedLoad(planned, reader, platform, sink, chunkSize, &mode, &why))
+        return Fail(failure, why == TFeedFailure::Refused ? TChunkedLoadFailure::Refused : TChunkedLoadFailure::CannotRead);
+    if (plan) *plan = planned;
+    if (lineEndMode) *lineEndMode = mode;
+    return true;
+}

@@ -1,6 +1,12 @@
-// The platform side of document decoding: IsTextUnicode and WideCharToMultiByte.
+// The platform side of document decoding: IsTextUnicode and WideCharToMultiByte, and the file access of
+// chunked loading.
 #pragma once
 
+#include <windows.h>
+
+#include <cstdint>
+
+#include "viewer/ChunkedLoad.h"
 #include "viewer/DocumentDecode.h"
 
 class TWin32DecodePlatform : public TDecodePlatform {
@@ -10,3 +16,23 @@ public:
     uint32_t AnsiCodePage() override;
     size_t ConvertUtf16(uint32_t codePage, const char *units, size_t count, char *out, size_t capacity) override;
 };
+
+// Reads an open file at offsets, for FeedChunkedLoad.
+class TWin32FileReader : public TChunkReader {
+public:
+    explicit TWin32FileReader(HANDLE file) : mFile(file) {}
+    bool Read(uint64_t offset, char *out, size_t size, size_t *got) override;
+
+private:
+    HANDLE mFile;
+};
+
+// Why a chunked load ended without the text.
+enum class TChunkedLoadFailure { None, CannotOpen, TooLarge, CannotMap, CannotRead, Refused };
+
+// Shows the file at path through the sink in chunks of chunkSize bytes: opens it for reading (others may
+// read and write it), plans over a read-only view of it that is released before the first chunk is read,
+// and feeds the sink. The file is never written. On failure *failure says why and the sink is to be
+// discarded; *plan and *lineEndMode are then unchanged.
+bool LoadFileChunked(const char *path, TViewerTextSink &sink, size_t chunkSize, TChunkedLoadPlan *plan,
+                     int32_t *lineEndMode, TChunkedLoadFailure *failure);

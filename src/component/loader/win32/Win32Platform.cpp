@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstring>
 
 static_assert(sizeof(void*) == 4, "the component is a 32-bit image");
 
@@ -26,7 +27,28 @@ void Release(const TImageRegion& region) { VirtualFree(region.memory, 0, MEM_REL
 
 bool IsBadRead(const void* memory, size_t size) { return IsBadReadPtr(memory, size) != FALSE; }
 
-TModuleHandle LoadLibraryOp(const char* name) { return ::LoadLibraryA(name); }
+// Known to systems that have AddDllDirectory: Windows 8 and later, and Windows 7
+// and Vista with update KB2533623. Older ones refuse LoadLibraryExA with it.
+constexpr DWORD kSearchSystem32 = 0x00000800;  // LOAD_LIBRARY_SEARCH_SYSTEM32
+
+TModuleHandle LoadBySearchFlag(const char* name) { return ::LoadLibraryExA(name, nullptr, kSearchSystem32); }
+
+// Where the flag is unknown: the system folder's full path, so that no search
+// takes place; the library's own imports are then looked up from its folder first.
+TModuleHandle LoadBySystemPath(const char* name) {
+  char path[MAX_PATH];
+  const UINT folder = ::GetSystemDirectoryA(path, MAX_PATH);
+  const size_t length = std::strlen(name);
+  if (folder == 0 || folder >= MAX_PATH || length == 0 || folder + 1 + length >= MAX_PATH) return nullptr;
+  path[folder] = '\\';
+  std::memcpy(path + folder + 1, name, length + 1);
+  return ::LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+}
+
+bool KnowsSearchFlag() {
+  const HMODULE kernel = ::GetModuleHandleA("kernel32.dll");
+  return kernel && ::GetProcAddress(kernel, "AddDllDirectory") != nullptr;
+}
 
 TModuleHandle GetModuleHandleOp(const char* name) { return ::GetModuleHandleA(name); }
 
@@ -47,12 +69,14 @@ bool CallEntry(const TImageRegion& region, uint32_t entry, uint32_t reason) {
 
 }  // namespace
 
-TPlatformOps Win32PlatformOps() {
+TPlatformOps Win32PlatformOps(TLibrarySearch search) {
+  if (search == TLibrarySearch::Automatic)
+    search = KnowsSearchFlag() ? TLibrarySearch::SearchFlag : TLibrarySearch::SystemPath;
   TPlatformOps ops;
   ops.Allocate = Allocate;
   ops.Release = Release;
   ops.IsBadReadPtr = IsBadRead;
-  ops.LoadLibraryA = LoadLibraryOp;
+  ops.LoadSystemLibrary = search == TLibrarySearch::SearchFlag ? LoadBySearchFlag : LoadBySystemPath;
   ops.GetModuleHandleA = GetModuleHandleOp;
   ops.GetProcAddressByName = ProcByName;
   ops.GetProcAddressByOrdinal = ProcByOrdinal;

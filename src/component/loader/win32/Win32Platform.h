@@ -3,4 +3,8 @@
 
 #include "component/loader/PlatformOps.h"
 
-TPlatformOps Win32PlatformOps();
+// How libraries are looked up in the system folder: by the search flag where the
+// system knows it, otherwise by the folder's full path. The tests choose each.
+enum class TLibrarySearch { Automatic, SearchFlag, SystemPath };
+
+TPlatformOps Win32PlatformOps(TLibrarySearch search = TLibrarySearch::Automatic);

@@ -1,0 +1,239 @@
+// Chunked loading: the decisions of DecodeDocument taken once over the whole file, then the text read,
+// converted and filtered piece by piece. The decisions follow DecodeDocument step by step; the tests hold
+// the two paths to the same result for every file.
+#include "viewer/ChunkedLoad.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+using Byte = unsigned char;
+
+// Enough units to learn whether the platform converts at all: it converts all or nothing.
+constexpr size_t kTrialUnits = 256;
+
+inline bool IsHighSurrogateUnit(const char *le) {
+    const Byte high = static_cast<Byte>(le[1]);
+    return high >= 0xD8 && high <= 0xDB;
+}
+
+// DetectLineEnd over text that arrives in pieces: the first CR, LF or zero byte decides, and a CR at the
+// end of a piece waits for the byte after it.
+class TLineEndScan {
+public:
+    void Put(const char *bytes, size_t length) {
+        const Byte *b = reinterpret_cast<const Byte *>(bytes);
+        for (size_t i = 0; i < length && !mDone; ++i) {
+            if (mPendingCr) {
+                Settle(b[i] == '\n' ? kLineEndCrLf : kLineEndCr);
+            } else if (b[i] == '\r') {
+                mPendingCr = true;
+            } else if (b[i] == '\n') {
+                Settle(kLineEndLf);
+            } else if (b[i] == 0) {
+                Settle(kLineEndCrLf);
+            }
+        }
+    }
+    int32_t Finish() {
+        if (mPendingCr) Settle(kLineEndCr);
+        return mMode;
+    }
+
+private:
+    void Settle(int32_t mode) {
+        mMode = mode;
+        mDone = true;
+        mPendingCr = false;
+    }
+    int32_t mMode = kLineEndCrLf;
+    bool mDone = false;
+    bool mPendingCr = false;
+};
+
+// Reads exactly size bytes at offset, in as many reads as the reader needs.
+bool ReadExactly(TChunkReader &reader, uint64_t offset, char *out, size_t size) {
+    while (size > 0) {
+        size_t got = 0;
+        if (!reader.Read(offset, out, size, &got) || got == 0 || got > size) return false;
+        offset += got;
+        out += got;
+        size -= got;
+    }
+    return true;
+}
+
+// The units of UTF-16 text in little-endian byte order, from raw bytes of either order.
+void PutUnits(const char *bytes, size_t pairs, bool bigEndian, char *out) {
+    for (size_t i = 0; i < pairs; ++i) {
+        out[2 * i] = bytes[2 * i + (bigEndian ? 1 : 0)];
+        out[2 * i + 1] = bytes[2 * i + (bigEndian ? 0 : 1)];
+    }
+}
+
+// Step 3 of DecodeDocument: false when the text takes the 8-bit rules after all.
+bool PlanUtf16(const char *data, size_t n, TUnicodeDecision unicode, TDecodePlatform &platform,
+               TChunkedLoadPlan *plan) {
+    const size_t start = unicode.signature ? 2 : 0;
+    const size_t count = CountUtf16Units(data, n, start);
+    if (!unicode.signature && Utf16ZeroUnitInFirstHalf(n, count)) return false;
+
+    const size_t trial = std::min(count, kTrialUnits);
+    char units[2 * kTrialUnits + 2] = {};
+    const size_t bytes = std::min(2 * trial, n - start);  // an odd last byte keeps its zero high byte
+    PutUnits(data + start, bytes / 2, unicode.bigEndian, units);
+    if (bytes % 2) units[bytes - 1] = data[start + bytes - 1];
+    char out[3 * kTrialUnits + 2];
+
+    const uint32_t ansi = platform.AnsiCodePage();
+    const uint32_t target = platform.KnowsUtf8() ? kCodePageUtf8 : ansi;
+    size_t produced = platform.ConvertUtf16(target, units, trial, out, sizeof out - 1);
+    bool fellBack = false;
+    if (produced == 0 && target == kCodePageUtf8) {
+        produced = platform.ConvertUtf16(ansi, units, trial, out, sizeof out - 1);
+        fellBack = true;
+    }
+    if (produced > sizeof out - 1) produced = 0;
+    if (!unicode.signature && Utf16YieldTooSmall(n, count, produced)) return false;
+
+    plan->encoding = kEncodingUtf16 + (unicode.signature ? kEncodingSignatureFlag : 0) +
+                     (unicode.bigEndian ? kEncodingBigEndianFlag : 0);
+    plan->codePage = (fellBack || target != kCodePageUtf8) ? ansi : kCodePageUtf8;
+    plan->fellBackToAnsi = fellBack;
+    plan->utf16 = true;
+    plan->bigEndian = unicode.bigEndian;
+    plan->targetCodePage = fellBack ? ansi : target;
+    plan->start = start;
+    // A conversion that gives nothing shows nothing, as the whole-file path does.
+    plan->length = produced == 0 ? 0 : std::min<uint64_t>(2 * uint64_t(count), n - start);
+    plan->sizeHint = plan->length == 0 ? 0 : 3 * uint64_t(count) + 2;
+    return true;
+}
+
+class TFeed {
+public:
+    TFeed(TViewerTextSink &sink, size_t chunkSize) : mFilter(sink), mChunk(std::max<size_t>(chunkSize, 1)) {}
+
+    bool Text(const char *bytes, size_t length) {
+        mScan.Put(bytes, length);
+        return mFilter.Put(bytes, length) || Failed(TFeedFailure::Refused);
+    }
+    bool Finish(int32_t *lineEndMode) {
+        if (!mFilter.Finish()) return Failed(TFeedFailure::Refused);
+        if (lineEndMode) *lineEndMode = mScan.Finish();
+        return true;
+    }
+    size_t Chunk() const { return mChunk; }
+    bool Failed(TFeedFailure why) {
+        failure = why;
+        return false;
+    }
+    TFeedFailure failure = TFeedFailure::None;
+
+private:
+    TLineEndScan mScan;
+    TViewerFilterStream mFilter;
+    size_t mChunk;
+};
+
+bool FeedBytes(const TChunkedLoadPlan &plan, TChunkReader &reader, TFeed &feed) {
+    std::vector<char> buffer(feed.Chunk());
+    const uint64_t end = plan.start + plan.length;
+    for (uint64_t offset = plan.start; offset < end;) {
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(feed.Chunk(), end - offset));
+        if (!ReadExactly(reader, offset, buffer.data(), want)) return feed.Failed(TFeedFailure::Read);
+        if (!feed.Text(buffer.data(), want)) return false;
+        offset += want;
+    }
+    return true;
+}
+
+// Each chunk becomes whole units; a byte without its partner, and a high surrogate without the low one
+// that may follow, wait for the next chunk. The last byte of an odd text is a unit with a zero high byte.
+bool FeedUtf16(const TChunkedLoadPlan &plan, TChunkReader &reader, TDecodePlatform &platform, TFeed &feed) {
+    std::vector<char> raw(feed.Chunk() + 1);   // a waiting byte, then the chunk
+    std::vector<char> units(feed.Chunk() + 6);  // a waiting high surrogate, the units, an odd last byte
+    std::vector<char> out;
+    size_t rawHeld = 0;    // 0 or 1
+    size_t unitsHeld = 0;  // 0 or 2
+    const uint64_t end = plan.start + plan.length;
+    for (uint64_t offset = plan.start; offset < end;) {
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(feed.Chunk(), end - offset));
+        if (!ReadExactly(reader, offset, raw.data() + rawHeld, want)) return feed.Failed(TFeedFailure::Read);
+        offset += want;
+        const bool last = offset == end;
+        const size_t have = rawHeld + want;
+        const size_t pairs = have / 2;
+        PutUnits(raw.data(), pairs, plan.bigEndian, units.data() + unitsHeld);
+        size_t unitBytes = unitsHeld + 2 * pairs;
+        rawHeld = have % 2;
+        if (rawHeld) {
+            if (last) {
+                units[unitBytes++] = raw[have - 1];
+                units[unitBytes++] = 0;
+                rawHeld = 0;
+            } else {
+                raw[0] = raw[have - 1];
+            }
+        }
+        unitsHeld = 0;
+        if (!last && unitBytes >= 2 && IsHighSurrogateUnit(units.data() + unitBytes - 2)) {
+            unitBytes -= 2;
+            unitsHeld = 2;
+        }
+        const size_t count = unitBytes / 2;
+        if (count > 0) {
+            if (out.size() < 3 * count) out.resize(3 * count);
+            const size_t produced = platform.ConvertUtf16(plan.targetCodePage, units.data(), count, out.data(), out.size());
+            if (produced == 0 || produced > out.size()) return feed.Failed(TFeedFailure::Conversion);
+            if (!feed.Text(out.data(), produced)) return false;
+        }
+        if (unitsHeld) {
+            units[0] = units[unitBytes];
+            units[1] = units[unitBytes + 1];
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool PlanChunkedLoad(const char *data, size_t n, TDecodePlatform &platform, TChunkedLoadPlan *plan) {
+    if (!plan || (n > 0 && !data)) return false;
+    TChunkedLoadPlan result;
+    const bool utf8Signature = HasUtf8Signature(data, n);
+    if (!utf8Signature) {
+        const TUnicodeDecision unicode = TestUnicode(data, n, platform);
+        if (unicode.isUtf16 && PlanUtf16(data, n, unicode, platform, &result)) {
+            *plan = result;
+            return true;
+        }
+    }
+    const size_t skip = utf8Signature ? 3 : 0;
+    if (IsValidUtf8(data, n) && IsShownAsUtf8(data + skip, n - skip, utf8Signature)) {
+        result.encoding = utf8Signature ? kEncodingUtf8Signature : kEncodingUtf8;
+        result.codePage = kCodePageUtf8;
+        result.start = skip;
+    } else {
+        result.encoding = kEncodingAnsi;
+        result.codePage = platform.AnsiCodePage();
+    }
+    result.length = n - result.start;
+    result.sizeHint = FilteredCapacity(static_cast<size_t>(result.length));
+    *plan = result;
+    return true;
+}
+
+bool FeedChunkedLoad(const TChunkedLoadPlan &plan, TChunkReader &reader, TDecodePlatform &platform,
+                     TViewerTextSink &sink, size_t chunkSize, int32_t *lineEndMode, TFeedFailure *why) {
+    TFeed feed(sink, chunkSize);
+    if (!sink.Reserve(plan.sizeHint)) {
+        if (why) *why = TFeedFailure::Refused;
+        return false;
+    }
+    const bool fed = plan.utf16 ? FeedUtf16(plan, reader, platform, feed) : FeedBytes(plan, reader, feed);
+    const bool done = fed && feed.Finish(lineEndMode);
+    if (why) *why = feed.failure;
+    return done;
+}

@@ -1,0 +1,52 @@
+// Loading a document in chunks, so that the file is never held whole next to the viewer's own copy of
+// the text. Gives the sink exactly the bytes, and the caller exactly the encoding, code page and line-end
+// mode, that reading the file whole (DecodeDocument, then FilterViewerText) gives.
+//
+// Two steps. PlanChunkedLoad looks at the whole file once, through a view the caller can release right
+// after (a read-only mapping): the statistical UTF-16 test, the strict UTF-8 test and the zero-unit count
+// need all of it. FeedChunkedLoad then reads the text chunk by chunk, converts UTF-16 and filters each
+// chunk as it goes, carrying what a chunk end cuts (a CR run, half a code unit, the high half of a
+// surrogate pair, the first line end) into the next chunk.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "viewer/DocumentDecode.h"
+#include "viewer/ViewerFilter.h"
+
+// What the whole file decides before any text moves.
+struct TChunkedLoadPlan {
+    int32_t encoding = kEncodingAnsi;  // as CurrentDocumentState records it
+    uint32_t codePage = 0;             // for the viewer: kCodePageUtf8 or the platform's ANSI code page
+    bool fellBackToAnsi = false;       // UTF-16 converted to the ANSI code page because UTF-8 failed
+    bool utf16 = false;                // the text is converted from UTF-16...
+    bool bigEndian = false;            // ...in this byte order...
+    uint32_t targetCodePage = 0;       // ...to this code page
+    uint64_t start = 0;                // file offset of the text: after a signature
+    uint64_t length = 0;               // bytes of text from start; UTF-16 ends before its first zero unit
+    uint64_t sizeHint = 0;             // the most bytes the sink can get (for the component's loader)
+};
+
+// Decides over the whole file of n bytes at data (null when n is 0). False only when the plan cannot
+// be made (no view of a non-empty file); every file has a plan.
+bool PlanChunkedLoad(const char *data, size_t n, TDecodePlatform &platform, TChunkedLoadPlan *plan);
+
+// Where FeedChunkedLoad reads the file.
+class TChunkReader {
+public:
+    virtual ~TChunkReader() = default;
+    // Reads up to size bytes at offset into out; *got is the bytes read. False on a read error.
+    virtual bool Read(uint64_t offset, char *out, size_t size, size_t *got) = 0;
+};
+
+enum class TFeedFailure { None, Read, Conversion, Refused };
+
+// Tells the sink plan.sizeHint, then reads plan.length bytes from plan.start in reads of chunkSize bytes
+// (at least 1), converts and filters them into the sink and answers the line-end mode found on the text
+// before filtering. False when a read
+// fails or comes short of the planned length (the file changed), a conversion fails, or the sink refuses
+// the text (it cannot hold it); *why says which. The sink may then hold part of the text and is to be
+// discarded.
+bool FeedChunkedLoad(const TChunkedLoadPlan &plan, TChunkReader &reader, TDecodePlatform &platform,
+                     TViewerTextSink &sink, size_t chunkSize, int32_t *lineEndMode, TFeedFailure *why = nullptr);
