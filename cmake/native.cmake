@@ -47,7 +47,9 @@ if(QL_FUZZ)
   foreach(src ${QL_FUZZ_SRC})
     get_filename_component(name ${src} NAME_WE)
     add_executable(${name} ${src})
-    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    # The target's own checks need no comparison tracing: it guides nothing there and
+    # costs most of the time of a run over every byte of the input.
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer -fno-sanitize-coverage=trace-cmp)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_libraries(${name} PRIVATE ql_core ql_lexers)
     # A short run in the test suite, starting from the crafted seeds (and the real documents

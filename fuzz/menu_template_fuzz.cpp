@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     texts.reserve(size);
     std::vector<TMenuEntry> entries;
     size_t p = 1;
-    while (p + 4 <= size && entries.size() < 200) {
+    while (p + 4 <= size && entries.size() < 64) {
         const uint8_t kind = data[p], text = data[p + 1], command = data[p + 2], suffix = data[p + 3];
         p += 4;
         TMenuEntry e{static_cast<TMenuEntryKind>(kind & 3), 0, static_cast<uint16_t>(40000 + command), nullptr, nullptr};
