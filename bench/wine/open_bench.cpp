@@ -113,12 +113,46 @@ BOOL CALLBACK FindWindows(HWND hwnd, LPARAM lParam) {
 	return s->windows.empty();
 }
 
+// A message box of the process, with the longest of its static texts (the message).
+struct TMessageBox {
+	DWORD pid;
+	std::string text;
+	bool found = false;
+};
+
+BOOL CALLBACK LongestStatic(HWND hwnd, LPARAM lParam) {
+	char name[16], text[1024];
+	TMessageBox *box = reinterpret_cast<TMessageBox *>(lParam);
+	if (::GetClassNameA(hwnd, name, sizeof name) && std::strcmp(name, "Static") == 0 &&
+		::GetWindowTextA(hwnd, text, sizeof text) > static_cast<int>(box->text.size()))
+		box->text = text;
+	return TRUE;
+}
+
+BOOL CALLBACK FindMessageBox(HWND hwnd, LPARAM lParam) {
+	TMessageBox *box = reinterpret_cast<TMessageBox *>(lParam);
+	DWORD pid = 0;
+	char name[16];
+	::GetWindowThreadProcessId(hwnd, &pid);
+	if (pid != box->pid || !::IsWindowVisible(hwnd) || !::GetClassNameA(hwnd, name, sizeof name) ||
+		std::strcmp(name, "#32770") != 0)
+		return TRUE;
+	box->found = true;
+	::EnumChildWindows(hwnd, LongestStatic, lParam);
+	for (char &c : box->text)
+		if (c == '\r' || c == '\n' || c == '\t')
+			c = ' ';
+	return FALSE;
+}
+
 struct TMeasure {
+	std::string message;  // the text of a message box the program showed instead
 	double ms = 0;
 	double peakMB = 0;
 	double peakPrivateMB = 0;
 	size_t length = 0;
 	bool complete = false;
+	bool answered = false;  // the window answered the last poll (the program was not busy)
 };
 
 // Starts program with file and waits (at most timeoutMs) until it shows the expected length.
@@ -151,7 +185,8 @@ TMeasure Measure(TKind kind, const std::string &program, const std::string &file
 			DWORD_PTR result = 0;
 			const UINT message = kind == TKind::Floor ? WM_NULL
 				: kSciGetLength + (kind == TKind::Viewer ? kViewerMessageOffset : 0);
-			if (!::SendMessageTimeoutA(w, message, 0, 0, SMTO_NORMAL, 100, &result))
+			m.answered = ::SendMessageTimeoutA(w, message, 0, 0, SMTO_NORMAL, 100, &result) != 0;
+			if (!m.answered)
 				continue;
 			if (kind == TKind::Floor)
 				m.complete = true;
@@ -162,6 +197,14 @@ TMeasure Measure(TKind kind, const std::string &program, const std::string &file
 			m.complete = true;
 		if (m.complete || ::WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0)
 			break;
+		if (kind != TKind::Floor) {
+			TMessageBox box{pi.dwProcessId, {}};
+			::EnumWindows(FindMessageBox, reinterpret_cast<LPARAM>(&box));
+			if (box.found) {
+				m.message = box.text.empty() ? "(a dialog without text)" : box.text;
+				break;
+			}
+		}
 		::Sleep(2);
 	}
 	::QueryPerformanceCounter(&t1);
@@ -224,6 +267,8 @@ int main(int argc, char **argv) {
 			"peak working set %.1f MB (%.2f x file), peak private bytes %.1f MB\n",
 			f.path.c_str(), f.mb, static_cast<int>(f.encoding), static_cast<unsigned long>(m.length),
 			static_cast<unsigned long>(f.viewerLength), m.ms, m.peakMB, m.peakMB / f.mb, m.peakPrivateMB);
+		if (!m.message.empty())
+			std::printf("message box: %s\n", m.message.c_str());
 		return m.complete ? 0 : 1;
 	}
 	int rounds = 0;
@@ -261,8 +306,10 @@ int main(int argc, char **argv) {
 				std::printf("result\t%s\t%s\t%d\t%.1f\t%.1f\t%d\t%.3f\n", KindName(p.kind), f.path.c_str(), round, m.ms,
 					m.peakMB, m.complete ? 1 : 0, f.mb);
 				if (!m.complete) {
-					std::printf("note\t%s\t%s\tholds %lu of %lu bytes\n", KindName(p.kind), f.path.c_str(),
-						static_cast<unsigned long>(m.length), static_cast<unsigned long>(expected));
+					std::printf("note\t%s\t%s\tholds %lu of %lu bytes, %s%s%s\n", KindName(p.kind), f.path.c_str(),
+						static_cast<unsigned long>(m.length), static_cast<unsigned long>(expected),
+						m.answered ? "window idle" : "window busy or missing",
+						m.message.empty() ? "" : "; message box: ", m.message.c_str());
 					allComplete = false;
 				}
 				std::fflush(stdout);
