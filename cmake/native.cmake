@@ -54,7 +54,9 @@ if(QL_FUZZ)
     target_link_libraries(${name} PRIVATE ql_core ql_lexers)
     # A short run in the test suite, starting from the crafted seeds (and the real documents
     # for the targets that read documents); what it finds new goes to the build tree, never
-    # to the seed folders. Long runs are done by hand.
+    # to the seed folders. Long runs are done by hand, from build/native, e.g.
+    #   ./decode_fuzz -runs=2100000 -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
+    #     fuzz-corpus/decode_fuzz ../../fuzz/seeds/decode_fuzz ../../../shared/corpus
     set(corpus ${CMAKE_BINARY_DIR}/fuzz-corpus/${name})
     file(MAKE_DIRECTORY ${corpus})
     set(seeds "")
