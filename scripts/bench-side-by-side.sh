@@ -74,8 +74,8 @@ fi
 python3 - "$bench/side-by-side.tsv" "$bench/lexer.txt" <<'PY'
 import re, statistics, sys
 
-rows = [line.split("\t") for line in open(sys.argv[1]) if line.strip()]
-results, notes = {}, []
+rows = [line.rstrip("\n").split("\t") for line in open(sys.argv[1]) if line.strip()]
+results, notes, reasons = {}, [], {}
 for r in rows:
     if r[0] == "result":
         program, path, ms, peak, complete, mb = r[1], r[2], float(r[4]), float(r[5]), r[6] == "1", float(r[7])
@@ -83,6 +83,7 @@ for r in rows:
         results.setdefault((name, program), []).append((ms, peak, complete, mb))
     elif r[0] == "note":
         notes.append("  %s, %s: %s" % (r[1], re.split(r"[\\/]", r[2])[-1], r[3]))
+        reasons[(re.split(r"[\\/]", r[2])[-1], r[1])] = r[3]
 
 def median(name, program, field):
     runs = [x for x in results.get((name, program), []) if x[2]]
@@ -160,7 +161,7 @@ big = results.get(("cp437-1gb.nfo", "QUARTZLOOM"))
 if big:
     ms, peak, complete, mb = big[0]
     goal("A 1 GB file opens under Wine", ("%.1f s, peak WS %.0f MB" % (ms / 1000, peak)) if complete
-         else "not shown within %.0f s" % (ms / 1000), complete)
+         else "not shown within %.0f s: %s" % (ms / 1000, reasons.get(("cp437-1gb.nfo", "QUARTZLOOM"), "")), complete)
 else:
     goal("A 1 GB file opens under Wine", "not measured (QL_BENCH_1GB=0)", None)
 PY
