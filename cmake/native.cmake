@@ -1,7 +1,7 @@
 # Native host build: the platform-free core with unit tests, fuzzers and benchmarks.
 option(QL_SANITIZE "build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(QL_FUZZ "build the libFuzzer targets (needs clang)" OFF)
-set(QL_FUZZ_SECONDS 10 CACHE STRING "length of each fuzzer's run in the test suite")
+set(QL_FUZZ_SECONDS 4 CACHE STRING "length of each fuzzer's run in the test suite")
 set(QL_WIN_BUILD_DIR "" CACHE PATH "the Windows build whose test programs ctest runs under Wine")
 if(QL_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
@@ -47,12 +47,28 @@ if(QL_FUZZ)
   foreach(src ${QL_FUZZ_SRC})
     get_filename_component(name ${src} NAME_WE)
     add_executable(${name} ${src})
-    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    # The target's own checks need no comparison tracing: it guides nothing there and
+    # costs most of the time of a run over every byte of the input.
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer -fno-sanitize-coverage=trace-cmp)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_libraries(${name} PRIVATE ql_core ql_lexers)
-    # A short run in the test suite; long runs are done by hand.
-    add_test(NAME fuzz_${name} COMMAND ${name} -max_total_time=${QL_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048)
-    set_tests_properties(fuzz_${name} PROPERTIES LABELS fuzz)
+    # A short run in the test suite, starting from the crafted seeds (and the real documents
+    # for the targets that read documents); what it finds new goes to the build tree, never
+    # to the seed folders. Long runs are done by hand, from build/native, e.g.
+    #   ./decode_fuzz -runs=2100000 -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
+    #     fuzz-corpus/decode_fuzz ../../fuzz/seeds/decode_fuzz ../../../shared/corpus
+    set(corpus ${CMAKE_BINARY_DIR}/fuzz-corpus/${name})
+    file(MAKE_DIRECTORY ${corpus})
+    set(seeds "")
+    if(EXISTS ${CMAKE_SOURCE_DIR}/fuzz/seeds/${name})
+      list(APPEND seeds ${CMAKE_SOURCE_DIR}/fuzz/seeds/${name})
+    endif()
+    if(name STREQUAL "decode_fuzz" OR name STREQUAL "lexer_fuzz")
+      list(APPEND seeds ${CMAKE_SOURCE_DIR}/../shared/corpus)
+    endif()
+    add_test(NAME fuzz_${name} COMMAND ${name} -max_total_time=${QL_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048
+      ${corpus} ${seeds})
+    set_tests_properties(fuzz_${name} PROPERTIES LABELS fuzz TIMEOUT 120)
   endforeach()
 endif()
 

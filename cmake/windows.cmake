@@ -86,13 +86,19 @@ set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${QL_GEN_DIR} -I${CMAKE_SOURCE_DIR}/src/
 target_link_libraries(QUARTZLOOM PRIVATE ql_win)
 target_link_options(QUARTZLOOM PRIVATE -static -mwindows -s)
 
-# --- Win32 benchmark drivers (scripts/bench-open.sh runs them) ---------------------
+# --- Win32 benchmark programs (scripts/bench-open.sh and bench-side-by-side.sh) ----
 file(GLOB QL_WINE_BENCH_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/wine/*.cpp)
 foreach(src ${QL_WINE_BENCH_SRC})
   get_filename_component(name ${src} NAME_WE)
-  add_executable(${name} ${src})
-  target_link_libraries(${name} PRIVATE ql_win psapi)
-  target_link_options(${name} PRIVATE -static)
+  if(name STREQUAL "floor_window")
+    # The floor program is built as the viewer is, and links nothing of it.
+    add_executable(${name} WIN32 ${src})
+    target_link_options(${name} PRIVATE -static -mwindows -s)
+  else()
+    add_executable(${name} ${src})
+    target_link_libraries(${name} PRIVATE ql_win psapi)
+    target_link_options(${name} PRIVATE -static)
+  endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endforeach()
 
