@@ -3,6 +3,8 @@
 // The documents are styled by the real NFO lexer after the viewer's own byte filter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -630,4 +632,65 @@ TEST(LinkRules, ClipboardTextEndsWithItsZero) {
         {std::string("ab\0cd", 5), {'a', 'b', '\0'}},
     };
     for (const auto& c : cases) EXPECT_EQ(ClipboardTextBytes(c.text), c.bytes);
+}
+
+namespace {
+
+// How the platform resolves a path's elements: "." stays, ".." goes up (never above
+// the drive), and any other element loses its trailing dots and spaces, so that one
+// left empty acts as "." and one left ".." goes up.
+std::vector<std::string> ResolvedElements(const std::string& path) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find_first_of("\\/", start);
+        if (end == std::string::npos) end = path.size();
+        std::string element = path.substr(start, end - start);
+        start = end + 1;
+        if (element != "." && element != "..")
+            while (!element.empty() && (element.back() == '.' || element.back() == ' ')) element.pop_back();
+        if (element.empty() || element == ".") continue;
+        if (element == "..") {
+            if (out.size() > 1) out.pop_back();
+            continue;
+        }
+        out.push_back(element);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(LinkRules, NoAcceptedFileLinkResolvesOutsideTheFolder) {
+    // Every link of up to seven characters from an alphabet of names, dots, spaces and
+    // separators: what is accepted names the same file the platform would open, inside
+    // the folder, and is canonical.
+    const char alphabet[] = {'a', '.', ' ', '\\', '/'};
+    const std::vector<std::string> base = ResolvedElements(kFolder);
+    size_t accepted = 0, total = 0;
+    std::string rest;
+    std::function<void(int)> walk = [&](int left) {
+        if (!rest.empty()) {
+            ++total;
+            const std::string path = FileLinkPath("file://" + rest, kFolder);
+            if (!path.empty()) {
+                ++accepted;
+                const std::vector<std::string> opened = ResolvedElements(kFolder + "\\" + rest);
+                ASSERT_GT(opened.size(), base.size()) << rest;
+                ASSERT_TRUE(std::equal(base.begin(), base.end(), opened.begin())) << rest;
+                ASSERT_EQ(ResolvedElements(path), opened) << rest << " -> " << path;
+                ASSERT_EQ(path.find("\\.\\"), std::string::npos) << path;
+                ASSERT_EQ(path.find("\\..\\"), std::string::npos) << path;
+            }
+        }
+        if (left == 0) return;
+        for (char c : alphabet) {
+            rest.push_back(c);
+            walk(left - 1);
+            rest.pop_back();
+        }
+    };
+    walk(7);
+    EXPECT_EQ(total, 97655u);
+    EXPECT_GT(accepted, 1000u) << "the rule must still accept ordinary links";
 }
