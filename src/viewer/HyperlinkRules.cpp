@@ -347,3 +347,32 @@ std::vector<char> ClipboardTextBytes(const std::string& text) {
     bytes.push_back('\0');
     return bytes;
 }
+
+void CarryOutHotspot(const THotspotDecision& decision, TLinkHost& host) {
+    if (!decision.act) return;
+    if (decision.notFound) {
+        host.ShowMessage(decision.message);
+        return;
+    }
+    if (decision.ask && host.ShowMessage(decision.message) != kButtonYes) return;
+    host.ShellOpen(decision.open);
+    if (decision.clearHoverAfterOpen) host.ClearHotspotHover();
+}
+
+void CarryOutLinkCommand(const TLinkCommandDecision& decision, const TLinkState& link, const TSettings& settings,
+                         TLinkHost& host) {
+    if (!decision.act) return;
+    if (decision.clipboard) {
+        host.SetClipboardText(ClipboardTextBytes(decision.clipboardText));
+        return;
+    }
+    if (decision.fileOperation) {
+        host.RunLinkFileOperation(decision.fileOperationCode, link.text, decision.fileOperationAsks);
+        return;
+    }
+    if (decision.confirmFile &&
+        !ConfirmFileLink(settings, link.text, [&](const TLinkMessage& m) { return host.ShowMessage(m); }))
+        return;
+    for (const TShellOpen& open : decision.opens) host.ShellOpen(open);
+    if (decision.caretWidthOne) host.SetCaretWidth(1);
+}

@@ -195,3 +195,24 @@ TLinkCommandDecision DecideLinkCommand(int command, const TLinkState& link, cons
 
 // The clipboard's plain-text bytes: the text up to its first zero, and the terminating zero.
 std::vector<char> ClipboardTextBytes(const std::string& text);
+
+// What carrying a decision out needs from the platform; the Win32 side implements it
+// over ShowMessageBox, ShellExecuteA, the viewer's messages and the clipboard.
+class TLinkHost {
+public:
+    virtual ~TLinkHost() = default;
+    virtual int ShowMessage(const TLinkMessage& message) = 0;  // the button pressed
+    virtual void ShellOpen(const TShellOpen& open) = 0;
+    virtual void ClearHotspotHover() = 0;                      // SCI_CLEARHOTSPOTHOVER
+    virtual void SetCaretWidth(int width) = 0;                 // SCI_SETCARETWIDTH
+    virtual void SetClipboardText(const std::vector<char>& bytes) = 0;  // the plain-text format
+    virtual void RunLinkFileOperation(int code, const std::string& path, bool ask) = 0;
+};
+
+// In order: the message (10014 ends it; 10029 must be answered Yes), the open, the
+// hover cleared.
+void CarryOutHotspot(const THotspotDecision& decision, TLinkHost& host);
+// In order: ConfirmFileLink for a file link, the opens, the caret width; or the
+// clipboard; or the file operation on the link text.
+void CarryOutLinkCommand(const TLinkCommandDecision& decision, const TLinkState& link, const TSettings& settings,
+                         TLinkHost& host);

@@ -138,6 +138,32 @@ bool WriteLinkInternetShortcut(const TInternetShortcutJob& job) {
     return WriteInternetShortcut(job.path, job.url, job.useIcon, job.iconFile, job.iconIndex);
 }
 
+void CarryOutLinkFileOperation(int code, const std::string& path, bool ask, const TSettings& settings,
+                               TLinkFiles& files, TLinkFileHost& host) {
+    const TLinkFileOperationPlan plan = PlanLinkFileOperation(code, path, ask, files);
+    if (plan.step == TLinkFileOperationPlan::None) return;
+    if (plan.ask &&
+        !ConfirmFileLink(settings, plan.path, [&](const TLinkMessage& m) { return host.ShowMessage(m); }))
+        return;
+    switch (plan.step) {
+    case TLinkFileOperationPlan::ShellExecute: host.ShellExecute(plan.execute); return;
+    case TLinkFileOperationPlan::FileOperation: host.FileOperation(plan.operation); return;
+    case TLinkFileOperationPlan::SaveDialog: break;
+    case TLinkFileOperationPlan::None: return;
+    }
+    std::string chosen;
+    if (!host.SaveDialog(plan.dialogKind, plan.dialogSource, chosen)) return;
+    const TLinkFileOperationFinish finish = CompleteLinkFileOperation(plan, chosen, settings);
+    switch (finish.step) {
+    case TLinkFileOperationFinish::FileOperation: host.FileOperation(finish.operation); break;
+    case TLinkFileOperationFinish::FileShortcut:
+        CreateFileShortcut(host.ShellLinks(), plan.path, finish.shortcutPath);
+        break;
+    case TLinkFileOperationFinish::InternetShortcut: WriteLinkInternetShortcut(finish.internetShortcut); break;
+    case TLinkFileOperationFinish::None: break;
+    }
+}
+
 TPoint ShellMenuPoint(int x, int y, TPoint clientOriginOnScreen) {
     if (x == -1 && y == -1) return clientOriginOnScreen;
     return {x, y};

@@ -114,6 +114,24 @@ TLinkFileOperationFinish CompleteLinkFileOperation(const TLinkFileOperationPlan&
 // False when there was nothing to write or writing failed.
 bool WriteLinkInternetShortcut(const TInternetShortcutJob& job);
 
+// What carrying out a file operation needs from the platform.
+class TLinkFileHost {
+public:
+    virtual ~TLinkFileHost() = default;
+    virtual int ShowMessage(const TLinkMessage& message) = 0;  // the button pressed
+    virtual void ShellExecute(const TShellExecuteRequest& request) = 0;
+    virtual void FileOperation(const TFileOperationRequest& request) = 0;
+    // ShowCopySaveDialog (kind, source): false when cancelled.
+    virtual bool SaveDialog(int kind, const std::string& source, std::string& chosen) = 0;
+    virtual TShellLinks& ShellLinks() = 0;
+};
+
+// RunLinkFileOperation: ConfirmFileLink first when ask is set (before anything else,
+// the dialog included), then the plan, the dialog and what follows it. Nothing is
+// reported; the shell reports its own failures.
+void CarryOutLinkFileOperation(int code, const std::string& path, bool ask, const TSettings& settings,
+                               TLinkFiles& files, TLinkFileHost& host);
+
 // The shell's context menu for a linked file.
 constexpr int kShellMenuFirstCommand = 1;
 constexpr int kShellMenuLastCommand = 32767;

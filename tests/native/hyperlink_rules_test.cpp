@@ -694,3 +694,91 @@ TEST(LinkRules, NoAcceptedFileLinkResolvesOutsideTheFolder) {
     EXPECT_EQ(total, 97655u);
     EXPECT_GT(accepted, 1000u) << "the rule must still accept ordinary links";
 }
+
+namespace {
+
+// Records what the platform is asked to do, in order.
+class TRecordingHost : public TLinkHost {
+public:
+    explicit TRecordingHost(int answer = kButtonYes) : answer_(answer) {}
+    int ShowMessage(const TLinkMessage& m) override {
+        log.push_back("message " + std::to_string(m.kind) + " " + std::to_string(m.textId) + " " + m.argument);
+        return answer_;
+    }
+    void ShellOpen(const TShellOpen& o) override { log.push_back(o.verb + " " + o.file); }
+    void ClearHotspotHover() override { log.push_back("clear hover"); }
+    void SetCaretWidth(int width) override { log.push_back("caret " + std::to_string(width)); }
+    void SetClipboardText(const std::vector<char>& bytes) override {
+        log.push_back("clipboard " + std::string(bytes.data(), bytes.size() - 1) +
+                      (bytes.back() == '\0' ? " ended" : " unended"));
+    }
+    void RunLinkFileOperation(int code, const std::string& path, bool ask) override {
+        log.push_back("file operation " + std::to_string(code) + " " + path + (ask ? " asking" : ""));
+    }
+    std::vector<std::string> log;
+
+private:
+    int answer_;
+};
+
+}  // namespace
+
+TEST(LinkRules, ClicksAreCarriedOutInOrder) {
+    const std::string readme = kFolder + "\\readme.txt";
+    using TLog = std::vector<std::string>;
+    const struct {
+        const char* what;
+        const char* at;
+        int answer;
+        TLog log;
+    } cases[] = {
+        {"web link", "www.example", kButtonYes, {"open http://www.example.com", "clear hover"}},
+        {"file link answered Yes", "file://readme", kButtonYes,
+         {"message 2 10029 " + readme, "open " + readme, "clear hover"}},
+        {"file link answered No", "file://readme", kButtonNo, {"message 2 10029 " + readme}},
+        {"missing file", "file://missing", kButtonYes, {"message 5 10014 "}},
+        {"plain text", "Plain", kButtonYes, {}},
+    };
+    for (const auto& c : cases) {
+        TTestView view(kDocument);
+        TFakeFiles files({readme});
+        const int position = view.Find(c.at) + 1;
+        view.HoverOver(position);
+        TRecordingHost host(c.answer);
+        CarryOutHotspot(DecideActivateHotspot(view, position, false, Settings(), kFolder, files), host);
+        EXPECT_EQ(host.log, c.log) << c.what;
+    }
+}
+
+TEST(LinkRules, LinkCommandsAreCarriedOutInOrder) {
+    const std::string readme = kFolder + "\\readme.txt";
+    const TLinkState web{true, false, 1, "www.example.com"};
+    const TLinkState file{false, true, 17, readme};
+    TSettings noWarn = Settings();
+    noWarn.WarnExecFile = false;
+    using TLog = std::vector<std::string>;
+    const struct {
+        const char* what;
+        int command;
+        TLinkState link;
+        TSettings settings;
+        int answer;
+        TLog log;
+    } cases[] = {
+        {"Open in New Window", 40219, web, Settings(), kButtonYes,
+         {"open about:blank", "open http://www.example.com", "caret 1"}},
+        {"Open File answered Yes", 40211, file, Settings(), kButtonYes,
+         {"message 2 10029 " + readme, "open " + readme, "caret 1"}},
+        {"Open File answered No", 40211, file, Settings(), kButtonNo, {"message 2 10029 " + readme}},
+        {"Open File without the warning", 40211, file, noWarn, kButtonNo, {"open " + readme, "caret 1"}},
+        {"Copy Shortcut (as Text)", 40223, web, Settings(), kButtonYes, {"clipboard www.example.com ended"}},
+        {"Delete File", 40213, file, Settings(), kButtonYes, {"file operation 5 " + readme + " asking"}},
+        {"internet shortcut", 40220, web, Settings(), kButtonYes, {"file operation 8 www.example.com"}},
+        {"Delete on a web link", 40213, web, Settings(), kButtonYes, {}},
+    };
+    for (const auto& c : cases) {
+        TRecordingHost host(c.answer);
+        CarryOutLinkCommand(DecideLinkCommand(c.command, c.link, c.settings), c.link, c.settings, host);
+        EXPECT_EQ(host.log, c.log) << c.what;
+    }
+}

@@ -9,6 +9,7 @@
 
 #include "ini_test_support.h"
 #include "language/LangTables.h"
+#include "language/MessageBoxText.h"
 #include "viewer/LinkedFileOps.h"
 
 namespace {
@@ -258,4 +259,109 @@ TEST(LinkedFileOps, ShellContextMenuRules) {
     };
     for (const auto& c : messages)
         EXPECT_EQ(IsShellMenuMessage(c.message, c.wParam), c.forwarded) << std::hex << c.message << " " << c.wParam;
+}
+
+namespace {
+
+class TRecordingLinks : public TShellLinks {
+public:
+    explicit TRecordingLinks(std::vector<std::string>& log) : log_(log) {}
+    bool Save(const TShellLinkData& link, const std::string& path) override {
+        log_.push_back("shortcut " + path + " -> " + link.Target + " in " + link.WorkingDirectory + " \"" +
+                       link.Description + "\"");
+        return true;
+    }
+    bool LoadTarget(const std::string&, size_t, std::string&) override { return false; }
+    bool DeleteLinkFile(const std::string&) override { return false; }
+
+private:
+    std::vector<std::string>& log_;
+};
+
+std::string ListText(const std::vector<char>& list) {
+    std::string text;
+    for (char c : list) text += c == '\0' ? std::string("|") : std::string(1, c);
+    return text;
+}
+
+class TRecordingFileHost : public TLinkFileHost {
+public:
+    TRecordingFileHost(int answer, std::string chosen) : answer_(answer), chosen_(std::move(chosen)) {}
+    int ShowMessage(const TLinkMessage& m) override {
+        log.push_back("message " + std::to_string(m.kind) + " " + std::to_string(m.textId) + " " + m.argument);
+        return answer_;
+    }
+    void ShellExecute(const TShellExecuteRequest& r) override {
+        log.push_back("execute " + r.verb + " " + (r.hasFile ? r.file : "(no file)") + " in " + r.directory);
+    }
+    void FileOperation(const TFileOperationRequest& r) override {
+        log.push_back("operation " + std::to_string(r.func) + " " + ListText(r.from) + " to " + ListText(r.to));
+    }
+    bool SaveDialog(int kind, const std::string& source, std::string& chosen) override {
+        log.push_back("dialog " + std::to_string(kind) + " " + source);
+        chosen = chosen_;
+        return !chosen_.empty();
+    }
+    TShellLinks& ShellLinks() override { return links_; }
+    std::vector<std::string> log;
+
+private:
+    int answer_;
+    std::string chosen_;
+    TRecordingLinks links_{log};
+};
+
+}  // namespace
+
+TEST(LinkedFileOps, OperationsAreCarriedOutInOrder) {
+    ApplyLanguage(kLanguageEnglish);
+    TFakeFiles files({"C:\\art\\rel"});
+    TSettings noWarn;
+    noWarn.WarnExecFile = false;
+    const std::string ask = "message 2 10029 " + kFile;
+    const std::string from = kFile + "||";
+    using TLog = std::vector<std::string>;
+    const struct {
+        const char* what;
+        int code;
+        std::string path;
+        bool ask;
+        TSettings settings;
+        int answer;
+        std::string chosen;  // "" cancels the dialog
+        TLog log;
+    } cases[] = {
+        {"Properties", 0, kFile, true, TSettings{}, kButtonYes, "", {ask, "execute properties " + kFile + " in "}},
+        {"Properties answered No", 0, kFile, true, TSettings{}, kButtonNo, "", {ask}},
+        {"Delete answered No", 5, kFile, true, TSettings{}, kButtonNo, "", {ask}},
+        {"Goto Folder answered No", 6, kFile, true, TSettings{}, kButtonNo, "", {ask}},
+        {"Delete", 5, kFile, true, TSettings{}, kButtonYes, "", {ask, "operation 3 " + from + " to "}},
+        {"Goto Folder", 6, kFile, true, TSettings{}, kButtonYes, "", {ask, "execute explore (no file) in C:\\art\\rel"}},
+        {"Copy without the warning", 1, kFile, true, noWarn, kButtonNo, "", {"execute copy " + kFile + " in "}},
+        {"Copy File to...", 2, kFile, true, TSettings{}, kButtonYes, "D:\\x.txt",
+         {ask, "dialog 2 " + kFile, "operation 2 " + from + " to D:\\x.txt||"}},
+        {"Move File to... cancelled", 4, kFile, true, TSettings{}, kButtonYes, "", {ask, "dialog 4 " + kFile}},
+        {"Copy Shortcut to...", 7, kFile, true, TSettings{}, kButtonYes, "D:\\s.lnk",
+         {ask, "dialog 7 " + kFile, "shortcut D:\\s.lnk -> " + kFile + " in C:\\art\\rel \"Shortcut to readme\""}},
+        {"internet shortcut cancelled asks nothing", 8, "www.example.com", false, TSettings{}, kButtonNo, "",
+         {"dialog 8 www.example.com"}},
+        {"a wildcard path asks nothing and does nothing", 5, "C:\\art\\*.*", true, TSettings{}, kButtonYes, "", {}},
+    };
+    for (const auto& c : cases) {
+        TRecordingFileHost host(c.answer, c.chosen);
+        CarryOutLinkFileOperation(c.code, c.path, c.ask, c.settings, files, host);
+        EXPECT_EQ(host.log, c.log) << c.what;
+    }
+}
+
+TEST(LinkedFileOps, InternetShortcutIsWrittenAfterTheDialog) {
+    TTempFolder folder;
+    TFakeFiles files({});
+    const std::string path = folder.File("site.url");
+    TRecordingFileHost host(kButtonNo, path);
+    CarryOutLinkFileOperation(8, "ftp.example.org", false, TSettings{}, files, host);
+    EXPECT_EQ(host.log, std::vector<std::string>{"dialog 8 ftp.example.org"});
+    const std::string text = ReadWholeFile(path);
+    EXPECT_NE(text.find("\r\nBASEURL=ftp://ftp.example.org\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\nURL=ftp://ftp.example.org\r\n"), std::string::npos) << text;
 }
