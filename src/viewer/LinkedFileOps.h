@@ -80,7 +80,7 @@ struct TLinkFileOperationPlan {
     int code = -1;
 };
 
-// Step 1 to 3 of RunLinkFileOperation up to the dialog: no operation for an empty path,
+// RunLinkFileOperation as far as the Save dialog: no operation for an empty path,
 // for codes 0-7 on a path that is not absolute, holds wildcards (which a file operation
 // would widen to every match) or control characters, or is over 519 characters, and for
 // code 8 on a link that gives no web or e-mail address. Goto Folder on a file whose folder
