@@ -14,8 +14,9 @@ layers=(
   "schemes"
   "settings"
   "recent"
+  "shell"
   "viewer"
-  "fileinfo options shell"
+  "fileinfo options"
   "app"
 )
 declare -A rank
