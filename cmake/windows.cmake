@@ -84,7 +84,9 @@ add_dependencies(QUARTZLOOM ql_generated ql_component_image)
 target_include_directories(QUARTZLOOM PRIVATE ${QL_GEN_DIR})
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${QL_GEN_DIR} -I${CMAKE_SOURCE_DIR}/src/resources")
 target_link_libraries(QUARTZLOOM PRIVATE ql_win)
-target_link_options(QUARTZLOOM PRIVATE -static -mwindows -s)
+# Large-address-aware: a 32-bit process gets 4 GB of address space on 64-bit Windows,
+# which lets documents near 1 GB open beside the component's copy.
+target_link_options(QUARTZLOOM PRIVATE -static -mwindows -s -Wl,--large-address-aware)
 
 # --- Win32 benchmark programs (scripts/bench-open.sh and bench-side-by-side.sh) ----
 file(GLOB QL_WINE_BENCH_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/wine/*.cpp)
