@@ -123,19 +123,24 @@ TGridResult MeasureGrid(const TProgram &p) {
 	const int tabWidth = std::max(1, static_cast<int>(Viewer(p, kGetTabWidth)));
 	const bool utf8 = Viewer(p, kGetCodePage) == 65001;
 	const std::string text = DocumentBytes(p);
-	const int lineCount = static_cast<int>(Viewer(p, kGetLineCount));
 	const int x0 = static_cast<int>(Viewer(p, kPointXFromPosition, 0, 0));
-	for (int line = 0; line < lineCount; ++line) {
-		const int start = static_cast<int>(Viewer(p, kPositionFromLine, line));
-		const int end = static_cast<int>(Viewer(p, kGetLineEndPosition, line));
-		if (end <= start || static_cast<size_t>(end) > text.size())
-			continue;
-		++result.lines;
-		const int columns = ColumnsOf(text, static_cast<size_t>(start), static_cast<size_t>(end), utf8, tabWidth);
-		const int x = static_cast<int>(Viewer(p, kPointXFromPosition, 0, end));
-		if (x != x0 + columns * cell && result.offGrid++ == 0)
-			result.firstOffGrid = "line " + std::to_string(line + 1) + " ends at x " + std::to_string(x) +
-				" instead of " + std::to_string(x0 + columns * cell);
+	// Lines end at CR LF, CR or LF, as the component splits them; found here rather
+	// than asked for, since every message to the other process costs a quarter of a
+	// millisecond under Wine.
+	int line = 0;
+	for (size_t start = 0; start < text.size(); ++line) {
+		size_t end = start;
+		while (end < text.size() && text[end] != '\r' && text[end] != '\n')
+			++end;
+		if (end > start) {
+			++result.lines;
+			const int columns = ColumnsOf(text, start, end, utf8, tabWidth);
+			const int x = static_cast<int>(Viewer(p, kPointXFromPosition, 0, static_cast<LPARAM>(end)));
+			if (x != x0 + columns * cell && result.offGrid++ == 0)
+				result.firstOffGrid = "line " + std::to_string(line + 1) + " ends at x " + std::to_string(x) +
+					" instead of " + std::to_string(x0 + columns * cell);
+		}
+		start = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
 	}
 	return result;
 }
