@@ -40,26 +40,49 @@ CELLS = {
 
 
 def glyph_outline(glyph, ascent_rows):
-    """One rectangle per horizontal run of set pixels; contours run clockwise
-    (TrueType's filled direction) with y up from the baseline."""
-    pen = TTGlyphPen(None)
+    """The outline of the glyph's pixels as the boundaries of its connected areas:
+    the edges between two set pixels cancel, so no two contours share an edge (a
+    rasteriser may drop a row along such an edge). Contours run clockwise
+    (TrueType's filled direction) with y up from the baseline, in pixel units."""
+    edges = {}
     for y, row in enumerate(glyph.rows):
-        top = (ascent_rows - y) * UNIT
-        bottom = top - UNIT
-        x = 0
-        while x < glyph.width:
-            if x not in row:
-                x += 1
-                continue
-            start = x
-            while x < glyph.width and x in row:
-                x += 1
-            pen.moveTo((start * UNIT, bottom))
-            pen.lineTo((start * UNIT, top))
-            pen.lineTo((x * UNIT, top))
-            pen.lineTo((x * UNIT, bottom))
-            pen.closePath()
+        top, bottom = ascent_rows - y, ascent_rows - y - 1
+        for x in row:
+            for start, end in (((x, bottom), (x, top)), ((x, top), (x + 1, top)),
+                               ((x + 1, top), (x + 1, bottom)), ((x + 1, bottom), (x, bottom))):
+                if (end, start) in edges:
+                    del edges[(end, start)]
+                else:
+                    edges[(start, end)] = True
+    leaving = {}
+    for start, end in edges:
+        leaving.setdefault(start, []).append(end)
+    pen = TTGlyphPen(None)
+    while leaving:
+        first = min(leaving)
+        points = [first]
+        point = first
+        while True:
+            ends = leaving[point]
+            end = ends.pop()
+            if not ends:
+                del leaving[point]
+            if end == first:
+                break
+            points.append(end)
+            point = end
+        # Only the corners: points where the direction turns.
+        corners = [p for i, p in enumerate(points)
+                   if not _collinear(points[i - 1], p, points[(i + 1) % len(points)])]
+        pen.moveTo((corners[0][0] * UNIT, corners[0][1] * UNIT))
+        for x, y in corners[1:]:
+            pen.lineTo((x * UNIT, y * UNIT))
+        pen.closePath()
     return pen.glyph()
+
+
+def _collinear(a, b, c):
+    return (b[0] - a[0]) * (c[1] - b[1]) == (b[1] - a[1]) * (c[0] - b[0])
 
 
 def fallback_glyph(width, height, ascent):
@@ -137,9 +160,10 @@ QUADRANTS = {
 def build(face_key, family, args):
     ppem, width, height, ascent = CELLS[face_key]
     glyphs, fallback = character_glyphs(face_key, args)
-    order = [".notdef", "space", "fallback"]
-    outlines = {".notdef": glyph_outline(fallback, ascent), "space": glyph_outline(raster.Glyph(width, height), ascent),
-                "fallback": glyph_outline(fallback, ascent)}
+    order = [".notdef", "space", "fallback", "lowsurrogate"]
+    blank = glyph_outline(raster.Glyph(width, height), ascent)
+    outlines = {".notdef": glyph_outline(fallback, ascent), "space": blank,
+                "fallback": glyph_outline(fallback, ascent), "lowsurrogate": blank}
     cmap = {0x20: "space", 0xA0: "space"}
     for code_point in sorted(glyphs):
         name = "uni%04X" % code_point if code_point <= 0xFFFF else "u%06X" % code_point
@@ -159,8 +183,11 @@ def build(face_key, family, args):
     everything.platformID, everything.platEncID, everything.language = 3, 10, 0
     everything.cmap = {code_point: "fallback" for code_point in range(0x10000, 0x110000)}
     for code_point in range(0x20, 0x10000):
-        if not 0xD800 <= code_point <= 0xDFFF:
-            everything.cmap[code_point] = cmap.get(code_point, "fallback")
+        everything.cmap[code_point] = cmap.get(code_point, "fallback")
+    # A system that looks a character beyond U+FFFF up as its two UTF-16 units (Wine
+    # does) finds the fallback for the first and nothing wide for the second: one cell.
+    for code_point in range(0xDC00, 0xE000):
+        everything.cmap[code_point] = "lowsurrogate"
     tables = builder.font["cmap"].tables
     tables[:] = [t for t in tables if not (t.platformID == 3 and t.platEncID == 10)] + [everything]
     builder.setupGlyf(outlines)
@@ -168,7 +195,7 @@ def build(face_key, family, args):
     for name in order:
         glyph = builder.font["glyf"][name]
         glyph.recalcBounds(builder.font["glyf"])
-        metrics[name] = (advance, getattr(glyph, "xMin", 0))
+        metrics[name] = (0 if name == "lowsurrogate" else advance, getattr(glyph, "xMin", 0))
     builder.setupHorizontalMetrics(metrics)
     ascender = ascent * UNIT
     descender = (height - ascent) * UNIT

@@ -20,6 +20,9 @@ set(QL_E2E_CASES
 # What the viewer draws (tests/wine/render_e2e.cpp), one ctest entry each.
 set(QL_RENDER_CASES
   grid
+  blocks_and_frames
+  encodings
+  first_start
 )
 foreach(case ${QL_RENDER_CASES})
   add_test(NAME render_${case} COMMAND ${QL_WINE_RUN} ${QL_WIN_BUILD_DIR}/tests/render_e2e.exe ${case}

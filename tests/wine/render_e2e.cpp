@@ -212,11 +212,296 @@ void CaseGrid() {
 	Kill(p);
 }
 
+// --- pixels ------------------------------------------------------------------------
+
+constexpr int kStyleGetFore = 22481;
+constexpr int kSetCaretWidth = 22188;
+constexpr int kGetStyledText = 22015;
+
+// The viewer's client area as the screen shows it, with the window on top and the
+// caret hidden (its blinking would differ from one picture to the next).
+TShot ShotOfViewer(const TProgram &p, const std::string &name) {
+	Viewer(p, kSetCaretWidth, 0);
+	::SetWindowPos(p.main, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+	::SetForegroundWindow(p.main);
+	::RedrawWindow(p.viewer, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+	::Sleep(400);
+	TShot shot;
+	TakeShot(p.viewer, shot, g_work + "\\" + name + ".bmp");
+	return shot;
+}
+
+struct TCellBox {
+	int x0, x1, y0, y1;
+};
+
+TCellBox CellAt(const TProgram &p, int line, int column) {
+	const int pos = static_cast<int>(Viewer(p, kPositionFromLine, line)) + column;
+	const int x = static_cast<int>(Viewer(p, kPointXFromPosition, 0, pos));
+	const int y = static_cast<int>(Viewer(p, kPointYFromPosition, 0, pos));
+	const int next = static_cast<int>(Viewer(p, kPointXFromPosition, 0, pos + 1));
+	return {x, next, y, y + static_cast<int>(Viewer(p, kTextHeight, 0))};
+}
+
+int PixelsNotOf(const TShot &shot, COLORREF ink, int x0, int x1, int y0, int y1) {
+	int count = 0;
+	for (int y = y0; y < y1; ++y)
+		for (int x = x0; x < x1; ++x)
+			count += (x < 0 || y < 0 || x >= shot.width || y >= shot.height || shot.At(x, y) != ink) ? 1 : 0;
+	return count;
+}
+
+// Five lines: a column of byte 219 at column 2, byte 220 over byte 223 at column 4, and
+// a double frame with text inside from column 7.
+const char kFramesArt[] =
+	"  \xDB \xDC  \xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB\r\n"
+	"  \xDB \xDF  \xBA Wide text  \xBA\r\n"
+	"  \xDB    \xBA [tag] #ch  \xBA\r\n"
+	"  \xDB    \xBA iiiiMMMMWW \xBA\r\n"
+	"  \xDB    \xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC\r\n";
+
+void CaseBlocksAndFrames() {
+	const std::string file = WriteInputFile("frames_input", "frames.nfo", kFramesArt);
+	TProgram p;
+	const bool started = StartOn(p, "frames", file);
+	Check(started, "the program shows the art");
+	for (const TFace &face : kFaces) {
+		if (!started)
+			break;
+		SelectFace(p, face);
+		for (const TLineMode &mode : kLineModes) {
+			Viewer(p, mode.message, 1);
+			const std::string what = std::string(face.name) + ", " + mode.name + ": ";
+			const TShot shot = ShotOfViewer(p, std::string("frames_") + face.name + "_" + mode.name);
+			const COLORREF block = static_cast<COLORREF>(Viewer(p, kStyleGetFore, 11));
+			const COLORREF line = static_cast<COLORREF>(Viewer(p, kStyleGetFore, 13));
+			const TCellBox top = CellAt(p, 0, 2), bottom = CellAt(p, 4, 2);
+			Check(PixelsNotOf(shot, block, top.x0, top.x1, top.y0, bottom.y1) == 0,
+				what + "the column of byte 219 over five lines is one unbroken bar (" +
+				std::to_string(PixelsNotOf(shot, block, top.x0, top.x1, top.y0, bottom.y1)) + " other pixels in " +
+				std::to_string(top.x1 - top.x0) + " x " + std::to_string(bottom.y1 - top.y0) + ")");
+			const TCellBox lower = CellAt(p, 0, 4), upper = CellAt(p, 1, 4);
+			const int halfTop = lower.y0 + (lower.y1 - lower.y0) / 2, halfBottom = upper.y0 + (upper.y1 - upper.y0) / 2;
+			Check(lower.y1 == upper.y0 && PixelsNotOf(shot, block, lower.x0, lower.x1, halfTop, halfBottom) == 0,
+				what + "byte 220 over byte 223 closes into one cell-high block (" +
+				std::to_string(PixelsNotOf(shot, block, lower.x0, lower.x1, halfTop, halfBottom)) + " gaps)");
+			// The right edge: one pixel column of the line colour from the corner at the
+			// top to the corner at the bottom, through the lines of text between.
+			const TCellBox corner = CellAt(p, 0, 20), end = CellAt(p, 4, 20);
+			bool straight = false;
+			for (int x = corner.x0; x < corner.x1 && !straight; ++x)
+				straight = PixelsNotOf(shot, line, x, x + 1, corner.y0 + (corner.y1 - corner.y0) / 2 + 2,
+					end.y0 + (end.y1 - end.y0) / 2 - 1) == 0;
+			int rightEdges = 0;
+			for (int l = 0; l < 5; ++l)
+				rightEdges += CellAt(p, l, 20).x0 == corner.x0 ? 1 : 0;
+			Check(straight && rightEdges == 5, what + "the double frame closes: its right edge is one straight column (" +
+				std::to_string(rightEdges) + " of 5 lines end there)");
+		}
+	}
+	Kill(p);
+}
+
+// --- one art, five encodings -----------------------------------------------------------
+
+// The code page 437 bytes of the art and the characters they stand for.
+const struct {
+	unsigned char byte;
+	unsigned code;
+} kCp437[] = {
+	{0xDB, 0x2588}, {0xDC, 0x2584}, {0xDF, 0x2580}, {0xB0, 0x2591}, {0xB1, 0x2592}, {0xB2, 0x2593},
+	{0xC4, 0x2500}, {0xB3, 0x2502}, {0xDA, 0x250C}, {0xBF, 0x2510}, {0xC0, 0x2514}, {0xD9, 0x2518},
+	{0xCD, 0x2550}, {0xBA, 0x2551}, {0xC9, 0x2554}, {0xBB, 0x2557}, {0xC8, 0x255A}, {0xBC, 0x255D},
+};
+
+const char kEncodedArt[] =
+	"\xDB\xDB\xB2\xB2\xB1\xB1\xB0\xB0 ASCII text \xDC\xDF\r\n"
+	"\xDA\xC4\xC4\xC4\xC4\xBF \xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB\r\n"
+	"\xB3 ab \xB3 \xBA [tag] \xBA\r\n"
+	"\xC0\xC4\xC4\xC4\xC4\xD9 \xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC\r\n"
+	"#quartz on http://example.org/art \xDB\r\n";
+
+std::vector<unsigned> Characters(const std::string &cp437) {
+	std::vector<unsigned> chars;
+	for (unsigned char c : cp437) {
+		unsigned code = c;
+		for (const auto &m : kCp437)
+			if (m.byte == c)
+				code = m.code;
+		chars.push_back(code);
+	}
+	return chars;
+}
+
+std::string Utf8(const std::vector<unsigned> &chars) {
+	std::string out;
+	for (unsigned c : chars) {
+		if (c < 0x80) {
+			out += static_cast<char>(c);
+		} else if (c < 0x800) {
+			out += static_cast<char>(0xC0 | (c >> 6));
+			out += static_cast<char>(0x80 | (c & 0x3F));
+		} else {
+			out += static_cast<char>(0xE0 | (c >> 12));
+			out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+			out += static_cast<char>(0x80 | (c & 0x3F));
+		}
+	}
+	return out;
+}
+
+std::string Utf16(const std::vector<unsigned> &chars, bool bigEndian) {
+	std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+	for (unsigned c : chars) {
+		const char high = static_cast<char>(c >> 8), low = static_cast<char>(c & 0xFF);
+		out += bigEndian ? high : low;
+		out += bigEndian ? low : high;
+	}
+	return out;
+}
+
+// The style of every character of the shown document (of its first byte), and whether
+// all bytes of each character share it; read in one message through the program's memory.
+std::vector<int> CharacterStyles(const TProgram &p, bool &bytesAgree) {
+	const int length = static_cast<int>(Viewer(p, 22006));
+	const bool utf8 = Viewer(p, kGetCodePage) == 65001;
+	const SIZE_T cells = 2 * static_cast<SIZE_T>(length) + 2;
+	struct TRemoteRange {
+		LONG cpMin, cpMax;
+		char *text;
+	};
+	char *remote = static_cast<char *>(
+		::VirtualAllocEx(p.pi.hProcess, nullptr, sizeof(TRemoteRange) + cells, MEM_COMMIT, PAGE_READWRITE));
+	std::vector<int> styles;
+	bytesAgree = true;
+	if (!remote)
+		return styles;
+	TRemoteRange range{0, length, remote + sizeof(TRemoteRange)};
+	SIZE_T done = 0;
+	::WriteProcessMemory(p.pi.hProcess, remote, &range, sizeof range, &done);
+	Viewer(p, kGetStyledText, 0, reinterpret_cast<LPARAM>(remote));
+	std::string styled(cells, '\0');
+	::ReadProcessMemory(p.pi.hProcess, remote + sizeof(TRemoteRange), &styled[0], cells, &done);
+	::VirtualFreeEx(p.pi.hProcess, remote, 0, MEM_RELEASE);
+	for (int i = 0; i < length; ++i) {
+		const unsigned char c = static_cast<unsigned char>(styled[2 * i]);
+		const int style = static_cast<unsigned char>(styled[2 * i + 1]);
+		if (utf8 && (c & 0xC0) == 0x80) {
+			bytesAgree = bytesAgree && !styles.empty() && styles.back() == style;
+			continue;
+		}
+		styles.push_back(style);
+	}
+	return styles;
+}
+
+int PixelsDiffering(const TShot &a, const TShot &b) {
+	if (a.width != b.width || a.height != b.height)
+		return -1;
+	int count = 0;
+	for (size_t i = 0; i < a.pixels.size(); ++i)
+		count += a.pixels[i] != b.pixels[i] ? 1 : 0;
+	return count;
+}
+
+void CaseEncodings() {
+	const std::string cp437 = kEncodedArt;
+	const std::vector<unsigned> chars = Characters(cp437);
+	const struct {
+		const char *name;
+		std::string bytes;
+	} encodings[] = {
+		{"UTF-8", Utf8(chars)},
+		{"UTF-8 with signature", "\xEF\xBB\xBF" + Utf8(chars)},
+		{"UTF-16 LE", Utf16(chars, false)},
+		{"UTF-16 BE", Utf16(chars, true)},
+	};
+	const std::string shown = WriteInputFile("encodings_input", "art.nfo", cp437);
+	TProgram p;
+	const bool started = StartOn(p, "encodings", shown);
+	Check(started, "the program shows the code page 437 art");
+	for (const TFace &face : kFaces) {
+		if (!started)
+			break;
+		SelectFace(p, face);
+		ShowBytes(p, shown, cp437);
+		bool agree = true;
+		const std::vector<int> byteStyles = CharacterStyles(p, agree);
+		const TShot reference = ShotOfViewer(p, std::string("encodings_") + face.name + "_CP437");
+		// The glyphs alone, whatever the lexer makes of the bytes: every character in
+		// style 0, which is "Terminal" in the Terminal face (in the Courier face style 0
+		// draws code page 437 bytes as their code page 1252 letters, so only the
+		// Terminal face can compare them with the Unicode characters).
+		const bool plainComparable = face.command == kFaceTerminal;
+		TShot plainReference;
+		if (plainComparable) {
+			Viewer(p, 44001, 1);
+			Viewer(p, 44003, 0, -1);
+			plainReference = ShotOfViewer(p, std::string("encodings_") + face.name + "_CP437_plain");
+		}
+		for (const auto &e : encodings) {
+			ShowBytes(p, shown, e.bytes);
+			const std::string what = std::string(face.name) + ", " + e.name + ": ";
+			Check(Viewer(p, kGetCodePage) == 65001, what + "shown as Unicode (code page " +
+				std::to_string(Viewer(p, kGetCodePage)) + ")");
+			const std::vector<int> styles = CharacterStyles(p, agree);
+			int differing = styles.size() == byteStyles.size() ? 0 : -1;
+			for (size_t i = 0; differing >= 0 && i < styles.size(); ++i)
+				differing += styles[i] != byteStyles[i] ? 1 : 0;
+			Check(differing == 0 && agree, what + "the same style for every character as in code page 437 (" +
+				std::to_string(differing) + " characters differ" + (agree ? "" : ", bytes of a character disagree") + ")");
+			const TShot shot = ShotOfViewer(p, std::string("encodings_") + face.name + "_" + e.name);
+			const int pixels = PixelsDiffering(reference, shot);
+			Check(pixels == 0, what + "the same pixels as in code page 437 (" + std::to_string(pixels) +
+				" of " + std::to_string(shot.width * shot.height) + " differ)");
+			if (plainComparable) {
+				Viewer(p, 44001, 1);
+				Viewer(p, 44003, 0, -1);
+				const TShot plain = ShotOfViewer(p, std::string("encodings_") + face.name + "_" + e.name + "_plain");
+				const int glyphPixels = PixelsDiffering(plainReference, plain);
+				Check(glyphPixels == 0, what + "in one style, the same glyphs as in code page 437 (" +
+					std::to_string(glyphPixels) + " pixels differ)");
+			}
+		}
+	}
+	Kill(p);
+}
+
+// --- first start --------------------------------------------------------------------
+
+void CaseFirstStart() {
+	const std::string file = WriteInputFile("first_start_input", "art.nfo", kFramesArt);
+	TProgram p;
+	const bool started = StartOn(p, "first_start", file);
+	Check(started, "the program starts without a settings file");
+	if (started) {
+		RECT client{}, window{}, work{};
+		::GetClientRect(p.viewer, &client);
+		::GetWindowRect(p.main, &window);
+		::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+		// The viewer's text starts 5 pixels in and keeps 1 pixel at its right.
+		const int textWidth = client.right - 6;
+		Check(textWidth >= 80 * CellWidth(), "the viewer shows 80 cells across: " + std::to_string(textWidth) +
+			" pixels for text, " + std::to_string(80 * CellWidth()) + " needed");
+		const int left = window.left - work.left, right = work.right - window.right;
+		const int above = window.top - work.top, below = work.bottom - window.bottom;
+		Check(left - right <= 1 && right - left <= 1 && above - below <= 1 && below - above <= 1,
+			"the window is centred on the work area (" + std::to_string(left) + " " + std::to_string(right) + " " +
+			std::to_string(above) + " " + std::to_string(below) + ")");
+		Check(window.bottom - window.top <= (work.bottom - work.top) * 3 / 4 + 1,
+			"the window is at most three quarters of the work area high");
+	}
+	Kill(p);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
 	static const TCase cases[] = {
 		{"grid", CaseGrid},
+		{"blocks_and_frames", CaseBlocksAndFrames},
+		{"encodings", CaseEncodings},
+		{"first_start", CaseFirstStart},
 	};
 	return RunCase(argc, argv, cases);
 }

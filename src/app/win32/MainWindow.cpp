@@ -11,6 +11,7 @@
 #include "app/WindowTitle.h"
 #include "app/win32/AboutDialog.h"
 #include "app/win32/App.h"
+#include "app/win32/FirstStartWin32.h"
 #include "common/win32/FileDialogs.h"
 #include "common/win32/GenHelperWin.h"
 #include "language/LangTables.h"
@@ -599,6 +600,8 @@ bool RegisterMainClass(HINSTANCE instance) {
 
 // Stored left and top count from the work area's corner.
 void StartGeometry(int &x, int &y, int &w, int &h) {
+	if (FirstStartWindowRect(x, y, w, h, kMinTrackWidth, kMinTrackHeight))
+		return;
 	RECT work{};
 	::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
 	x = g_Settings.MainWindowX;

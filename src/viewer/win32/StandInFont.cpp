@@ -49,7 +49,11 @@ struct TRealised {
 	char face[LF_FACESIZE] = {};
 	bool fixedPitch = false;
 	int advance = 0;
+	int height = 0;
 };
+
+int gridWidth = 8;
+int gridHeight = 12;
 
 // Scintilla's rule: pixels = points x DPI / 72, rounded, asked for as a character
 // height (negative lfHeight).
@@ -75,6 +79,7 @@ TRealised Realise(HDC dc, const char *family, int points) {
 	::GetTextMetricsA(dc, &metrics);
 	// The bit is named for fixed pitch but set for variable pitch.
 	realised.fixedPitch = (metrics.tmPitchAndFamily & TMPF_FIXED_PITCH) == 0;
+	realised.height = metrics.tmHeight;
 	// Narrow, wide and block-like letters alike: a proportional font differs somewhere.
 	SIZE narrow = {}, wide = {}, box = {};
 	::GetTextExtentPoint32A(dc, "i", 1, &narrow);
@@ -126,8 +131,13 @@ void Check(HDC dc) {
 				realised = Realise(dc, s.ownFamily, s.points);
 			}
 		}
-		if (i == 0)
+		if (i == 0) {
 			cell = realised.advance;
+			if (realised.advance > 0 && realised.height > 0) {
+				gridWidth = realised.advance;
+				gridHeight = realised.height;
+			}
+		}
 	}
 }
 
@@ -172,6 +182,9 @@ void ReleaseStandInFonts() {
 	}
 	registered = false;
 }
+
+int GridCellWidth() { return gridWidth; }
+int GridCellHeight() { return gridHeight; }
 
 const char *ResolvedFontFamily(const char *family, unsigned codePage) {
 	if (!family)

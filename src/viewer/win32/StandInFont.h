@@ -20,6 +20,10 @@ void RecheckStandInFonts();
 // Removes what RegisterStandInFonts registered; harmless when it did nothing.
 void ReleaseStandInFonts();
 
+// The grid's cell: the realised "Terminal" 9 (8 x 12 at 96 DPI).
+int GridCellWidth();
+int GridCellHeight();
+
 // The family to ask for when a style names `family` in a document of `codePage`:
 // the family itself where the system draws it on the grid, else its stand-in; for
 // code page 65001 the stand-in's Unicode twin. Other names come back unchanged.
