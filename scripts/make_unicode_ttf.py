@@ -108,6 +108,11 @@ def character_glyphs(face_key, args):
         code_point = raster.byte_code_point(face.code_page, byte)
         if code_point is not None and code_point not in glyphs:
             glyphs[code_point] = own[byte]
+    # The bytes a code page leaves to control codes convert to the control
+    # characters of the same number (U+007F, and U+0081 and the like in 1252):
+    # they look as the byte does in the raster face.
+    for byte in [0x7F] + ([0x81, 0x8D, 0x8F, 0x90, 0x9D] if face.code_page == "cp1252" else []):
+        glyphs.setdefault(byte, own[byte])
     # Code page 437's drawn shades, blocks and lines in every face, so that a
     # frame stays closed whichever style a character of it takes.
     terminal = raster.FACES["terminal"]
