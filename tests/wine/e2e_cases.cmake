@@ -19,7 +19,8 @@ set(QL_E2E_CASES
 
 # What the viewer draws (tests/wine/render_e2e.cpp), one ctest entry each.
 set(QL_RENDER_CASES
-  grid
+  grid_terminal
+  grid_courier
   blocks_and_frames
   encodings
   first_start

@@ -171,8 +171,8 @@ void ShowBytes(const TProgram &p, const std::string &shownFile, const std::strin
 	::SendMessageA(p.main, WM_COMMAND, 40037, 0);
 }
 
-// Every real file, both faces, both line modes, in one start.
-void CaseGrid() {
+// Every real file in one face, both line modes, in one start.
+void Grid(const TFace &face) {
 	const std::vector<std::string> files = CorpusFiles();
 	Check(!files.empty(), "the corpus has files (" + std::to_string(files.size()) + ")");
 	const std::string shown = WriteInputFile("grid_input", "shown.nfo", "x\r\n");
@@ -183,7 +183,7 @@ void CaseGrid() {
 		Kill(p);
 		return;
 	}
-	for (const TFace &face : kFaces) {
+	{
 		SelectFace(p, face);
 		int offGrid = 0, lines = 0, badHeights = 0, filesOff = 0;
 		for (const std::string &name : files) {
@@ -211,6 +211,9 @@ void CaseGrid() {
 	}
 	Kill(p);
 }
+
+void CaseGridTerminal() { Grid(kFaces[0]); }
+void CaseGridCourier() { Grid(kFaces[1]); }
 
 // --- pixels ------------------------------------------------------------------------
 
@@ -498,7 +501,8 @@ void CaseFirstStart() {
 
 int main(int argc, char **argv) {
 	static const TCase cases[] = {
-		{"grid", CaseGrid},
+		{"grid_terminal", CaseGridTerminal},
+		{"grid_courier", CaseGridCourier},
 		{"blocks_and_frames", CaseBlocksAndFrames},
 		{"encodings", CaseEncodings},
 		{"first_start", CaseFirstStart},

@@ -23,6 +23,7 @@
 #include "settings/IniFile.h"
 #include "settings/win32/SettingsPlatformWin32.h"
 #include "viewer/win32/Document.h"
+#include "viewer/win32/StandInFont.h"
 #include "viewer/win32/Viewer.h"
 
 namespace {
@@ -785,6 +786,10 @@ LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
 		return 0;
 	case WM_THEMECHANGED:
 		OnThemeChanged(hwnd);
+		return 0;
+	case WM_FONTCHANGE:  // a font installed or removed may change which stand-ins are needed
+		RecheckStandInFonts();
+		AppApplySchemeAgain();
 		return 0;
 	case kTrayCallbackMessage:
 		return HandleTrayCallback(hwnd, lParam);
