@@ -183,6 +183,13 @@ void ReleaseStandInFonts() {
 	registered = false;
 }
 
+int StandInUse(const char *family) {
+	for (int i = 0; i < standInCount; ++i)
+		if (family && lstrcmpiA(family, standIns[i].family) == 0)
+			return static_cast<int>(states[i].use);
+	return -1;
+}
+
 int GridCellWidth() { return gridWidth; }
 int GridCellHeight() { return gridHeight; }
 

@@ -20,6 +20,10 @@ void RecheckStandInFonts();
 // Removes what RegisterStandInFonts registered; harmless when it did nothing.
 void ReleaseStandInFonts();
 
+// How a family is drawn: 0 by the system's own font, 1 by the stand-in registered
+// under the family's name, 2 by the stand-in under its own name; -1 for other names.
+int StandInUse(const char *family);
+
 // The grid's cell: the realised "Terminal" 9 (8 x 12 at 96 DPI).
 int GridCellWidth();
 int GridCellHeight();
