@@ -110,9 +110,13 @@ int ColumnsOf(const std::string &text, size_t from, size_t to, bool utf8, int ta
 // The lines of the shown document that leave the grid: the x where a line's text ends
 // (from the viewer's own layout) must be the line's first x plus its columns times the
 // cell. A narrower or wider glyph anywhere in the line moves its end; a proportional
-// font moves nearly every end.
+// font moves nearly every end. In a few lines of each file every character is checked
+// as well (all of them would take minutes at a quarter millisecond a message).
+constexpr int kCharacterLinesPerFile = 6;
+
 struct TGridResult {
 	int lines = 0;
+	int charLines = 0;  // lines whose every character was checked
 	int offGrid = 0;
 	std::string firstOffGrid;
 };
@@ -136,9 +140,30 @@ TGridResult MeasureGrid(const TProgram &p) {
 			++result.lines;
 			const int columns = ColumnsOf(text, start, end, utf8, tabWidth);
 			const int x = static_cast<int>(Viewer(p, kPointXFromPosition, 0, static_cast<LPARAM>(end)));
-			if (x != x0 + columns * cell && result.offGrid++ == 0)
+			bool off = x != x0 + columns * cell;
+			if (off && result.offGrid == 0)
 				result.firstOffGrid = "line " + std::to_string(line + 1) + " ends at x " + std::to_string(x) +
 					" instead of " + std::to_string(x0 + columns * cell);
+			// Every character of the first lines that mix classes (bytes above 127 or
+			// tabs beside plain text), where a narrow glyph could hide behind a wide one.
+			const bool mixed = std::any_of(text.begin() + static_cast<std::ptrdiff_t>(start),
+				text.begin() + static_cast<std::ptrdiff_t>(end),
+				[](char c) { return static_cast<unsigned char>(c) >= 0x80 || c == '\t'; });
+			if (!off && mixed && result.charLines < kCharacterLinesPerFile) {
+				++result.charLines;
+				for (size_t pos = start; pos < end && !off; ++pos) {
+					if (utf8 && (static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80)
+						continue;
+					const int expected = x0 + ColumnsOf(text, start, pos, utf8, tabWidth) * cell;
+					const int at = static_cast<int>(Viewer(p, kPointXFromPosition, 0, static_cast<LPARAM>(pos)));
+					off = at != expected;
+					if (off && result.offGrid == 0)
+						result.firstOffGrid = "line " + std::to_string(line + 1) + " byte " +
+							std::to_string(pos - start) + " at x " + std::to_string(at) + " instead of " +
+							std::to_string(expected);
+				}
+			}
+			result.offGrid += off ? 1 : 0;
 		}
 		start = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
 	}
@@ -185,7 +210,7 @@ void Grid(const TFace &face) {
 	}
 	{
 		SelectFace(p, face);
-		int offGrid = 0, lines = 0, badHeights = 0, filesOff = 0;
+		int offGrid = 0, lines = 0, charLines = 0, badHeights = 0, filesOff = 0;
 		for (const std::string &name : files) {
 			ShowBytes(p, shown, ReadFileBytes(g_corpus + "\\" + name));
 			for (const TLineMode &mode : kLineModes) {
@@ -198,6 +223,7 @@ void Grid(const TFace &face) {
 			}
 			const TGridResult grid = MeasureGrid(p);
 			lines += grid.lines;
+			charLines += grid.charLines;
 			offGrid += grid.offGrid;
 			if (grid.offGrid > 0 && filesOff++ < 10)
 				std::printf("  %s, %s: %d of %d lines off the grid (first: %s)\n", name.c_str(), face.name,
@@ -207,7 +233,8 @@ void Grid(const TFace &face) {
 			"modes in every file (" + std::to_string(badHeights) + " file and mode pairs not)");
 		Check(offGrid == 0, std::string(face.name) + ": " + std::to_string(offGrid) + " of " +
 			std::to_string(lines) + " lines off the grid in " + std::to_string(files.size()) + " files (" +
-			std::to_string(filesOff) + " files with such lines)");
+			std::to_string(filesOff) + " files with such lines; every character checked in " +
+			std::to_string(charLines) + " lines)");
 	}
 	Kill(p);
 }
