@@ -506,9 +506,14 @@ void CaseFirstStart() {
 	Check(started, "the program starts without a settings file");
 	if (started) {
 		RECT client{}, window{}, work{};
+		::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+		// The height follows the document once it is shown.
+		WaitFor([&] {
+			::GetWindowRect(p.main, &window);
+			return window.bottom - window.top < (work.bottom - work.top) * 3 / 4;
+		}, 3000);
 		::GetClientRect(p.viewer, &client);
 		::GetWindowRect(p.main, &window);
-		::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
 		// The viewer's text starts 5 pixels in and keeps 1 pixel at its right.
 		const int textWidth = client.right - 6;
 		Check(textWidth >= 80 * CellWidth(), "the viewer shows 80 cells across: " + std::to_string(textWidth) +
@@ -520,6 +525,13 @@ void CaseFirstStart() {
 			std::to_string(above) + " " + std::to_string(below) + ")");
 		Check(window.bottom - window.top <= (work.bottom - work.top) * 3 / 4 + 1,
 			"the window is at most three quarters of the work area high");
+		const int lines = static_cast<int>(Viewer(p, kGetLineCount));
+		const int shown = (client.bottom - ::GetSystemMetrics(SM_CYHSCROLL)) / CellHeight();
+		Check(shown >= lines, "the viewer shows all " + std::to_string(lines) + " lines of the document (room for " +
+			std::to_string(shown) + ")");
+		Check(window.bottom - window.top < (work.bottom - work.top) * 3 / 4,
+			"a short document gets a window lower than three quarters of the work area (" +
+			std::to_string(window.bottom - window.top) + " pixels)");
 	}
 	Kill(p);
 }

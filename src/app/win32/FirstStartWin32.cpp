@@ -7,6 +7,11 @@
 #include "settings/Settings.h"
 #include "viewer/win32/StandInFont.h"
 
+namespace {
+bool g_firstStart = false;
+TFirstStartMeasures g_measures;
+}  // namespace
+
 bool FirstStartWindowRect(int &x, int &y, int &w, int &h, int minWidth, int minHeight) {
 	if (!ReadString(g_SettingsFilePath, "WindowPlacements", "MainWindow", "").empty())
 		return false;
@@ -30,5 +35,23 @@ bool FirstStartWindowRect(int &x, int &y, int &w, int &h, int minWidth, int minH
 	y = r.Y;
 	w = r.Width;
 	h = r.Height;
+	g_firstStart = true;
+	g_measures = m;
 	return true;
+}
+
+void FitFirstStartToDocument(HWND mainWindow, HWND viewer) {
+	if (!g_firstStart || !mainWindow || !viewer || ::IsZoomed(mainWindow))
+		return;
+	g_firstStart = false;
+	// The empty document says nothing about the files to come.
+	if (::SendMessageA(viewer, 22006, 0, 0) == 0)  // SCI_GETLENGTH
+		return;
+	TFirstStartMeasures m = g_measures;
+	m.Lines = static_cast<int>(::SendMessageA(viewer, 22154, 0, 0));                 // SCI_GETLINECOUNT
+	const int lineHeight = static_cast<int>(::SendMessageA(viewer, 22279, 0, 0));    // SCI_TEXTHEIGHT
+	if (lineHeight > 0)
+		m.CellHeight = lineHeight;
+	const TStartRect r = FirstStartGeometry(m);
+	::SetWindowPos(mainWindow, nullptr, r.X, r.Y, r.Width, r.Height, SWP_NOZORDER | SWP_NOACTIVATE);
 }

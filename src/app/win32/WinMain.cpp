@@ -10,6 +10,7 @@
 
 #include "app/CommandLine.h"
 #include "app/win32/App.h"
+#include "app/win32/FirstStartWin32.h"
 #include "component/loader/win32/EmbeddedComponent.h"
 #include "language/LangTables.h"
 #include "common/win32/GenHelperWin.h"
@@ -20,6 +21,7 @@
 #include "settings/win32/SettingsPlatformWin32.h"
 #include "viewer/win32/Document.h"
 #include "viewer/win32/StandInFont.h"
+#include "viewer/win32/Viewer.h"
 
 namespace {
 
@@ -140,6 +142,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
 	::ShowWindow(window, showCommand);
 	::UpdateWindow(window);
 	OpenStartupFile(startup);
+	FitFirstStartToDocument(window, Viewer().viewer);
 
 	const int code = RunMessageLoop(instance, window);
 	SetSettingsMainWindow(nullptr);
