@@ -41,14 +41,38 @@ add_dependencies(ql_component_image QLComponent)
 # --- generated resources -------------------------------------------------------
 set(QL_GEN_DIR ${CMAKE_BINARY_DIR}/generated)
 file(MAKE_DIRECTORY ${QL_GEN_DIR})
-add_custom_command(OUTPUT ${QL_GEN_DIR}/Terminal.fon
-  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/make_terminal_fon.py --out ${QL_GEN_DIR}/Terminal.fon
-  DEPENDS ${CMAKE_SOURCE_DIR}/scripts/make_terminal_fon.py
-  COMMENT "Generating the stand-in Terminal font")
-add_custom_command(OUTPUT ${QL_GEN_DIR}/LucidaConsole.fon
-  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/make_terminal_fon.py --face lucida --out ${QL_GEN_DIR}/LucidaConsole.fon
-  DEPENDS ${CMAKE_SOURCE_DIR}/scripts/make_terminal_fon.py
-  COMMENT "Generating the stand-in Lucida Console font")
+# The stand-in fonts: raster faces under the system's names and under names of their
+# own, and their outline twins for Unicode documents (fontTools: python3-fonttools).
+set(QL_FONT_PYTHON ${Python3_EXECUTABLE})
+execute_process(COMMAND ${QL_FONT_PYTHON} -c "import fontTools" RESULT_VARIABLE ql_no_fonttools
+  OUTPUT_QUIET ERROR_QUIET)
+if(ql_no_fonttools AND EXISTS /usr/bin/python3)
+  set(QL_FONT_PYTHON /usr/bin/python3)
+endif()
+set(QL_FONT_SCRIPTS ${CMAKE_SOURCE_DIR}/scripts/make_terminal_fon.py ${CMAKE_SOURCE_DIR}/scripts/make_unicode_ttf.py)
+set(QL_FONT_FILES)
+foreach(face terminal courier lucida)
+  if(face STREQUAL "terminal")
+    set(file Terminal)
+    set(family "QUARTZLOOM Terminal")
+  elseif(face STREQUAL "courier")
+    set(file Courier)
+    set(family "QUARTZLOOM Courier")
+  else()
+    set(file LucidaConsole)
+    set(family "QUARTZLOOM Lucida")
+  endif()
+  add_custom_command(OUTPUT ${QL_GEN_DIR}/${file}.fon ${QL_GEN_DIR}/${file}Own.fon ${QL_GEN_DIR}/${file}Unicode.ttf
+    COMMAND ${QL_FONT_PYTHON} ${CMAKE_SOURCE_DIR}/scripts/make_terminal_fon.py --face ${face} --out ${QL_GEN_DIR}/${file}.fon
+    COMMAND ${QL_FONT_PYTHON} ${CMAKE_SOURCE_DIR}/scripts/make_terminal_fon.py --face ${face} --family ${family}
+      --out ${QL_GEN_DIR}/${file}Own.fon
+    COMMAND ${QL_FONT_PYTHON} ${CMAKE_SOURCE_DIR}/scripts/make_unicode_ttf.py --face ${face} --family "${family} Unicode"
+      --out ${QL_GEN_DIR}/${file}Unicode.ttf
+    DEPENDS ${QL_FONT_SCRIPTS}
+    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/scripts
+    COMMENT "Generating the stand-in ${file} fonts")
+  list(APPEND QL_FONT_FILES ${QL_GEN_DIR}/${file}.fon ${QL_GEN_DIR}/${file}Own.fon ${QL_GEN_DIR}/${file}Unicode.ttf)
+endforeach()
 add_custom_command(OUTPUT ${QL_GEN_DIR}/QUARTZLOOM.ico
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/make_icon.py --out ${QL_GEN_DIR}/QUARTZLOOM.ico
   DEPENDS ${CMAKE_SOURCE_DIR}/scripts/make_icon.py
@@ -62,7 +86,7 @@ add_custom_command(OUTPUT ${QL_GEN_DIR}/AboutBanner.bmp ${QL_GEN_DIR}/LinkHand.c
     --banner ${QL_GEN_DIR}/AboutBanner.bmp --cursor ${QL_GEN_DIR}/LinkHand.cur
   DEPENDS ${CMAKE_SOURCE_DIR}/scripts/make_about_art.py
   COMMENT "Generating the About banner and the link cursor")
-set(QL_GENERATED ${QL_GEN_DIR}/Terminal.fon ${QL_GEN_DIR}/LucidaConsole.fon ${QL_GEN_DIR}/QUARTZLOOM.ico ${QL_GEN_DIR}/sample.nfo
+set(QL_GENERATED ${QL_FONT_FILES} ${QL_GEN_DIR}/QUARTZLOOM.ico ${QL_GEN_DIR}/sample.nfo
   ${QL_GEN_DIR}/AboutBanner.bmp ${QL_GEN_DIR}/LinkHand.cur)
 add_custom_target(ql_generated DEPENDS ${QL_GENERATED})
 

@@ -1,32 +1,43 @@
 #!/usr/bin/env python3
-"""Builds a stand-in raster font, "Terminal" or "Lucida Console": a Windows
-.fon (NE image with FONTDIR and FONT resources, FNT 2.0) holding the code
-page 437 glyphs.
+"""Builds a stand-in raster font, "Terminal", "Courier" or "Lucida Console": a
+Windows .fon (NE image with FONTDIR and FONT resources, FNT 2.0).
 
-Text glyphs come from GNU Unifont (8 x 16); the rows and columns a smaller
-cell cannot keep are chosen per glyph so that strokes survive. Shades, blocks
-and box drawing are drawn here instead, so that they fill the cell and meet
-their neighbours without gaps at every size.
+"Terminal" holds the code page 437 glyphs (OEM character set); "Courier" and
+"Lucida Console" the code page 1252 ones (ANSI character set), as the system's
+fonts of those names do. Every cell is 8 pixels wide at 96 DPI, the cell of
+the block characters, so that every style of a line stays on one grid.
 
-Usage: make_terminal_fon.py --out Terminal.fon [--face terminal|lucida]
-                            [--unifont unifont.hex]
+Text glyphs come from GNU Unifont (8 x 16) or, for "Courier", from the X11
+misc-fixed 8x13 font (xfonts-base), whose strokes look like a typewriter's;
+the rows a smaller cell cannot keep are chosen per glyph so that strokes
+survive. Shades, blocks and box drawing are drawn here instead, so that they
+fill the cell and meet their neighbours without gaps at every size.
+
+Usage: make_terminal_fon.py --out Terminal.fon [--face terminal|courier|lucida]
+                            [--family NAME] [--unifont unifont.hex]
+                            [--fixed 8x13.pcf.gz]
 """
 
 import argparse
+import gzip
 import itertools
 import struct
 import sys
 
+ANSI_CHARSET = 0
 OEM_CHARSET = 255
 SCREEN_DPI = 96
 
 
 class Face:
-    def __init__(self, name, module, sizes):
+    def __init__(self, name, module, sizes, code_page, source="unifont"):
         self.name = name
         self.module = module
         # (width, height, points)
         self.sizes = sizes
+        self.code_page = code_page
+        self.charset = OEM_CHARSET if code_page == "cp437" else ANSI_CHARSET
+        self.source = source
 
 
 FACES = {
@@ -37,13 +48,22 @@ FACES = {
         (8, 12, 9),
         (8, 16, 12),
         (12, 16, 12),
-    ]),
-    # The Windows face at 8 points is 11 pixels high with a descent of 2.
-    # Any taller cell (or a deeper descent) stretches the viewer's lines
-    # past the 12 pixels of the Terminal cell, and stacked blocks part.
+    ], "cp437"),
+    # 10 points at 96 DPI asks for 13 pixels; the system's raster Courier is
+    # 8 x 13. One row less, ascent 10 and descent 2 as in the Terminal cell,
+    # keeps the viewer's lines at 12 pixels in both of its line modes, so
+    # that stacked blocks still touch around a line of Courier text. The row
+    # given up is one of the two accent rows above the capitals.
+    "courier": Face(b"Courier", b"COURIER", [
+        (8, 12, 10),
+    ], "cp1252", source="fixed"),
+    # 8 points at 96 DPI asks for 11 pixels. The system's face is 7 pixels
+    # wide there, which moves every character after it off the grid: this one
+    # is as wide as the cell. Ascent 9 and descent 2 stay inside the Terminal
+    # cell, so the line keeps its 12 pixels.
     "lucida": Face(b"Lucida Console", b"LUCIDA", [
-        (7, 11, 8),
-    ]),
+        (8, 11, 8),
+    ], "cp1252"),
 }
 
 # Unifont's vertical layout: accents use rows 0-2, ascenders start at row 3,
@@ -53,6 +73,8 @@ FACES = {
 ROW_ZONES = {
     # height: [(first source row, last source row, rows kept), ...]
     8: [(0, 5, 2), (6, 13, 5), (14, 15, 1)],
+    # misc-fixed 8x13: accents on rows 0-1, capitals from row 2, baseline row 10.
+    (13, 12): [(0, 1, 1), (2, 12, 11)],
     11: [(0, 5, 2), (6, 6, 1), (7, 13, 6), (14, 15, 2)],
     12: [(0, 5, 3), (6, 6, 1), (7, 13, 6), (14, 15, 2)],
     16: [(0, 15, 16)],
@@ -111,6 +133,76 @@ class Glyph:
 
     def row_bits(self, y):
         return sum(1 << (self.width - 1 - x) for x in self.rows[y])
+
+
+def load_pcf(path):
+    """The glyphs of an X11 PCF font (gzip-compressed or not) as 16 rows of 8
+    bits each, top aligned to the font's ascent, keyed by code point."""
+    opener = gzip.open if path.endswith(".gz") else open
+    with opener(path, "rb") as pcf_file:
+        data = pcf_file.read()
+    if data[:4] != b"\x01fcp":
+        raise OSError(0, "not a PCF font")
+    count = struct.unpack_from("<I", data, 4)[0]
+    tables = {}
+    for i in range(count):
+        kind, fmt, size, offset = struct.unpack_from("<IIII", data, 8 + 16 * i)
+        tables[kind] = offset
+
+    def table(kind):
+        offset = tables[kind]
+        fmt = struct.unpack_from("<I", data, offset)[0]
+        return offset + 4, fmt, ">" if fmt & 4 else "<"
+
+    at, fmt, order = table(1 << 1)  # accelerators: the font's ascent
+    font_ascent = struct.unpack_from(order + "i", data, at + 8)[0]
+    at, fmt, order = table(1 << 2)  # metrics
+    metrics = []
+    if fmt & 0x100:
+        n = struct.unpack_from(order + "H", data, at)[0]
+        for i in range(n):
+            left, right, width, ascent, descent = (b - 0x80 for b in data[at + 2 + 5 * i:at + 7 + 5 * i])
+            metrics.append((left, right, ascent, descent))
+    else:
+        n = struct.unpack_from(order + "I", data, at)[0]
+        for i in range(n):
+            left, right, width, ascent, descent, _ = struct.unpack_from(order + "hhhhhH", data, at + 4 + 12 * i)
+            metrics.append((left, right, ascent, descent))
+    at, fmt, order = table(1 << 3)  # bitmaps
+    n = struct.unpack_from(order + "I", data, at)[0]
+    offsets = struct.unpack_from(order + "%dI" % n, data, at + 4)
+    bits_at = at + 4 + 4 * n + 16
+    pad = 1 << (fmt & 3)
+    msb_bits = bool(fmt & 8)
+    at, fmt, order = table(1 << 5)  # encodings
+    min2, max2, min1, max1, _ = struct.unpack_from(order + "hhhhh", data, at)
+    per_row = max2 - min2 + 1
+    glyphs = {}
+    for b1 in range(min1, max1 + 1):
+        for b2 in range(min2, max2 + 1):
+            slot = (b1 - min1) * per_row + (b2 - min2)
+            index = struct.unpack_from(order + "H", data, at + 10 + 2 * slot)[0]
+            if index == 0xFFFF:
+                continue
+            left, right, ascent, descent = metrics[index]
+            width = right - left
+            if width > 8 or left < 0 or right > 8:
+                continue
+            row_bytes = ((width + 7) // 8 + pad - 1) // pad * pad
+            rows = [0] * 16
+            for y in range(ascent + descent):
+                target = font_ascent - ascent + y
+                if not 0 <= target < 16:
+                    continue
+                bits = 0
+                for x in range(width):
+                    byte = data[bits_at + offsets[index] + y * row_bytes + x // 8]
+                    on = byte >> (7 - x % 8) & 1 if msb_bits else byte >> (x % 8) & 1
+                    if on:
+                        bits |= 0x80 >> (left + x)
+                rows[target] = bits
+            glyphs[(b1 << 8) | b2] = rows
+    return glyphs
 
 
 def load_unifont(path):
@@ -344,24 +436,65 @@ def block_glyph(byte, width, height):
     return glyph
 
 
-def make_glyphs(unifont, width, height):
-    choices = list(zone_choices(ROW_ZONES[height]))
-    preferred = preferred_rows(unifont, choices)
-    column_fit = ColumnFit(unifont, width, choices, preferred) if width < 8 else None
-    glyphs = []
-    for byte in range(256):
+def byte_code_point(code_page, byte):
+    """The character a byte stands for in the face's code page; None for a
+    blank cell (controls, spaces and the bytes code page 1252 leaves out)."""
+    if code_page == "cp437":
+        code_point = cp437_code_point(byte)
+        return None if code_point in (0, 0x20, 0xA0) else code_point
+    if byte < 0x21 or byte in (0x7F, 0xA0):
+        return None
+    try:
+        return ord(bytes([byte]).decode("cp1252"))
+    except UnicodeDecodeError:
+        return None
+
+
+class GlyphFitter:
+    """Text glyphs of one source fitted to one cell size."""
+
+    def __init__(self, source, source_height, width, height):
+        self.source = source
+        self.source_height = source_height
+        key = height if source_height == 16 else (source_height, height)
+        self.choices = list(zone_choices(ROW_ZONES[key]))
+        samples = {ord(c): source[ord(c)][:source_height] for c in SAMPLE_TEXT}
+        self.preferred = preferred_choice(list(samples.values()), self.choices)
+        self.width = width
+        self.height = height
+        self.column_fit = None
+        if width < 8:
+            self.column_fit = ColumnFit({k: v + [0] * (16 - len(v)) for k, v in samples.items()},
+                                        width, self.choices, self.preferred)
+
+    def glyph(self, code_point):
+        rows = self.source.get(code_point) if code_point is not None else None
+        rows = (rows or [0] * 16)[:self.source_height]
+        return text_glyph(rows, self.width, self.height, self.choices, self.preferred, self.column_fit)
+
+
+def cell_glyph(face, fitter, byte):
+    """The glyph of a byte; code page 437 shades, blocks and lines are drawn."""
+    width, height = fitter.width, fitter.height
+    if face.code_page == "cp437":
         if byte in BOX_ARMS:
-            glyphs.append(box_glyph(byte, width, height))
-        elif byte in (0xB0, 0xB1, 0xB2):
-            glyphs.append(shade_glyph(byte, width, height))
-        elif byte in (0xDB, 0xDC, 0xDD, 0xDE, 0xDF, 0xFE):
-            glyphs.append(block_glyph(byte, width, height))
-        else:
-            code_point = cp437_code_point(byte)
-            # 0x00, 0x20 and 0xFF (no-break space) are blank cells.
-            source = unifont.get(code_point, [0] * 16) if code_point not in (0, 0x20, 0xA0) else [0] * 16
-            glyphs.append(text_glyph(source, width, height, choices, preferred, column_fit))
-    return glyphs
+            return box_glyph(byte, width, height)
+        if byte in (0xB0, 0xB1, 0xB2):
+            return shade_glyph(byte, width, height)
+        if byte in (0xDB, 0xDC, 0xDD, 0xDE, 0xDF, 0xFE):
+            return block_glyph(byte, width, height)
+    return fitter.glyph(byte_code_point(face.code_page, byte))
+
+
+def load_source(face, args):
+    if face.source == "fixed":
+        return load_pcf(args.fixed), 13
+    return load_unifont(args.unifont), 16
+
+
+def make_glyphs(face, source, source_height, width, height):
+    fitter = GlyphFitter(source, source_height, width, height)
+    return [cell_glyph(face, fitter, byte) for byte in range(256)]
 
 
 # FNT 2.0: a 118-byte header, then 257 (width, offset) entries (the last one
@@ -388,7 +521,8 @@ def fnt_resource(face, glyphs, width, height, points):
     total = face_offset + len(face.name) + 1
     if total > 0xFFFF:
         raise ValueError("FNT 2.0 offsets are 16-bit")
-    copyright_text = b"Glyphs derived from GNU Unifont (GPL-2.0+ with font embedding exception)"
+    copyright_text = (b"Glyphs derived from X11 misc-fixed (public domain)" if face.source == "fixed" else
+                      b"Glyphs derived from GNU Unifont (GPL-2.0+ with font embedding exception)")
     header = struct.pack(
         "<HI60sHHHHHHHBBBHBHHBHHBBBBHIIII",
         0x0200,                # version 2.0
@@ -401,7 +535,7 @@ def fnt_resource(face, glyphs, width, height, points):
         0, 0,                  # internal and external leading
         0, 0, 0,               # not italic, underlined or struck out
         400,
-        OEM_CHARSET,
+        face.charset,
         width, height,
         0x30,                  # FF_MODERN; low bit clear: fixed pitch
         width, width,
@@ -525,16 +659,21 @@ def main():
     parser.add_argument("--out", required=True, help="the .fon file to write")
     parser.add_argument("--face", choices=sorted(FACES), default="terminal",
                         help="which face to build (default: terminal)")
+    parser.add_argument("--family", help="the family name to give it (default: the face's own)")
     parser.add_argument("--unifont", default="/usr/share/unifont/unifont.hex",
                         help="GNU Unifont in .hex form")
+    parser.add_argument("--fixed", default="/usr/share/fonts/X11/misc/8x13.pcf.gz",
+                        help="the X11 misc-fixed 8x13 font (ISO 10646)")
     args = parser.parse_args()
-    try:
-        unifont = load_unifont(args.unifont)
-    except OSError as error:
-        sys.exit("make_terminal_fon: cannot read %s: %s (Debian package unifont)"
-                 % (args.unifont, error.strerror))
     face = FACES[args.face]
-    fonts = [fnt_resource(face, make_glyphs(unifont, w, h), w, h, points)
+    if args.family:
+        face.name = args.family.encode("ascii")
+    try:
+        source, source_height = load_source(face, args)
+    except OSError as error:
+        sys.exit("make_terminal_fon: cannot read the glyph source: %s (Debian packages unifont, xfonts-base)"
+                 % error.strerror)
+    fonts = [fnt_resource(face, make_glyphs(face, source, source_height, w, h), w, h, points)
              for w, h, points in face.sizes]
     with open(args.out, "wb") as out:
         out.write(ne_image(face, fonts))

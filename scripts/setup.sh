@@ -50,7 +50,7 @@ fi
 
 pkgs=(cmake make g++ clang libclang-rt-14-dev g++-mingw-w64-i686 mingw-w64-i686-dev
       wine wine32:i386 wine64 fonts-wine xvfb unifont
-      googletest libgtest-dev python3 dpkg-dev)
+      googletest libgtest-dev python3 python3-fonttools xfonts-base dpkg-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

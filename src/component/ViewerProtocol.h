@@ -126,6 +126,7 @@ enum TViewerMessage : unsigned {
 	VM_STYLEGETSIZE = viewer_protocol::Standard(2485),
 	VM_STYLEGETFONT = viewer_protocol::Standard(2486),
 	VM_STYLEGETHOTSPOT = viewer_protocol::Standard(2493),
+	VM_CLEARREPRESENTATION = viewer_protocol::Standard(2667),
 
 	// Key commands, named to keys by VM_ASSIGNCMDKEY in the same numbering.
 	VM_LINEDOWN = viewer_protocol::Standard(2300),

@@ -17,3 +17,17 @@ set(QL_E2E_CASES
   about_dialog
   viewed_file_unchanged
 )
+
+# What the viewer draws (tests/wine/render_e2e.cpp), one ctest entry each.
+set(QL_RENDER_CASES
+  grid_terminal
+  grid_courier
+  blocks_and_frames
+  encodings
+  first_start
+)
+foreach(case ${QL_RENDER_CASES})
+  add_test(NAME render_${case} COMMAND ${QL_WINE_RUN} ${QL_WIN_BUILD_DIR}/tests/render_e2e.exe ${case}
+    ${QL_WIN_BUILD_DIR}/QUARTZLOOM.exe ${CMAKE_SOURCE_DIR}/../shared/corpus ${CMAKE_BINARY_DIR}/e2e)
+  set_tests_properties(render_${case} PROPERTIES LABELS wine RESOURCE_LOCK wine_display TIMEOUT 300)
+endforeach()

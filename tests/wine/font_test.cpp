@@ -1,8 +1,10 @@
-// Checks the generated stand-in "Terminal" font: that GDI realises it for the
-// requests the viewer makes, and that blocks, shades and frames drawn through
-// ExtTextOutA fill their cells and meet their neighbours without gaps. With a
-// second argument, checks the stand-in "Lucida Console" the same way, and that
-// beside "Terminal" it keeps the line at the 12 pixels of the Terminal cell.
+// Checks the generated stand-in fonts: that GDI realises "Terminal", "Courier"
+// and "Lucida Console" for the requests the viewer makes, on the 8-pixel grid and
+// inside the 12-pixel line of the Terminal cell; that blocks, shades and frames
+// drawn through ExtTextOutA fill their cells and meet their neighbours without
+// gaps; and that the outline twins for Unicode documents draw every character of
+// their raster face pixel for pixel alike through ExtTextOutW, and any other
+// character in one cell. The other fonts are found beside the first.
 // Usage: font_test.exe Terminal.fon [LucidaConsole.fon]
 
 #include <windows.h>
@@ -197,84 +199,160 @@ void CheckCharset(BYTE charset, const char *label) {
 	DeleteObject(font);
 }
 
-HFONT MakeLucida(BYTE charset) {
-	// 8 points at 96 DPI, as the viewer asks for it.
-	return CreateFontA(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, charset, OUT_DEFAULT_PRECIS,
-	                   CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, "Lucida Console");
+HFONT MakeFont(const char *face, int height, BYTE charset) {
+	return CreateFontA(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, charset, OUT_DEFAULT_PRECIS,
+	                   CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0, face);
+}
+
+// 8 points at 96 DPI, as the viewer asks for it.
+HFONT MakeLucida(BYTE charset) { return MakeFont("Lucida Console", 11, charset); }
+// 10 points at 96 DPI.
+HFONT MakeCourier(BYTE charset) { return MakeFont("Courier", 13, charset); }
+
+// The face, the cell and the pitch that GDI realises for a request.
+void CheckRealised(HFONT font, const std::string &prefix, const char *expectedFace, int width, int height,
+				   int ascent, int charset) {
+	TCanvas canvas;
+	HGDIOBJ oldFont = SelectObject(canvas.dc, font);
+	char face[LF_FACESIZE] = "";
+	GetTextFaceA(canvas.dc, sizeof face, face);
+	Report(std::strcmp(face, expectedFace) == 0, prefix + "realised face is " + expectedFace,
+		   std::string("got \"") + face + "\"");
+	TEXTMETRICA metrics = {};
+	GetTextMetricsA(canvas.dc, &metrics);
+	Report(metrics.tmHeight == height && metrics.tmAscent == ascent,
+		   prefix + Format("cell is %d high, ascent %d", height, ascent),
+		   Format("tmHeight %d, tmAscent %d", metrics.tmHeight, metrics.tmAscent));
+	SIZE one = {}, many = {};
+	GetTextExtentPoint32A(canvas.dc, "W", 1, &one);
+	GetTextExtentPoint32A(canvas.dc, "iiMM##", 6, &many);
+	Report(one.cx == width && many.cx == 6 * width && (metrics.tmPitchAndFamily & TMPF_FIXED_PITCH) == 0,
+		   prefix + Format("fixed pitch, %d pixels a character", width),
+		   Format("W %d, iiMM## %d", one.cx, many.cx));
+	if (charset >= 0)
+		Report(metrics.tmCharSet == charset, prefix + Format("realised charset is %d", charset),
+			   Format("tmCharSet %d", metrics.tmCharSet));
+	SelectObject(canvas.dc, oldFont);
 }
 
 void CheckLucida(BYTE charset, const char *label) {
 	std::string prefix = std::string("Lucida Console, ") + label + ": ";
 	HFONT font = MakeLucida(charset);
+	// As wide as the grid's cell; inside the Terminal cell's ascent 10 and descent 2.
+	CheckRealised(font, prefix, "Lucida Console", 8, 11, 9, ANSI_CHARSET);
 	TCanvas canvas;
 	HGDIOBJ oldFont = SelectObject(canvas.dc, font);
-
-	char face[LF_FACESIZE] = "";
-	GetTextFaceA(canvas.dc, sizeof face, face);
-	Report(std::strcmp(face, "Lucida Console") == 0, prefix + "realised face is Lucida Console",
-		   std::string("got \"") + face + "\"");
-	TEXTMETRICA metrics = {};
-	GetTextMetricsA(canvas.dc, &metrics);
-	Report(metrics.tmHeight == 11 && metrics.tmAscent == 9 && metrics.tmDescent == 2,
-		   prefix + "cell is 11 high, ascent 9, descent 2",
-		   Format("tmHeight %d, tmAscent %d, tmDescent %d", metrics.tmHeight, metrics.tmAscent, metrics.tmDescent));
-	Report(metrics.tmInternalLeading == 0 && metrics.tmAveCharWidth == 7, prefix + "7 wide, no internal leading",
-		   Format("tmAveCharWidth %d, tmInternalLeading %d", metrics.tmAveCharWidth, metrics.tmInternalLeading));
-	Report(metrics.tmCharSet == OEM_CHARSET, prefix + "realised charset is OEM",
-		   Format("tmCharSet %d", metrics.tmCharSet));
-
-	const int cellW = 7;
+	const int cellW = 8;
 	const int cellH = 11;
-	canvas.Draw(0, 0, "\xDB\xDB\xDB");
-	canvas.Draw(0, cellH, "\xDB\xDB\xDB");
-	CheckSolid(canvas, prefix + "stacked lines of byte 219 fill their cells", 0, 0, 3 * cellW, 2 * cellH);
+	// Its bytes are the code page 1252 letters: 0x93 and 0x94 are quotes in the upper
+	// half, 0xB7 is the middle dot, 0xE9 is e acute.
+	canvas.Draw(0, 0, "\x93\x94\xB7\xE9");
+	int quotesLow = canvas.InkCount(0, cellH / 2, 2 * cellW, cellH);
+	int quotesHigh = canvas.InkCount(0, 0, 2 * cellW, cellH / 2);
+	Report(quotesHigh > 0 && quotesLow == 0, prefix + "bytes 0x93 and 0x94 are quotes at the top of the cell",
+		   Format("%d pixels above, %d below the middle", quotesHigh, quotesLow));
+	int dot = canvas.InkCount(2 * cellW, 0, 3 * cellW, cellH);
+	int dotOutside = canvas.InkCount(2 * cellW, 0, 3 * cellW, 3) + canvas.InkCount(2 * cellW, cellH - 3, 3 * cellW, cellH);
+	Report(dot > 0 && dot <= 6 && dotOutside == 0, prefix + "byte 0xB7 is the middle dot",
+		   Format("%d pixels, %d near the edges", dot, dotOutside));
+	Report(canvas.InkCount(3 * cellW, 0, 4 * cellW, cellH) > 6, prefix + "byte 0xE9 is drawn");
+	SelectObject(canvas.dc, oldFont);
+	DeleteObject(font);
+}
 
-	// Byte 183 is the corner with a single line in from the left and a double
-	// line down. A substitute font draws its code page 1252 letter, the middle
-	// dot, which neither stays clear of the top of the cell while inking it
-	// nor reaches its bottom edge in two separate columns.
-	const int top = 3 * cellH;
-	canvas.Draw(0, top, "\xB7");
-	int ink = canvas.InkCount(0, top, cellW, top + cellH);
-	int inkAbove = canvas.InkCount(0, top, cellW, top + cellH / 2 - 1);
-	Report(ink > 0 && inkAbove == 0, prefix + "byte 183 is drawn, below the top of its cell",
-		   Format("%d pixels set, %d of them in the top rows", ink, inkAbove));
-	int downColumns = 0;
-	for (int x = 0; x < cellW; ++x)
-		if (VerticalRunCrosses(canvas, x, x + 1, top + cellH / 2 + 1, top + cellH) &&
-			!(x > 0 && VerticalRunCrosses(canvas, x - 1, x, top + cellH / 2 + 1, top + cellH)))
-			++downColumns;
-	Report(downColumns == 2, prefix + "byte 183 sends a double line down to the bottom of its cell",
-		   Format("%d separate lines reach the bottom", downColumns));
-	int leftArm = 0;
-	for (int y = top; y < top + cellH; ++y)
-		leftArm += canvas.Ink(0, y) ? 1 : 0;
-	Report(leftArm > 0, prefix + "byte 183 has an arm reaching the left edge",
-		   Format("%d pixels set in the first column", leftArm));
-
+void CheckCourier(BYTE charset, const char *label) {
+	std::string prefix = std::string("Courier, ") + label + ": ";
+	HFONT font = MakeCourier(charset);
+	// 10 points asks for 13 pixels: 12 rows with ascent 10 keep the line at 12.
+	CheckRealised(font, prefix, "Courier", 8, 12, 10, ANSI_CHARSET);
+	TCanvas canvas;
+	HGDIOBJ oldFont = SelectObject(canvas.dc, font);
+	// Capital A: two legs that reach the baseline row (9), a bar, nothing below.
+	canvas.Draw(0, 0, "A");
+	Report(canvas.Ink(1, 9) && canvas.Ink(6, 9) && canvas.InkCount(0, 10, 8, 12) == 0,
+		   prefix + "capital A stands on the baseline");
+	canvas.Draw(8, 0, "g");
+	Report(canvas.InkCount(8, 10, 16, 12) > 0, prefix + "g descends below the baseline");
 	SelectObject(canvas.dc, oldFont);
 	DeleteObject(font);
 }
 
 // The viewer's line is the largest ascent plus the largest descent of its
-// styles; the Lucida Console cell must not stretch it past the Terminal cell.
+// styles; neither Lucida Console nor Courier may stretch it past the Terminal cell.
 void CheckLineHeight() {
 	TCanvas canvas;
-	HFONT terminal = MakeTerminal(OEM_CHARSET);
-	HFONT lucida = MakeLucida(OEM_CHARSET);
-	TEXTMETRICA t = {};
-	TEXTMETRICA l = {};
-	HGDIOBJ oldFont = SelectObject(canvas.dc, terminal);
-	GetTextMetricsA(canvas.dc, &t);
-	SelectObject(canvas.dc, lucida);
-	GetTextMetricsA(canvas.dc, &l);
+	HFONT fonts[] = {MakeTerminal(OEM_CHARSET), MakeLucida(DEFAULT_CHARSET), MakeCourier(DEFAULT_CHARSET)};
+	int ascent = 0, descent = 0;
+	HGDIOBJ oldFont = SelectObject(canvas.dc, fonts[0]);
+	for (HFONT font : fonts) {
+		TEXTMETRICA m = {};
+		SelectObject(canvas.dc, font);
+		GetTextMetricsA(canvas.dc, &m);
+		ascent = m.tmAscent > ascent ? m.tmAscent : ascent;
+		descent = m.tmDescent > descent ? m.tmDescent : descent;
+	}
 	SelectObject(canvas.dc, oldFont);
-	DeleteObject(terminal);
-	DeleteObject(lucida);
-	int ascent = t.tmAscent > l.tmAscent ? t.tmAscent : l.tmAscent;
-	int descent = t.tmDescent > l.tmDescent ? t.tmDescent : l.tmDescent;
-	Report(ascent + descent == 12, "Terminal 9 and Lucida Console 8 together keep a 12-pixel line",
+	for (HFONT font : fonts)
+		DeleteObject(font);
+	Report(ascent + descent == 12, "Terminal 9, Lucida Console 8 and Courier 10 together keep a 12-pixel line",
 		   Format("ascent %d + descent %d", ascent, descent));
+}
+
+// One character drawn in a font, as a bit per pixel of its cell.
+std::vector<bool> CellPixels(HFONT font, int cellW, int cellH, const wchar_t *wide, const char *narrow) {
+	TCanvas canvas;
+	HGDIOBJ oldFont = SelectObject(canvas.dc, font);
+	SetTextColor(canvas.dc, RGB(0, 0, 0));
+	SetBkColor(canvas.dc, RGB(255, 255, 255));
+	if (wide)
+		ExtTextOutW(canvas.dc, 8, 8, 0, nullptr, wide, static_cast<UINT>(wcslen(wide)), nullptr);
+	else
+		ExtTextOutA(canvas.dc, 8, 8, 0, nullptr, narrow, 1, nullptr);
+	GdiFlush();
+	std::vector<bool> bits;
+	for (int y = 0; y < cellH + 16; ++y)
+		for (int x = 0; x < cellW + 16; ++x)
+			bits.push_back(canvas.Ink(x, y));
+	SelectObject(canvas.dc, oldFont);
+	return bits;
+}
+
+// The outline twin draws every byte's character as the raster face draws the byte.
+void CheckTwin(const char *rasterFace, const char *twinFace, int height, int cellW, int cellH, UINT codePage) {
+	const std::string prefix = std::string(twinFace) + ": ";
+	HFONT raster = MakeFont(rasterFace, height, DEFAULT_CHARSET);
+	HFONT twin = MakeFont(twinFace, height, DEFAULT_CHARSET);
+	CheckRealised(twin, prefix, twinFace, cellW, cellH, cellH - 2, -1);
+	int same = 0, compared = 0;
+	std::string differing;
+	for (int byte = 0x21; byte < 0x100; ++byte) {
+		const char narrow[2] = {static_cast<char>(byte), 0};
+		wchar_t wide[2] = {0, 0};
+		if (MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, narrow, 1, wide, 1) != 1 || wide[0] == 0xA0)
+			continue;
+		++compared;
+		if (CellPixels(raster, cellW, cellH, nullptr, narrow) == CellPixels(twin, cellW, cellH, wide, nullptr))
+			++same;
+		else if (differing.size() < 60)
+			differing += Format(" %02X", byte);
+	}
+	Report(compared > 90 && same == compared,
+		   prefix + Format("every character of code page %d drawn as the raster ", static_cast<int>(codePage)) +
+			   rasterFace + " draws its byte",
+		   Format("%d of %d alike;", same, compared) + differing);
+	TCanvas canvas;
+	HGDIOBJ oldFont = SelectObject(canvas.dc, twin);
+	SIZE size = {};
+	GetTextExtentPoint32W(canvas.dc, L"\x4E00\xD83D\xDE00\x0301x", 5, &size);
+	Report(size.cx == 4 * cellW, prefix + "a CJK character, a character beyond U+FFFF and a combining accent take one cell each",
+		   Format("%d pixels for 4 cells", size.cx));
+	ExtTextOutW(canvas.dc, 0, 0, 0, nullptr, L"\x4E00", 1, nullptr);
+	GdiFlush();
+	Report(canvas.InkCount(0, 0, cellW, cellH) > 0 && canvas.InkCount(cellW, 0, 3 * cellW, cellH) == 0,
+		   prefix + "a character it lacks shows the fallback glyph inside its cell");
+	SelectObject(canvas.dc, oldFont);
+	DeleteObject(raster);
+	DeleteObject(twin);
 }
 
 HANDLE RegisterFile(const char *path) {
@@ -289,6 +367,14 @@ HANDLE RegisterFile(const char *path) {
 	return registered;
 }
 
+
+std::string Beside(const char *path, const char *name) {
+	std::string folder = path;
+	const size_t slash = folder.find_last_of("\\/");
+	folder = slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
+	return folder + name;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -296,24 +382,40 @@ int main(int argc, char **argv) {
 		std::printf("usage: font_test Terminal.fon [LucidaConsole.fon]\n");
 		return 2;
 	}
-	// Both are registered before either face is asked for: Wine keeps serving
-	// a fallback it realised before the stand-in arrived.
-	HANDLE registered = RegisterFile(argv[1]);
-	HANDLE lucida = argc > 2 ? RegisterFile(argv[2]) : nullptr;
-	if (registered) {
+	// All are registered before any face is asked for: Wine keeps serving a
+	// fallback it realised before the stand-in arrived.
+	std::vector<HANDLE> handles;
+	HANDLE terminal = RegisterFile(argv[1]);
+	handles.push_back(terminal);
+	const std::string lucidaPath = argc > 2 ? argv[2] : Beside(argv[1], "LucidaConsole.fon");
+	HANDLE lucida = RegisterFile(lucidaPath.c_str());
+	handles.push_back(lucida);
+	const std::string others[] = {Beside(argv[1], "Courier.fon"), Beside(argv[1], "TerminalUnicode.ttf"),
+		Beside(argv[1], "CourierUnicode.ttf"), Beside(argv[1], "LucidaConsoleUnicode.ttf")};
+	bool all = terminal && lucida;
+	for (const std::string &other : others) {
+		handles.push_back(RegisterFile(other.c_str()));
+		all = all && handles.back();
+	}
+	if (terminal) {
 		CheckCharset(OEM_CHARSET, "OEM_CHARSET");
 		CheckCharset(DEFAULT_CHARSET, "DEFAULT_CHARSET");
 	}
 	if (lucida) {
-		CheckLucida(OEM_CHARSET, "OEM_CHARSET");
+		CheckLucida(ANSI_CHARSET, "ANSI_CHARSET");
 		CheckLucida(DEFAULT_CHARSET, "DEFAULT_CHARSET");
-		if (registered)
-			CheckLineHeight();
 	}
-	if (lucida)
-		RemoveFontMemResourceEx(lucida);
-	if (registered)
-		RemoveFontMemResourceEx(registered);
+	if (all) {
+		CheckCourier(ANSI_CHARSET, "ANSI_CHARSET");
+		CheckCourier(DEFAULT_CHARSET, "DEFAULT_CHARSET");
+		CheckLineHeight();
+		CheckTwin("Terminal", "QUARTZLOOM Terminal Unicode", 12, 8, 12, 437);
+		CheckTwin("Courier", "QUARTZLOOM Courier Unicode", 13, 8, 12, 1252);
+		CheckTwin("Lucida Console", "QUARTZLOOM Lucida Unicode", 11, 8, 11, 1252);
+	}
+	for (HANDLE handle : handles)
+		if (handle)
+			RemoveFontMemResourceEx(handle);
 	std::printf("%d passed, %d failed\n", passed, failed);
 	return failed == 0 ? 0 : 1;
 }

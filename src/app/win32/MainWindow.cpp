@@ -18,6 +18,7 @@
 #include "common/PathOps.h"
 #include "common/win32/CallbackGuard.h"
 #include "fileinfo/win32/FileInfo.h"
+#include "app/win32/FirstStartWin32.h"
 #include "common/win32/GenHelperWin.h"
 #include "language/LangTables.h"
 #include "language/win32/LangWin32.h"
@@ -34,6 +35,7 @@
 #include "viewer/win32/Document.h"
 #include "viewer/win32/FileOps.h"
 #include "viewer/win32/Links.h"
+#include "schemes/win32/StandInFont.h"
 #include "viewer/win32/Viewer.h"
 
 namespace {
@@ -601,6 +603,8 @@ bool RegisterMainClass(HINSTANCE instance) {
 
 // Stored left and top count from the work area's corner.
 void StartGeometry(int &x, int &y, int &w, int &h) {
+	if (FirstStartWindowRect(x, y, w, h, kMinTrackWidth, kMinTrackHeight))
+		return;
 	RECT work{};
 	::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
 	x = g_Settings.MainWindowX;
@@ -785,6 +789,10 @@ LRESULT OnMainWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 		return 0;
 	case WM_THEMECHANGED:
 		OnThemeChanged(hwnd);
+		return 0;
+	case WM_FONTCHANGE:  // a font installed or removed may change which stand-ins are needed
+		RecheckStandInFonts();
+		AppApplySchemeAgain();
 		return 0;
 	case kTrayCallbackMessage:
 		return HandleTrayCallback(hwnd, lParam);

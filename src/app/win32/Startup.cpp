@@ -11,7 +11,7 @@
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
 #include "settings/win32/SettingsPlatformWin32.h"
-#include "viewer/win32/StandInFont.h"
+#include "schemes/win32/StandInFont.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "app/CommandLine.h"
 #include "app/win32/App.h"
 #include "app/win32/Startup.h"
+#include "app/win32/FirstStartWin32.h"
 #include "language/LangTables.h"
 #include "common/win32/GenHelperWin.h"
 #include "language/TextIds.h"
@@ -21,6 +22,8 @@
 #include "settings/win32/SettingsPlatformWin32.h"
 #include "shell/win32/Shell.h"
 #include "viewer/win32/Document.h"
+#include "schemes/win32/StandInFont.h"
+#include "viewer/win32/Viewer.h"
 
 namespace {
 
@@ -117,6 +120,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
 	::ShowWindow(window, showCommand);
 	::UpdateWindow(window);
 	OpenStartupFile(startup);
+	FitFirstStartToDocument(window, Viewer().viewer);
 
 	const int code = RunMessageLoop(instance, window);
 	FinishProgram(instance);

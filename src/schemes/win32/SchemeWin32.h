@@ -12,6 +12,9 @@ public:
     intptr_t Send(unsigned msg, uintptr_t wParam, intptr_t lParam) override {
         return ::SendMessageA(window_, msg, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam));
     }
+    // A style's font goes out as the family that draws it on this system and for the
+    // window's document (see ResolvedFontFamily).
+    intptr_t SendText(unsigned msg, uintptr_t wParam, const char* text) override;
 
 private:
     HWND window_;
