@@ -1,5 +1,7 @@
-// Lexer for NFO and DIZ text art in code page 437: shades, solid blocks, box lines and two
-// special sets by byte, web, e-mail and file links, IRC channels, and [ ] and << >> tags.
+// Lexer for NFO and DIZ text art in code page 437 or UTF-8: shades, solid blocks, box lines and
+// two special sets by character, web, e-mail and file links, IRC channels, and [ ] and << >> tags.
+// A UTF-8 document is lexed as the same text in code page 437 would be: each character is read
+// as its code page 437 byte and its style goes to all its bytes.
 
 #include <cassert>
 #include <cstring>
@@ -182,6 +184,123 @@ constexpr Sci_Position kLongestPrefix = LongestPrefix();
 
 }
 
+namespace {
+
+// ---- Characters of a UTF-8 document ------------------------------------------------
+
+// The code page 437 characters from 128 up, by their code page 437 byte.
+constexpr unsigned short kCp437High[128] = {
+	0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+	0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
+	0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+	0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
+	0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
+	0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+	0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
+	0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+
+// The house glyph of byte 127.
+constexpr unsigned kHouse = 0x2302;
+
+// What a character outside code page 437 (or a byte that is no character) reads as: a byte
+// of no class that fails every character test, as the letters and signs of the high half do.
+constexpr unsigned char kOtherCharacter = 0xFF;
+
+// Code page 437 bytes of the characters U+0080-U+00FF and U+2500-U+25FF, where the block,
+// shade and line characters lie; 0 where the character has none.
+struct Cp437Pages {
+	std::array<unsigned char, 256> latin{};
+	std::array<unsigned char, 256> boxes{};
+};
+
+constexpr Cp437Pages MakeCp437Pages() {
+	Cp437Pages pages{};
+	for (int i = 0; i < 128; i++) {
+		const unsigned code = kCp437High[i];
+		if (code < 0x100)
+			pages.latin[code] = static_cast<unsigned char>(128 + i);
+		else if (code >= 0x2500 && code < 0x2600)
+			pages.boxes[code - 0x2500] = static_cast<unsigned char>(128 + i);
+	}
+	return pages;
+}
+
+constexpr Cp437Pages kCp437Pages = MakeCp437Pages();
+
+// The byte a lexer pass reads for a character above U+007F.
+static unsigned char Cp437ByteOf(unsigned code) noexcept {
+	if (code < 0x100) {
+		const unsigned char b = kCp437Pages.latin[code];
+		return b ? b : kOtherCharacter;
+	}
+	if (code >= 0x2500 && code < 0x2600) {
+		const unsigned char b = kCp437Pages.boxes[code - 0x2500];
+		return b ? b : kOtherCharacter;
+	}
+	if (code == kHouse)
+		return 127;
+	for (int i = 0; i < 128; i++) {
+		if (kCp437High[i] == code)
+			return static_cast<unsigned char>(128 + i);
+	}
+	return kOtherCharacter;
+}
+
+static inline bool IsContinuationByte(unsigned char b) noexcept {
+	return (b & 0xC0) == 0x80;
+}
+
+// Length of the well-formed UTF-8 sequence at s, of which n bytes are at hand (at least 1),
+// and the character it encodes. A byte that begins none is a character of its own.
+static int Utf8Sequence(const unsigned char *s, Sci_Position n, unsigned &code) noexcept {
+	const unsigned lead = s[0];
+	if (lead < 0x80) {
+		code = lead;
+		return 1;
+	}
+	int length;
+	unsigned low = 0x80, high = 0xBF;
+	if (lead >= 0xC2 && lead <= 0xDF) {
+		length = 2;
+		code = lead & 0x1F;
+	} else if (lead >= 0xE0 && lead <= 0xEF) {
+		length = 3;
+		code = lead & 0x0F;
+		if (lead == 0xE0)
+			low = 0xA0;
+		else if (lead == 0xED)
+			high = 0x9F;
+	} else if (lead >= 0xF0 && lead <= 0xF4) {
+		length = 4;
+		code = lead & 0x07;
+		if (lead == 0xF0)
+			low = 0x90;
+		else if (lead == 0xF4)
+			high = 0x8F;
+	} else {
+		code = lead;
+		return 1;
+	}
+	if (n < length) {
+		code = lead;
+		return 1;
+	}
+	for (int i = 1; i < length; i++) {
+		const unsigned b = s[i];
+		if (b < low || b > high) {
+			code = lead;
+			return 1;
+		}
+		low = 0x80;
+		high = 0xBF;
+		code = code << 6 | (b & 0x3F);
+	}
+	return length;
+}
+
+}
+
 static inline bool HasFlag(int ch, unsigned char flag) noexcept {
 	return (kCharFlags[ch & 0xFF] & flag) != 0;
 }
@@ -279,7 +398,299 @@ static inline bool AnyPrefixAt(const unsigned char *s) noexcept {
 	return false;
 }
 
+
 namespace {
+
+// What a pass reads and styles, by position. A code page 437 document is read byte by byte;
+// a UTF-8 document character by character, each character read as its code page 437 byte,
+// so that every rule sees in a UTF-8 document what it sees in the same text in code page
+// 437. Positions are counted in what is read; reading outside the document gives spaces.
+class TextSource {
+public:
+	// Positions from 0 to Length() - 1 may be read; the document's text lies among them.
+	virtual Sci_Position Length() const = 0;
+	virtual void Read(unsigned char *buffer, Sci_Position position, Sci_Position length) = 0;
+	virtual void StartStyling(Sci_Position position) = 0;
+	virtual void SetStyles(Sci_Position length, const char *styles) = 0;
+	virtual void SetStyleFor(Sci_Position length, char style) = 0;
+	virtual void Finish() = 0;
+protected:
+	~TextSource() = default;
+};
+
+class ByteSource final : public TextSource {
+	Scintilla::IDocument &doc;
+public:
+	explicit ByteSource(Scintilla::IDocument &doc_) : doc(doc_) {
+	}
+	Sci_Position Length() const override {
+		return doc.Length();
+	}
+	void Read(unsigned char *buffer, Sci_Position position, Sci_Position length) override {
+		doc.GetCharRange(reinterpret_cast<char *>(buffer), position, length);
+	}
+	void StartStyling(Sci_Position position) override {
+		doc.StartStyling(position);
+	}
+	void SetStyles(Sci_Position length, const char *styles) override {
+		doc.SetStyles(length, styles);
+	}
+	void SetStyleFor(Sci_Position length, char style) override {
+		doc.SetStyleFor(length, style);
+	}
+	void Finish() override {
+	}
+};
+
+// Bytes of the document through a window.
+class ByteWindow {
+	enum : Sci_Position { kSize = 4096 };
+	Scintilla::IDocument &doc;
+	const Sci_Position lengthDoc;
+	unsigned char bytes[kSize];
+	Sci_Position first = 0;
+	Sci_Position count = 0;
+
+	void Fill(Sci_Position from) {
+		first = from;
+		count = std::min<Sci_Position>(kSize, lengthDoc - from);
+		doc.GetCharRange(reinterpret_cast<char *>(bytes), first, count);
+	}
+
+public:
+	ByteWindow(Scintilla::IDocument &doc_, Sci_Position lengthDoc_) : doc(doc_), lengthDoc(lengthDoc_) {
+	}
+
+	// The bytes from position (inside the document) on: at least four of them, or all that are
+	// left of the document, their number in avail.
+	const unsigned char *From(Sci_Position position, Sci_Position &avail) {
+		Sci_Position offset = position - first;
+		if (offset < 0 || (count - offset < 4 && first + count < lengthDoc)) {
+			Fill(position);
+			offset = 0;
+		}
+		avail = count - offset;
+		return bytes + offset;
+	}
+
+	// The byte at position (inside the document), for walks backwards.
+	unsigned char At(Sci_Position position) {
+		const Sci_Position offset = position - first;
+		if (offset < 0 || offset >= count)
+			Fill(std::max<Sci_Position>(0, position + 8 - kSize));
+		return bytes[position - first];
+	}
+};
+
+// A UTF-8 document for a pass over the bytes [startByte, endByte): the character at startByte
+// is read at position startByte, the characters before and after it at the positions before
+// and after that. Length() is the document's length in bytes, an upper bound of the positions
+// of its characters; the positions after the last character read as spaces, as positions
+// outside a document do.
+class Utf8Source final : public TextSource {
+	enum : Sci_Position { kOut = 8192 };
+	Scintilla::IDocument &doc;
+	const Sci_Position lengthDoc;
+	const Sci_Position startByte;
+	const Sci_Position endByte;
+	ByteWindow reader;
+	ByteWindow styler;
+	// Two characters whose bytes are known: where the last read began and where it ended.
+	Sci_Position behindPos;
+	Sci_Position behindByte;
+	Sci_Position aheadPos;
+	Sci_Position aheadByte;
+	Sci_Position styleByte;
+	char out[kOut];
+	Sci_Position outPending = 0;
+
+	// The byte after count characters from byte, never past limit.
+	static Sci_Position Advance(ByteWindow &window, Sci_Position byte, Sci_Position count, Sci_Position limit) {
+		while (count > 0 && byte < limit) {
+			Sci_Position avail;
+			const unsigned char *s = window.From(byte, avail);
+			const Sci_Position room = std::min({avail, count, limit - byte});
+			Sci_Position k = 0;
+			while (k < room && s[k] < 0x80)
+				k++;
+			if (k > 0) {
+				byte += k;
+				count -= k;
+				continue;
+			}
+			unsigned code;
+			byte += Utf8Sequence(s, avail, code);
+			count--;
+		}
+		return std::min(byte, limit);
+	}
+
+	// The first byte of the character that ends at byte - 1, byte being a character's start.
+	// A well-formed sequence holds continuation bytes only after its first byte, so the
+	// nearest byte before that is none begins the only sequence that can end there.
+	Sci_Position CharacterBefore(Sci_Position byte) {
+		const Sci_Position last = byte - 1;
+		if (!IsContinuationByte(reader.At(last)))
+			return last;
+		for (Sci_Position lead = last - 1; lead >= 0 && lead >= last - 3; lead--) {
+			if (IsContinuationByte(reader.At(lead)))
+				continue;
+			unsigned char seq[4];
+			Sci_Position n = 0;
+			for (; n < 4 && lead + n < lengthDoc; n++)
+				seq[n] = reader.At(lead + n);
+			unsigned code;
+			return (Utf8Sequence(seq, n, code) == byte - lead) ? lead : last;
+		}
+		return last;
+	}
+
+	Sci_Position Decode(Sci_Position byte, unsigned char *buffer, Sci_Position count) {
+		Sci_Position i = 0;
+		while (i < count) {
+			if (byte >= lengthDoc) {
+				std::memset(buffer + i, ' ', static_cast<size_t>(count - i));
+				break;
+			}
+			Sci_Position avail;
+			const unsigned char *s = reader.From(byte, avail);
+			const Sci_Position room = std::min(avail, count - i);
+			Sci_Position k = 0;
+			while (k < room && s[k] < 0x80) {
+				buffer[i + k] = s[k];
+				k++;
+			}
+			if (k > 0) {
+				i += k;
+				byte += k;
+				continue;
+			}
+			unsigned code;
+			const int length = Utf8Sequence(s, avail, code);
+			buffer[i++] = (length == 1) ? kOtherCharacter : Cp437ByteOf(code);
+			byte += length;
+		}
+		return byte;
+	}
+
+	void FlushOut() {
+		if (outPending > 0)
+			doc.SetStyles(outPending, out);
+		outPending = 0;
+	}
+
+public:
+	Utf8Source(Scintilla::IDocument &doc_, Sci_Position startByte_, Sci_Position endByte_) :
+		doc(doc_), lengthDoc(doc_.Length()), startByte(startByte_), endByte(endByte_), reader(doc_, lengthDoc),
+		styler(doc_, lengthDoc), behindPos(startByte_), behindByte(startByte_), aheadPos(startByte_),
+		aheadByte(startByte_), styleByte(startByte_) {
+	}
+
+	// The number of characters that begin in the pass's bytes.
+	Sci_Position Characters() {
+		Sci_Position count = 0;
+		Sci_Position byte = startByte;
+		while (byte < endByte) {
+			Sci_Position avail;
+			const unsigned char *s = reader.From(byte, avail);
+			const Sci_Position room = std::min(avail, endByte - byte);
+			Sci_Position k = 0;
+			while (k < room && s[k] < 0x80)
+				k++;
+			if (k == 0) {
+				unsigned code;
+				k = Utf8Sequence(s, avail, code);
+			}
+			byte += k;
+			count += (k > 1 && s[0] >= 0x80) ? 1 : k;
+		}
+		return count;
+	}
+
+	Sci_Position Length() const override {
+		return lengthDoc;
+	}
+
+	void Read(unsigned char *buffer, Sci_Position position, Sci_Position length) override {
+		Sci_Position pos;
+		Sci_Position byte;
+		if (position >= aheadPos) {
+			pos = aheadPos;
+			byte = aheadByte;
+		} else {
+			pos = behindPos;
+			byte = behindByte;
+			while (pos > position && byte > 0) {
+				byte = CharacterBefore(byte);
+				pos--;
+			}
+		}
+		Sci_Position i = 0;
+		if (pos > position) {
+			// Before the document's first character.
+			i = std::min(length, pos - position);
+			std::memset(buffer, ' ', static_cast<size_t>(i));
+			if (i == length)
+				return;
+		} else {
+			byte = Advance(reader, byte, position - pos, lengthDoc);
+		}
+		behindPos = position + i;
+		behindByte = byte;
+		aheadByte = Decode(byte, buffer + i, length - i);
+		aheadPos = position + length;
+	}
+
+	void StartStyling(Sci_Position) override {
+		styleByte = startByte;
+		doc.StartStyling(startByte);
+	}
+
+	// Each character's style goes to all its bytes; a character that runs past the pass's
+	// end is styled up to that end.
+	void SetStyles(Sci_Position length, const char *styles) override {
+		Sci_Position i = 0;
+		while (i < length && styleByte < endByte) {
+			if (outPending == kOut)
+				FlushOut();
+			Sci_Position avail;
+			const unsigned char *s = styler.From(styleByte, avail);
+			const Sci_Position room = std::min({avail, length - i, endByte - styleByte, kOut - outPending});
+			Sci_Position k = 0;
+			while (k < room && s[k] < 0x80) {
+				out[outPending + k] = styles[i + k];
+				k++;
+			}
+			if (k > 0) {
+				outPending += k;
+				i += k;
+				styleByte += k;
+				continue;
+			}
+			unsigned code;
+			const Sci_Position bytes = std::min<Sci_Position>(Utf8Sequence(s, avail, code), endByte - styleByte);
+			for (Sci_Position j = 0; j < bytes; j++) {
+				if (outPending == kOut)
+					FlushOut();
+				out[outPending++] = styles[i];
+			}
+			styleByte += bytes;
+			i++;
+		}
+	}
+
+	void SetStyleFor(Sci_Position length, char style) override {
+		FlushOut();
+		const Sci_Position to = Advance(styler, styleByte, length, endByte);
+		if (to > styleByte)
+			doc.SetStyleFor(to - styleByte, style);
+		styleByte = to;
+	}
+
+	void Finish() override {
+		FlushOut();
+	}
+};
 
 // The cursor of a pass over a stretch: its position, the bytes before, at and after it, and
 // colouring up to it. Bytes outside the document read as spaces; standing at the end of the
@@ -297,7 +708,7 @@ class NfoCursor {
 		kStyleWindow = 16384,
 	};
 
-	Scintilla::IDocument &doc;
+	TextSource &doc;
 	const Sci_Position lengthDoc;
 	const Sci_Position endPos;
 
@@ -318,7 +729,7 @@ class NfoCursor {
 			from = 0;
 		textStart = from;
 		textLength = (lengthDoc - from < kTextWindow) ? lengthDoc - from : kTextWindow;
-		doc.GetCharRange(reinterpret_cast<char *>(text), textStart, textLength);
+		doc.Read(text, textStart, textLength);
 		return text[position - textStart];
 	}
 
@@ -346,7 +757,7 @@ public:
 	int ch = ' ';
 	int chNext = ' ';
 
-	NfoCursor(Scintilla::IDocument &doc_, Sci_Position startPos, Sci_Position endPos_, int initStyle) :
+	NfoCursor(TextSource &doc_, Sci_Position startPos, Sci_Position endPos_, int initStyle) :
 		doc(doc_), lengthDoc(doc_.Length()), endPos(endPos_), styledTo(startPos), pos(startPos), state(initStyle) {
 		doc.StartStyling(startPos);
 		Load();
@@ -527,6 +938,7 @@ public:
 	void Complete() {
 		ColourThrough(endPos - 1, state);
 		FlushStyles();
+		doc.Finish();
 	}
 };
 
@@ -860,7 +1272,7 @@ class NfoPass {
 	}
 
 public:
-	NfoPass(Scintilla::IDocument &doc, Sci_Position startPos, Sci_Position endPos, int initStyle) :
+	NfoPass(TextSource &doc, Sci_Position startPos, Sci_Position endPos, int initStyle) :
 		sc(doc, startPos, endPos, initStyle) {
 	}
 
@@ -941,8 +1353,15 @@ public:
 			end = pAccess->Length();
 		if (start < 0 || end <= start)
 			return;
-		NfoPass pass(*pAccess, start, end, InitialStyle(initStyle));
-		pass.Colourise();
+		if (pAccess->CodePage() == SC_CP_UTF8) {
+			Utf8Source source(*pAccess, start, end);
+			NfoPass pass(source, start, start + source.Characters(), InitialStyle(initStyle));
+			pass.Colourise();
+		} else {
+			ByteSource source(*pAccess);
+			NfoPass pass(source, start, end, InitialStyle(initStyle));
+			pass.Colourise();
+		}
 	}
 };
 

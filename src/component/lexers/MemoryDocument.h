@@ -20,6 +20,7 @@ class MemoryDocument : public Scintilla::IDocument {
 	Sci_Position firstStyled = -1;
 	Sci_Position lastStyled = -1;
 	bool outOfRange = false;
+	int codePage = 0;
 
 	Sci_Position Size() const noexcept {
 		return static_cast<Sci_Position>(text.size());
@@ -39,8 +40,9 @@ class MemoryDocument : public Scintilla::IDocument {
 
 public:
 	// Lines end at CR, LF or CR LF, as in the component.
-	explicit MemoryDocument(std::string bytes, char initialStyle = 0) :
-		text(bytes.begin(), bytes.end()), styles(bytes.size(), initialStyle) {
+	// Code page 0 is single-byte text (code page 437 in the viewer), 65001 UTF-8.
+	explicit MemoryDocument(std::string bytes, char initialStyle = 0, int codePage_ = 0) :
+		text(bytes.begin(), bytes.end()), styles(bytes.size(), initialStyle), codePage(codePage_) {
 		lineStarts.push_back(0);
 		for (Sci_Position i = 0; i < Size(); i++) {
 			if (text[i] == '\r' && i + 1 < Size() && text[i + 1] == '\n')
@@ -154,7 +156,7 @@ public:
 	void SCI_METHOD ChangeLexerState(Sci_Position, Sci_Position) override {
 	}
 	int SCI_METHOD CodePage() const override {
-		return 0;
+		return codePage;
 	}
 	bool SCI_METHOD IsDBCSLeadByte(char) const override {
 		return false;
