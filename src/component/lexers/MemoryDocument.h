@@ -10,6 +10,13 @@
 
 #include "ILexer.h"
 
+// A fuzzer needs no coverage feedback from the document that stands in for the component's.
+#if defined(__clang__)
+#define QL_MEMORY_DOCUMENT_NO_COVERAGE __attribute__((no_sanitize("coverage")))
+#else
+#define QL_MEMORY_DOCUMENT_NO_COVERAGE
+#endif
+
 namespace QlLexers {
 
 class MemoryDocument : public Scintilla::IDocument {
@@ -41,7 +48,7 @@ class MemoryDocument : public Scintilla::IDocument {
 public:
 	// Lines end at CR, LF or CR LF, as in the component.
 	// Code page 0 is single-byte text (code page 437 in the viewer), 65001 UTF-8.
-	explicit MemoryDocument(std::string bytes, char initialStyle = 0, int codePage_ = 0) :
+	QL_MEMORY_DOCUMENT_NO_COVERAGE explicit MemoryDocument(std::string bytes, char initialStyle = 0, int codePage_ = 0) :
 		text(bytes.begin(), bytes.end()), styles(bytes.size(), initialStyle), codePage(codePage_) {
 		lineStarts.push_back(0);
 		for (Sci_Position i = 0; i < Size(); i++) {
