@@ -4,6 +4,8 @@
 // as its code page 437 byte and its style goes to all its bytes.
 
 #include <cassert>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <algorithm>
 #include <array>
@@ -95,66 +97,76 @@ constexpr std::array<unsigned char, 256> MakeCharFlags() {
 
 constexpr std::array<unsigned char, 256> kCharFlags = MakeCharFlags();
 
-// Where a byte can make a rule act, by the byte and the one after it. Most of a document is
-// letters and spaces that no rule acts on, and a pass skips them with one table lookup per
-// byte. Entries are flags for two situations:
-enum PairFlag : unsigned char {
+// Where a byte can make a rule act. Most of a document is letters and spaces that no rule acts
+// on, and a pass skips them with one table lookup per byte. Every web, file and mail prefix holds
+// a ':' or a '.', so a pass looks for those rather than for the prefixes' first letters, which
+// are frequent in any text; from the separator it looks back to where a prefix would begin.
+enum ByteFlag : unsigned char {
 	// Styles 0, 4 and 15 with any outer state: the link check and the tags' run rules.
 	kActsInTags = 1,
 	// Style 0 outside every tag, where line ends, '>', ']' and NUL change nothing.
 	kActsInPlain = 2,
+	// The first separator of a prefix.
+	kSeparator = 4,
+	// A letter that begins a prefix.
+	kPrefixLetter = 8,
 };
 
-// One entry for each pair, at (byte | next << 8): the order in which the two bytes lie in
-// memory, read as a 16-bit number.
-using PairSet = std::array<unsigned char, 65536>;
-
-constexpr void MarkPair(PairSet &pairs, int first, int second, unsigned char flags) {
-	pairs[static_cast<unsigned>(first) | static_cast<unsigned>(second) << 8] |= flags;
-}
-
-constexpr void MarkFirst(PairSet &pairs, int first, unsigned char flags) {
-	for (int second = 0; second < 256; second++)
-		MarkPair(pairs, first, second, flags);
-}
-
-// A letter that does not begin a prefix's first two letters (the "th" of "the") cannot
-// start a link, and most prefix letters in a text are so.
-constexpr void MarkPrefix(PairSet &pairs, const char *prefix) {
-	const int first = static_cast<unsigned char>(prefix[0]);
-	const int second = static_cast<unsigned char>(prefix[1]);
-	for (const int a : {first, first - 'a' + 'A'}) {
-		for (const int b : {second, second - 'a' + 'A'})
-			MarkPair(pairs, a, b, kActsInTags | kActsInPlain);
-	}
-}
-
-constexpr PairSet MakeActingPairs() {
+constexpr std::array<unsigned char, 256> MakeByteFlags() {
 	constexpr unsigned char kAlways = kActsInTags | kActsInPlain;
-	PairSet pairs{};
+	std::array<unsigned char, 256> flags{};
 	for (int b = 0; b < 256; b++) {
 		if (kClassStyle[b] != 0)
-			MarkFirst(pairs, b, kAlways);
-		if ((kCharFlags[b] & kAlnum) != 0) {
-			MarkPair(pairs, '#', b, kAlways);
-			MarkPair(pairs, '@', b, kAlways);
-		}
+			flags[b] |= kAlways;
 	}
-	MarkPair(pairs, '<', '<', kAlways);
-	MarkFirst(pairs, '[', kAlways);
-	for (const char *prefix : kWebPrefixes)
-		MarkPrefix(pairs, prefix);
-	for (const char *prefix : kOtherPrefixes)
-		MarkPrefix(pairs, prefix);
-	// Line ends close or carry tags; '>' and ']' close them; NUL ends a tag's style.
+	// '#' and '@' act before an alphanumeric byte, '<' before another.
+	for (const int b : {'#', '@', '<', '['})
+		flags[b] |= kAlways;
+	flags[':'] |= kAlways | kSeparator;
+	flags['.'] |= kAlways | kSeparator;
+	// Line ends close or carry tags (the CR of a CR LF pair is none); '>' and ']' close them;
+	// NUL ends a tag's style.
 	for (const int b : {'\n', '\r', '>', ']', '\0'})
-		MarkFirst(pairs, b, kActsInTags);
-	// The CR of a CR LF pair is no line end.
-	pairs['\r' | '\n' << 8] &= static_cast<unsigned char>(~kActsInTags);
-	return pairs;
+		flags[b] |= kActsInTags;
+	for (const char *prefix : kWebPrefixes) {
+		flags[static_cast<unsigned char>(prefix[0])] |= kPrefixLetter;
+		flags[static_cast<unsigned char>(prefix[0] - 'a' + 'A')] |= kPrefixLetter;
+	}
+	for (const char *prefix : kOtherPrefixes) {
+		flags[static_cast<unsigned char>(prefix[0])] |= kPrefixLetter;
+		flags[static_cast<unsigned char>(prefix[0] - 'a' + 'A')] |= kPrefixLetter;
+	}
+	return flags;
 }
 
-constexpr PairSet kActingPairs = MakeActingPairs();
+constexpr std::array<unsigned char, 256> kByteFlags = MakeByteFlags();
+
+// A prefix by the offset of its first separator from its start.
+struct SeparatedPrefix {
+	const char *prefix;
+	int offset;
+};
+
+constexpr int SeparatorOffset(const char *prefix) {
+	int i = 0;
+	while (prefix[i] != ':' && prefix[i] != '.')
+		i++;
+	return i;
+}
+
+constexpr int kPrefixCount = sizeof(kWebPrefixes) / sizeof(kWebPrefixes[0]) + sizeof(kOtherPrefixes) / sizeof(kOtherPrefixes[0]);
+
+constexpr std::array<SeparatedPrefix, kPrefixCount> MakeSeparatedPrefixes() {
+	std::array<SeparatedPrefix, kPrefixCount> prefixes{};
+	int n = 0;
+	for (const char *prefix : kWebPrefixes)
+		prefixes[n++] = {prefix, SeparatorOffset(prefix)};
+	for (const char *prefix : kOtherPrefixes)
+		prefixes[n++] = {prefix, SeparatorOffset(prefix)};
+	return prefixes;
+}
+
+constexpr std::array<SeparatedPrefix, kPrefixCount> kSeparatedPrefixes = MakeSeparatedPrefixes();
 
 constexpr int kWebPrefixCount = sizeof(kWebPrefixes) / sizeof(kWebPrefixes[0]);
 
@@ -171,16 +183,6 @@ constexpr std::array<unsigned, 256> kPrefixesByLetter = MakePrefixesByLetter();
 
 constexpr Sci_Position kNone = -1;
 
-constexpr Sci_Position LongestPrefix() {
-	Sci_Position longest = 0;
-	for (const char *prefix : kWebPrefixes)
-		longest = std::max<Sci_Position>(longest, std::char_traits<char>::length(prefix));
-	for (const char *prefix : kOtherPrefixes)
-		longest = std::max<Sci_Position>(longest, std::char_traits<char>::length(prefix));
-	return longest;
-}
-
-constexpr Sci_Position kLongestPrefix = LongestPrefix();
 
 }
 
@@ -299,6 +301,41 @@ static int Utf8Sequence(const unsigned char *s, Sci_Position n, unsigned &code) 
 	return length;
 }
 
+// The character at s, of which n bytes are at hand (at least 1): its length, and the byte it
+// is read as. The block, shade and line characters take a short way.
+static inline int CharacterAt(const unsigned char *s, Sci_Position n, unsigned char &read) noexcept {
+	if (s[0] < 0x80) {
+		read = s[0];
+		return 1;
+	}
+	if (s[0] == 0xE2 && n >= 3 && s[1] >= 0x94 && s[1] <= 0x97 && IsContinuationByte(s[2])) {
+		const unsigned char b = kCp437Pages.boxes[(s[1] - 0x94) << 6 | (s[2] & 0x3F)];
+		read = b ? b : kOtherCharacter;
+		return 3;
+	}
+	unsigned code;
+	const int length = Utf8Sequence(s, n, code);
+	read = (length == 1) ? kOtherCharacter : Cp437ByteOf(code);
+	return length;
+}
+
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+// The number of bytes below 128 at the start of s, up to limit.
+static inline Sci_Position AsciiRun(const unsigned char *s, Sci_Position limit) noexcept {
+	Sci_Position k = 0;
+	while (limit - k >= 8) {
+		uint64_t word;
+		std::memcpy(&word, s + k, 8);
+		if (word & kHighBits)
+			break;
+		k += 8;
+	}
+	while (k < limit && s[k] < 0x80)
+		k++;
+	return k;
+}
+
 }
 
 static inline bool HasFlag(int ch, unsigned char flag) noexcept {
@@ -323,15 +360,6 @@ static inline bool IsLocalChar(int ch) noexcept {
 
 static inline bool IsEmailChar(int ch) noexcept {
 	return HasFlag(ch, kEmail);
-}
-
-// False where no rule can act on the byte in the situation given by flag.
-static inline bool MayActOn(int ch, int chNext, unsigned char flag) noexcept {
-	return (kActingPairs[static_cast<unsigned>(ch & 0xFF) | static_cast<unsigned>(chNext & 0xFF) << 8] & flag) != 0;
-}
-
-static inline unsigned char PairFlags(const unsigned char *pair) noexcept {
-	return kActingPairs[pair[0] | static_cast<unsigned>(pair[1]) << 8];
 }
 
 static inline bool IsPrintable(int ch) noexcept {
@@ -374,41 +402,20 @@ static inline int LowestBit(unsigned mask) noexcept {
 	return __builtin_ctz(mask);
 }
 
-// A prefix match on bytes that are all at hand: the prefix in any case and an alphanumeric
-// byte after it.
-static inline bool PrefixAt(const unsigned char *s, const char *prefix) noexcept {
-	for (; *prefix; prefix++, s++) {
-		if (LowerAscii(*s) != static_cast<unsigned char>(*prefix))
-			return false;
-	}
-	return IsAlnum(*s);
-}
-
-// Whether a web, file or mail prefix starts at s, which has kLongestPrefix bytes after it.
-static inline bool AnyPrefixAt(const unsigned char *s) noexcept {
-	const int first = LowerAscii(*s);
-	for (unsigned mask = kPrefixesByLetter[first]; mask != 0; mask &= mask - 1) {
-		if (PrefixAt(s, kWebPrefixes[LowestBit(mask)]))
-			return true;
-	}
-	for (const char *prefix : kOtherPrefixes) {
-		if (static_cast<unsigned char>(prefix[0]) == first && PrefixAt(s, prefix))
-			return true;
-	}
-	return false;
-}
-
-
 namespace {
 
 // What a pass reads and styles, by position. A code page 437 document is read byte by byte;
 // a UTF-8 document character by character, each character read as its code page 437 byte,
 // so that every rule sees in a UTF-8 document what it sees in the same text in code page
 // 437. Positions are counted in what is read; reading outside the document gives spaces.
+constexpr Sci_Position kUnknownEnd = PTRDIFF_MAX;
+
 class TextSource {
 public:
 	// Positions from 0 to Length() - 1 may be read; the document's text lies among them.
 	virtual Sci_Position Length() const = 0;
+	// The position at which the pass ends, or kUnknownEnd until the text there has been read.
+	virtual Sci_Position End() const = 0;
 	virtual void Read(unsigned char *buffer, Sci_Position position, Sci_Position length) = 0;
 	virtual void StartStyling(Sci_Position position) = 0;
 	virtual void SetStyles(Sci_Position length, const char *styles) = 0;
@@ -420,11 +427,15 @@ protected:
 
 class ByteSource final : public TextSource {
 	Scintilla::IDocument &doc;
+	const Sci_Position endPos;
 public:
-	explicit ByteSource(Scintilla::IDocument &doc_) : doc(doc_) {
+	ByteSource(Scintilla::IDocument &doc_, Sci_Position endPos_) : doc(doc_), endPos(endPos_) {
 	}
 	Sci_Position Length() const override {
 		return doc.Length();
+	}
+	Sci_Position End() const override {
+		return endPos;
 	}
 	void Read(unsigned char *buffer, Sci_Position position, Sci_Position length) override {
 		doc.GetCharRange(reinterpret_cast<char *>(buffer), position, length);
@@ -486,9 +497,9 @@ public:
 // is read at position startByte, the characters before and after it at the positions before
 // and after that. Length() is the document's length in bytes, an upper bound of the positions
 // of its characters; the positions after the last character read as spaces, as positions
-// outside a document do.
+// outside a document do. Where the pass ends is known once the text there has been read.
 class Utf8Source final : public TextSource {
-	enum : Sci_Position { kOut = 8192 };
+	enum : Sci_Position { kOut = 8192, kWalkBack = 2048 };
 	Scintilla::IDocument &doc;
 	const Sci_Position lengthDoc;
 	const Sci_Position startByte;
@@ -500,6 +511,8 @@ class Utf8Source final : public TextSource {
 	Sci_Position behindByte;
 	Sci_Position aheadPos;
 	Sci_Position aheadByte;
+	// The position of the first character at or after endByte, once read.
+	Sci_Position endPos = kUnknownEnd;
 	Sci_Position styleByte;
 	char out[kOut];
 	Sci_Position outPending = 0;
@@ -509,17 +522,14 @@ class Utf8Source final : public TextSource {
 		while (count > 0 && byte < limit) {
 			Sci_Position avail;
 			const unsigned char *s = window.From(byte, avail);
-			const Sci_Position room = std::min({avail, count, limit - byte});
-			Sci_Position k = 0;
-			while (k < room && s[k] < 0x80)
-				k++;
+			const Sci_Position k = AsciiRun(s, std::min({avail, count, limit - byte}));
 			if (k > 0) {
 				byte += k;
 				count -= k;
 				continue;
 			}
-			unsigned code;
-			byte += Utf8Sequence(s, avail, code);
+			unsigned char read;
+			byte += CharacterAt(s, avail, read);
 			count--;
 		}
 		return std::min(byte, limit);
@@ -545,31 +555,40 @@ class Utf8Source final : public TextSource {
 		return last;
 	}
 
-	Sci_Position Decode(Sci_Position byte, unsigned char *buffer, Sci_Position count) {
+	// Reads count characters from the one at pos, which starts at byte, into buffer (or only
+	// passes them when buffer is null); returns the byte after them.
+	Sci_Position Decode(Sci_Position pos, Sci_Position byte, unsigned char *buffer, Sci_Position count) {
 		Sci_Position i = 0;
 		while (i < count) {
+			if (byte >= endByte && endPos == kUnknownEnd)
+				endPos = pos + i;
 			if (byte >= lengthDoc) {
-				std::memset(buffer + i, ' ', static_cast<size_t>(count - i));
+				if (buffer)
+					std::memset(buffer + i, ' ', static_cast<size_t>(count - i));
 				break;
 			}
 			Sci_Position avail;
 			const unsigned char *s = reader.From(byte, avail);
-			const Sci_Position room = std::min(avail, count - i);
-			Sci_Position k = 0;
-			while (k < room && s[k] < 0x80) {
-				buffer[i + k] = s[k];
-				k++;
-			}
+			// A run of ASCII stops at endByte, so that the end is noted where it lies.
+			Sci_Position room = std::min(avail, count - i);
+			if (byte < endByte)
+				room = std::min(room, endByte - byte);
+			const Sci_Position k = AsciiRun(s, room);
 			if (k > 0) {
+				if (buffer)
+					std::memcpy(buffer + i, s, static_cast<size_t>(k));
 				i += k;
 				byte += k;
 				continue;
 			}
-			unsigned code;
-			const int length = Utf8Sequence(s, avail, code);
-			buffer[i++] = (length == 1) ? kOtherCharacter : Cp437ByteOf(code);
-			byte += length;
+			unsigned char read;
+			byte += CharacterAt(s, avail, read);
+			if (buffer)
+				buffer[i] = read;
+			i++;
 		}
+		if (byte >= endByte && endPos == kUnknownEnd)
+			endPos = pos + count;
 		return byte;
 	}
 
@@ -586,29 +605,12 @@ public:
 		aheadByte(startByte_), styleByte(startByte_) {
 	}
 
-	// The number of characters that begin in the pass's bytes.
-	Sci_Position Characters() {
-		Sci_Position count = 0;
-		Sci_Position byte = startByte;
-		while (byte < endByte) {
-			Sci_Position avail;
-			const unsigned char *s = reader.From(byte, avail);
-			const Sci_Position room = std::min(avail, endByte - byte);
-			Sci_Position k = 0;
-			while (k < room && s[k] < 0x80)
-				k++;
-			if (k == 0) {
-				unsigned code;
-				k = Utf8Sequence(s, avail, code);
-			}
-			byte += k;
-			count += (k > 1 && s[0] >= 0x80) ? 1 : k;
-		}
-		return count;
-	}
-
 	Sci_Position Length() const override {
 		return lengthDoc;
+	}
+
+	Sci_Position End() const override {
+		return endPos;
 	}
 
 	void Read(unsigned char *buffer, Sci_Position position, Sci_Position length) override {
@@ -617,9 +619,14 @@ public:
 		if (position >= aheadPos) {
 			pos = aheadPos;
 			byte = aheadByte;
-		} else {
+		} else if (position >= behindPos && aheadPos - position > kWalkBack) {
 			pos = behindPos;
 			byte = behindByte;
+		} else {
+			// A window moved on keeps a little of the text before: walk back to it.
+			const bool fromAhead = position >= behindPos;
+			pos = fromAhead ? aheadPos : behindPos;
+			byte = fromAhead ? aheadByte : behindByte;
 			while (pos > position && byte > 0) {
 				byte = CharacterBefore(byte);
 				pos--;
@@ -632,12 +639,12 @@ public:
 			std::memset(buffer, ' ', static_cast<size_t>(i));
 			if (i == length)
 				return;
-		} else {
-			byte = Advance(reader, byte, position - pos, lengthDoc);
+		} else if (position > pos) {
+			byte = Decode(pos, byte, nullptr, position - pos);
 		}
 		behindPos = position + i;
 		behindByte = byte;
-		aheadByte = Decode(byte, buffer + i, length - i);
+		aheadByte = Decode(position + i, byte, buffer + i, length - i);
 		aheadPos = position + length;
 	}
 
@@ -655,25 +662,20 @@ public:
 				FlushOut();
 			Sci_Position avail;
 			const unsigned char *s = styler.From(styleByte, avail);
-			const Sci_Position room = std::min({avail, length - i, endByte - styleByte, kOut - outPending});
-			Sci_Position k = 0;
-			while (k < room && s[k] < 0x80) {
-				out[outPending + k] = styles[i + k];
-				k++;
-			}
+			const Sci_Position k = AsciiRun(s, std::min({avail, length - i, endByte - styleByte, kOut - outPending}));
 			if (k > 0) {
+				std::memcpy(out + outPending, styles + i, static_cast<size_t>(k));
 				outPending += k;
 				i += k;
 				styleByte += k;
 				continue;
 			}
-			unsigned code;
-			const Sci_Position bytes = std::min<Sci_Position>(Utf8Sequence(s, avail, code), endByte - styleByte);
-			for (Sci_Position j = 0; j < bytes; j++) {
-				if (outPending == kOut)
-					FlushOut();
-				out[outPending++] = styles[i];
-			}
+			unsigned char read;
+			const Sci_Position bytes = std::min<Sci_Position>(CharacterAt(s, avail, read), endByte - styleByte);
+			if (kOut - outPending < bytes)
+				FlushOut();
+			std::memset(out + outPending, styles[i], static_cast<size_t>(bytes));
+			outPending += bytes;
 			styleByte += bytes;
 			i++;
 		}
@@ -710,7 +712,9 @@ class NfoCursor {
 
 	TextSource &doc;
 	const Sci_Position lengthDoc;
-	const Sci_Position endPos;
+	// An upper bound until the source knows the end; exact for every position read so far
+	// that lies at or after the end.
+	Sci_Position endPos;
 
 	unsigned char text[kTextWindow];
 	Sci_Position textStart = 0;
@@ -730,6 +734,7 @@ class NfoCursor {
 		textStart = from;
 		textLength = (lengthDoc - from < kTextWindow) ? lengthDoc - from : kTextWindow;
 		doc.Read(text, textStart, textLength);
+		endPos = std::min(endPos, doc.End());
 		return text[position - textStart];
 	}
 
@@ -800,40 +805,101 @@ public:
 		Load();
 	}
 
-	// Moves forward to the first byte at or after the cursor that the link check may act on,
-	// or to the end of the stretch.
-	void SkipInert(unsigned char flag) {
+	// Whether a rule may act on a byte that acts in the current situation, given the byte after.
+	static bool ActsBefore(int c, int next) noexcept {
+		switch (c) {
+		case '#':
+		case '@':
+			return IsAlnum(next);
+		case '<':
+			return next == '<';
+		case '\r':
+			return next != '\n';
+		default:
+			return true;
+		}
+	}
+
+	// Whether a rule may act on the byte at the cursor in the situation given by flag. A letter
+	// that begins a prefix is left to the rules; no rule acts on a separator itself.
+	bool MayAct(unsigned char flag) const noexcept {
+		const unsigned char flags = kByteFlags[ch & 0xFF];
+		if (flags & kPrefixLetter)
+			return true;
+		if ((flags & flag) == 0 || (flags & kSeparator) != 0)
+			return false;
+		return ActsBefore(ch, chNext);
+	}
+
+	// The start of the earliest prefix that begins at or after from and has its first
+	// separator at position, or kNone.
+	Sci_Position PrefixBefore(Sci_Position position, Sci_Position from) {
+		const int separator = ByteAt(position);
+		Sci_Position found = kNone;
+		for (const SeparatedPrefix &candidate : kSeparatedPrefixes) {
+			if (static_cast<unsigned char>(candidate.prefix[candidate.offset]) != separator)
+				continue;
+			const Sci_Position start = position - candidate.offset;
+			if (start < from || (found != kNone && start >= found))
+				continue;
+			if (MatchPrefixAt(start, candidate.prefix))
+				found = start;
+		}
+		return found;
+	}
+
+	// Runs over the bytes from the cursor on that no rule but classification acts on, in an
+	// outer style: the run of the current style goes on over most of them, and each class byte
+	// is a one-byte run of its class's style after which the style returns to outer. Stops at
+	// the first byte that another rule may act on in the situation given by flag (which a
+	// class byte does not change), or at the end of the stretch.
+	void PlainRun(unsigned char flag, int outer) {
+		const Sci_Position from = pos;
 		Sci_Position p = pos;
 		while (p < endPos) {
 			if (static_cast<size_t>(p - textStart) >= static_cast<size_t>(textLength))
 				FillText(p);
-			// Pairs of a byte and its successor that both lie in the window.
-			const Sci_Position pairEnd = (endPos < textStart + textLength - 1) ? endPos : textStart + textLength - 1;
+			const Sci_Position scanEnd = std::min(endPos, textStart + textLength);
 			const unsigned char *q = text + (p - textStart);
-			const unsigned char *const last = text + (pairEnd - textStart);
-			// Four pairs at a time: most of a text is long stretches that no rule acts on.
-			while (last - q >= 4 && ((PairFlags(q) | PairFlags(q + 1) | PairFlags(q + 2) | PairFlags(q + 3)) & flag) == 0)
-				q += 4;
-			while (q < last && !MayActOn(q[0], q[1], flag))
-				q++;
-			p = textStart + (q - text);
-			if (q < last) {
-				// A letter that begins a prefix's first two letters but no whole prefix.
-				if (IsAlnum(*q) && text + textLength - q > kLongestPrefix && !AnyPrefixAt(q)) {
-					p++;
-					continue;
+			const unsigned char *const last = text + (scanEnd - textStart);
+			for (;;) {
+				// Four at a time: most of a text is long stretches that no rule acts on.
+				while (last - q >= 4 && ((kByteFlags[q[0]] | kByteFlags[q[1]] | kByteFlags[q[2]] | kByteFlags[q[3]]) & flag) == 0)
+					q += 4;
+				while (q < last && (kByteFlags[*q] & flag) == 0)
+					q++;
+				if (q == last)
+					break;
+				const int style = kClassStyle[*q];
+				if (style == 0)
+					break;
+				const Sci_Position at = textStart + (q - text);
+				if (at == styledTo && stylesPending < kStyleWindow) {
+					styles[stylesPending++] = static_cast<char>(style);
+					styledTo++;
+				} else {
+					ColourThrough(at - 1, state);
+					ColourThrough(at, style);
 				}
+				state = outer;
+				q++;
+			}
+			p = textStart + (q - text);
+			if (q == last)
+				continue;
+			const int c = *q;
+			if (kByteFlags[c] & kSeparator) {
+				const Sci_Position start = PrefixBefore(p, from);
+				if (start != kNone) {
+					p = start;
+					break;
+				}
+			} else if (ActsBefore(c, ByteAt(p + 1))) {
 				break;
 			}
-			if (p >= endPos)
-				break;
-			// The last byte of the window: its successor comes with the next window.
-			const int edge = *q;
-			if (MayActOn(edge, ByteAt(p + 1), flag))
-				break;
 			p++;
 		}
-		MoveTo(p);
+		MoveTo(std::min(p, endPos));
 	}
 
 	// A run of class bytes from the cursor on, each a one-byte run of its own: at each of them
@@ -1278,12 +1344,12 @@ public:
 
 	void Colourise() {
 		while (sc.More()) {
-			if (IsOuterStyle(sc.state) && !MayActOn(sc.ch, sc.chNext, Situation())) {
-				// No rule acts on such a byte in these styles: the run just goes on.
-				sc.SkipInert(Situation());
-				continue;
-			}
-			if (IsClassStyle(sc.state) && kClassStyle[sc.ch & 0xFF] != 0) {
+			if (IsOuterStyle(sc.state)) {
+				// Up to a byte that a rule other than classification may act on.
+				sc.PlainRun(Situation(), outer);
+				if (!sc.More())
+					break;
+			} else if (IsClassStyle(sc.state) && kClassStyle[sc.ch & 0xFF] != 0) {
 				sc.ClassRun(outer);
 				continue;
 			}
@@ -1319,7 +1385,7 @@ public:
 			default:
 				break;
 			}
-			if (IsOuterStyle(sc.state) && MayActOn(sc.ch, sc.chNext, Situation()))
+			if (IsOuterStyle(sc.state) && sc.MayAct(Situation()))
 				CheckLinkAt();
 			sc.Forward();
 		}
@@ -1354,11 +1420,12 @@ public:
 		if (start < 0 || end <= start)
 			return;
 		if (pAccess->CodePage() == SC_CP_UTF8) {
+			// A character has at least one byte: the pass ends by the end byte at the latest.
 			Utf8Source source(*pAccess, start, end);
-			NfoPass pass(source, start, start + source.Characters(), InitialStyle(initStyle));
+			NfoPass pass(source, start, end, InitialStyle(initStyle));
 			pass.Colourise();
 		} else {
-			ByteSource source(*pAccess);
+			ByteSource source(*pAccess, end);
 			NfoPass pass(source, start, end, InitialStyle(initStyle));
 			pass.Colourise();
 		}
