@@ -134,7 +134,9 @@ Figures Measure(const std::string &text, int codePage, const std::array<unsigned
 
 }  // namespace
 
-int main() {
+// "lexer_bench 437" or "lexer_bench utf8" measures one of the two, for a profiler.
+int main(int argc, char **argv) {
+    const std::string only = argc > 1 ? argv[1] : "";
     const std::vector<CorpusFile> files = CorpusFiles();
     std::string cp437, utf8;
     for (const CorpusFile &file : files) {
@@ -149,8 +151,9 @@ int main() {
     std::printf("%zu corpus files, %zu bytes as code page 437, %zu bytes in UTF-8, each repeated to %.1f MB;"
                 " best of %d passes each\n",
                 files.size(), cp437.size(), utf8.size(), double(kBufferBytes) / 1e6, kRounds);
-    const Figures single = Measure(Repeated(cp437), 0, table);
-    const Figures unicode = Measure(Repeated(utf8), 65001, table);
+    const Figures none = {1, 1, 1};
+    const Figures single = only == "utf8" ? none : Measure(Repeated(cp437), 0, table);
+    const Figures unicode = only == "437" ? none : Measure(Repeated(utf8), 65001, table);
     std::printf("%-26s %16s %16s\n", "", "code page 437", "UTF-8");
     std::printf("%-26s %11.1f MB/s %11.1f MB/s\n", "NFO lexer, one pass", single.mb / single.lexBest,
                 unicode.mb / unicode.lexBest);

@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <algorithm>
 #include <array>
 #include <string>
@@ -168,6 +171,23 @@ constexpr std::array<SeparatedPrefix, kPrefixCount> MakeSeparatedPrefixes() {
 
 constexpr std::array<SeparatedPrefix, kPrefixCount> kSeparatedPrefixes = MakeSeparatedPrefixes();
 
+// For a separator (0 for ':', 1 for '.') and the lower-case byte before it, the prefixes that
+// can end there, as bits of their index in kSeparatedPrefixes: the dots and colons of ASCII
+// art are mostly preceded by other dots and colons.
+using PrefixEnds = std::array<std::array<unsigned, 256>, 2>;
+
+constexpr PrefixEnds MakePrefixEnds() {
+	PrefixEnds ends{};
+	for (int i = 0; i < kPrefixCount; i++) {
+		const SeparatedPrefix &candidate = kSeparatedPrefixes[i];
+		const int which = candidate.prefix[candidate.offset] == ':' ? 0 : 1;
+		ends[which][static_cast<unsigned char>(candidate.prefix[candidate.offset - 1])] |= 1u << i;
+	}
+	return ends;
+}
+
+constexpr PrefixEnds kPrefixEnds = MakePrefixEnds();
+
 constexpr int kWebPrefixCount = sizeof(kWebPrefixes) / sizeof(kWebPrefixes[0]);
 
 // For each lower-case first letter, the web prefixes that begin with it, as bits of their
@@ -301,9 +321,16 @@ static int Utf8Sequence(const unsigned char *s, Sci_Position n, unsigned &code) 
 	return length;
 }
 
+static int OtherCharacterAt(const unsigned char *s, Sci_Position n, unsigned char &read) noexcept {
+	unsigned code;
+	const int length = Utf8Sequence(s, n, code);
+	read = (length == 1) ? kOtherCharacter : Cp437ByteOf(code);
+	return length;
+}
+
 // The character at s, of which n bytes are at hand (at least 1): its length, and the byte it
 // is read as. The block, shade and line characters take a short way.
-static inline int CharacterAt(const unsigned char *s, Sci_Position n, unsigned char &read) noexcept {
+static inline __attribute__((always_inline)) int CharacterAt(const unsigned char *s, Sci_Position n, unsigned char &read) noexcept {
 	if (s[0] < 0x80) {
 		read = s[0];
 		return 1;
@@ -313,10 +340,7 @@ static inline int CharacterAt(const unsigned char *s, Sci_Position n, unsigned c
 		read = b ? b : kOtherCharacter;
 		return 3;
 	}
-	unsigned code;
-	const int length = Utf8Sequence(s, n, code);
-	read = (length == 1) ? kOtherCharacter : Cp437ByteOf(code);
-	return length;
+	return OtherCharacterAt(s, n, read);
 }
 
 constexpr uint64_t kHighBits = 0x8080808080808080ull;
@@ -402,6 +426,35 @@ static inline int LowestBit(unsigned mask) noexcept {
 	return __builtin_ctz(mask);
 }
 
+// The first byte in [q, last) that acts in the situation given by flag, or last. Sixteen bytes
+// at a time where the processor can: a byte can act only when it is 127 or above or one of a
+// few signs, which most of a text is not.
+static inline const unsigned char *FindActing(const unsigned char *q, const unsigned char *last, unsigned char flag) noexcept {
+#if defined(__SSE2__)
+	const __m128i high = _mm_set1_epi8(0x7F);
+	const bool tags = (flag & kActsInTags) != 0;
+	while (last - q >= 16) {
+		const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
+		__m128i m = _mm_cmpeq_epi8(_mm_max_epu8(v, high), v);
+		for (const char sign : {'#', '@', '<', '[', ':', '.'})
+			m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8(sign)));
+		if (tags) {
+			for (const char sign : {'\n', '\r', '>', ']', '\0'})
+				m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8(sign)));
+		}
+		for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(m)); mask != 0; mask &= mask - 1) {
+			const unsigned char *candidate = q + __builtin_ctz(mask);
+			if (kByteFlags[*candidate] & flag)
+				return candidate;
+		}
+		q += 16;
+	}
+#endif
+	while (q < last && (kByteFlags[*q] & flag) == 0)
+		q++;
+	return q;
+}
+
 namespace {
 
 // What a pass reads and styles, by position. A code page 437 document is read byte by byte;
@@ -416,6 +469,8 @@ public:
 	virtual Sci_Position Length() const = 0;
 	// The position at which the pass ends, or kUnknownEnd until the text there has been read.
 	virtual Sci_Position End() const = 0;
+	// All the text in place, when positions are bytes; null otherwise.
+	virtual const unsigned char *Whole() = 0;
 	virtual void Read(unsigned char *buffer, Sci_Position position, Sci_Position length) = 0;
 	virtual void StartStyling(Sci_Position position) = 0;
 	virtual void SetStyles(Sci_Position length, const char *styles) = 0;
@@ -437,6 +492,10 @@ public:
 	Sci_Position End() const override {
 		return endPos;
 	}
+	// The document holds its text in one piece for this; the component moves its gap once.
+	const unsigned char *Whole() override {
+		return reinterpret_cast<const unsigned char *>(doc.BufferPointer());
+	}
 	void Read(unsigned char *buffer, Sci_Position position, Sci_Position length) override {
 		doc.GetCharRange(reinterpret_cast<char *>(buffer), position, length);
 	}
@@ -453,43 +512,25 @@ public:
 	}
 };
 
-// Bytes of the document through a window.
+// The bytes of the document, read in place.
 class ByteWindow {
-	enum : Sci_Position { kSize = 4096 };
-	Scintilla::IDocument &doc;
+	const unsigned char *const bytes;
 	const Sci_Position lengthDoc;
-	unsigned char bytes[kSize];
-	Sci_Position first = 0;
-	Sci_Position count = 0;
-
-	void Fill(Sci_Position from) {
-		first = from;
-		count = std::min<Sci_Position>(kSize, lengthDoc - from);
-		doc.GetCharRange(reinterpret_cast<char *>(bytes), first, count);
-	}
 
 public:
-	ByteWindow(Scintilla::IDocument &doc_, Sci_Position lengthDoc_) : doc(doc_), lengthDoc(lengthDoc_) {
+	ByteWindow(Scintilla::IDocument &doc, Sci_Position lengthDoc_) :
+		bytes(reinterpret_cast<const unsigned char *>(doc.BufferPointer())), lengthDoc(lengthDoc_) {
 	}
 
-	// The bytes from position (inside the document) on: at least four of them, or all that are
-	// left of the document, their number in avail.
-	const unsigned char *From(Sci_Position position, Sci_Position &avail) {
-		Sci_Position offset = position - first;
-		if (offset < 0 || (count - offset < 4 && first + count < lengthDoc)) {
-			Fill(position);
-			offset = 0;
-		}
-		avail = count - offset;
-		return bytes + offset;
+	// The bytes from position (inside the document) on, their number in avail.
+	const unsigned char *From(Sci_Position position, Sci_Position &avail) const noexcept {
+		avail = lengthDoc - position;
+		return bytes + position;
 	}
 
-	// The byte at position (inside the document), for walks backwards.
-	unsigned char At(Sci_Position position) {
-		const Sci_Position offset = position - first;
-		if (offset < 0 || offset >= count)
-			Fill(std::max<Sci_Position>(0, position + 8 - kSize));
-		return bytes[position - first];
+	// The byte at position (inside the document).
+	unsigned char At(Sci_Position position) const noexcept {
+		return bytes[position];
 	}
 };
 
@@ -499,7 +540,7 @@ public:
 // of its characters; the positions after the last character read as spaces, as positions
 // outside a document do. Where the pass ends is known once the text there has been read.
 class Utf8Source final : public TextSource {
-	enum : Sci_Position { kOut = 8192, kWalkBack = 2048 };
+	enum : Sci_Position { kOut = 8192, kWalkBack = 2048, kLate = 1024 };
 	Scintilla::IDocument &doc;
 	const Sci_Position lengthDoc;
 	const Sci_Position startByte;
@@ -511,6 +552,10 @@ class Utf8Source final : public TextSource {
 	Sci_Position behindByte;
 	Sci_Position aheadPos;
 	Sci_Position aheadByte;
+	// A character shortly before where the last read ended: a window moved on keeps a little
+	// of the text before it, and reads again from about there.
+	Sci_Position latePos;
+	Sci_Position lateByte;
 	// The position of the first character at or after endByte, once read.
 	Sci_Position endPos = kUnknownEnd;
 	Sci_Position styleByte;
@@ -558,10 +603,15 @@ class Utf8Source final : public TextSource {
 	// Reads count characters from the one at pos, which starts at byte, into buffer (or only
 	// passes them when buffer is null); returns the byte after them.
 	Sci_Position Decode(Sci_Position pos, Sci_Position byte, unsigned char *buffer, Sci_Position count) {
+		const Sci_Position mark = std::max<Sci_Position>(0, count - kLate);
 		Sci_Position i = 0;
 		while (i < count) {
 			if (byte >= endByte && endPos == kUnknownEnd)
 				endPos = pos + i;
+			if (i == mark) {
+				latePos = pos + i;
+				lateByte = byte;
+			}
 			if (byte >= lengthDoc) {
 				if (buffer)
 					std::memset(buffer + i, ' ', static_cast<size_t>(count - i));
@@ -573,6 +623,8 @@ class Utf8Source final : public TextSource {
 			Sci_Position room = std::min(avail, count - i);
 			if (byte < endByte)
 				room = std::min(room, endByte - byte);
+			if (i < mark)
+				room = std::min(room, mark - i);
 			const Sci_Position k = AsciiRun(s, room);
 			if (k > 0) {
 				if (buffer)
@@ -581,11 +633,23 @@ class Utf8Source final : public TextSource {
 				byte += k;
 				continue;
 			}
-			unsigned char read;
-			byte += CharacterAt(s, avail, read);
-			if (buffer)
-				buffer[i] = read;
-			i++;
+			if (!buffer || avail < 4) {
+				unsigned char read;
+				byte += CharacterAt(s, avail, read);
+				if (buffer)
+					buffer[i] = read;
+				i++;
+				continue;
+			}
+			// Characters in a row while all their bytes are at hand, short of the end and the mark.
+			const unsigned char *b = s;
+			const unsigned char *const stop = s + std::min(room, avail - 3);
+			const Sci_Position units = (i < mark) ? mark : count;
+			do {
+				b += CharacterAt(b, 4, buffer[i]);
+				i++;
+			} while (b < stop && i < units);
+			byte += b - s;
 		}
 		if (byte >= endByte && endPos == kUnknownEnd)
 			endPos = pos + count;
@@ -602,7 +666,7 @@ public:
 	Utf8Source(Scintilla::IDocument &doc_, Sci_Position startByte_, Sci_Position endByte_) :
 		doc(doc_), lengthDoc(doc_.Length()), startByte(startByte_), endByte(endByte_), reader(doc_, lengthDoc),
 		styler(doc_, lengthDoc), behindPos(startByte_), behindByte(startByte_), aheadPos(startByte_),
-		aheadByte(startByte_), styleByte(startByte_) {
+		aheadByte(startByte_), latePos(startByte_), lateByte(startByte_), styleByte(startByte_) {
 	}
 
 	Sci_Position Length() const override {
@@ -613,12 +677,19 @@ public:
 		return endPos;
 	}
 
+	const unsigned char *Whole() override {
+		return nullptr;
+	}
+
 	void Read(unsigned char *buffer, Sci_Position position, Sci_Position length) override {
 		Sci_Position pos;
 		Sci_Position byte;
 		if (position >= aheadPos) {
 			pos = aheadPos;
 			byte = aheadByte;
+		} else if (position >= latePos && latePos >= behindPos) {
+			pos = latePos;
+			byte = lateByte;
 		} else if (position >= behindPos && aheadPos - position > kWalkBack) {
 			pos = behindPos;
 			byte = behindByte;
@@ -658,26 +729,40 @@ public:
 	void SetStyles(Sci_Position length, const char *styles) override {
 		Sci_Position i = 0;
 		while (i < length && styleByte < endByte) {
-			if (outPending == kOut)
+			if (kOut - outPending < 4)
 				FlushOut();
 			Sci_Position avail;
-			const unsigned char *s = styler.From(styleByte, avail);
-			const Sci_Position k = AsciiRun(s, std::min({avail, length - i, endByte - styleByte, kOut - outPending}));
-			if (k > 0) {
-				std::memcpy(out + outPending, styles + i, static_cast<size_t>(k));
-				outPending += k;
-				i += k;
-				styleByte += k;
-				continue;
+			const unsigned char *const s = styler.From(styleByte, avail);
+			// Whole characters only, while all their bytes are at hand.
+			const bool atDocumentEnd = styleByte + avail >= lengthDoc;
+			const unsigned char *b = s;
+			const unsigned char *const stop = s + std::min(endByte - styleByte, atDocumentEnd ? avail : avail - 3);
+			char *o = out + outPending;
+			char *const oStop = out + kOut - 4;
+			while (b < stop && o <= oStop && i < length) {
+				if (*b < 0x80) {
+					const Sci_Position k = AsciiRun(b, std::min({stop - b, oStop + 1 - o, length - i}));
+					std::memcpy(o, styles + i, static_cast<size_t>(k));
+					o += k;
+					b += k;
+					i += k;
+					continue;
+				}
+				const char style = styles[i++];
+				unsigned char read;
+				const int n = CharacterAt(b, s + avail - b, read);
+				o[0] = o[1] = o[2] = o[3] = style;
+				o += n;
+				b += n;
 			}
-			unsigned char read;
-			const Sci_Position bytes = std::min<Sci_Position>(CharacterAt(s, avail, read), endByte - styleByte);
-			if (kOut - outPending < bytes)
-				FlushOut();
-			std::memset(out + outPending, styles[i], static_cast<size_t>(bytes));
-			outPending += bytes;
-			styleByte += bytes;
-			i++;
+			Sci_Position written = b - s;
+			const Sci_Position over = styleByte + written - endByte;
+			if (over > 0) {
+				o -= over;
+				written -= over;
+			}
+			outPending = o - out;
+			styleByte += written;
 		}
 	}
 
@@ -698,9 +783,9 @@ public:
 // colouring up to it. Bytes outside the document read as spaces; standing at the end of the
 // stretch, the cursor reads only spaces and advancing does not move it.
 //
-// The text is read through a window of the document and the styles gathered in a buffer, so
-// that the document is called once per window rather than once per byte; a pass over a
-// large document is dominated by those calls otherwise.
+// The text is read in place (bytes) or through a window (characters), and the styles gathered
+// in a buffer, so that the document is called once per window rather than once per byte; a
+// pass over a large document is dominated by those calls otherwise.
 class NfoCursor {
 	enum : Sci_Position {
 		kTextWindow = 16384,
@@ -716,9 +801,11 @@ class NfoCursor {
 	// that lies at or after the end.
 	Sci_Position endPos;
 
-	unsigned char text[kTextWindow];
+	// The text at hand: the whole document in place, or a window read into buffer.
+	const unsigned char *text;
 	Sci_Position textStart = 0;
 	Sci_Position textLength = 0;
+	unsigned char buffer[kTextWindow];
 
 	char styles[kStyleWindow];
 	Sci_Position stylesPending = 0;
@@ -733,7 +820,7 @@ class NfoCursor {
 			from = 0;
 		textStart = from;
 		textLength = (lengthDoc - from < kTextWindow) ? lengthDoc - from : kTextWindow;
-		doc.Read(text, textStart, textLength);
+		doc.Read(buffer, textStart, textLength);
 		endPos = std::min(endPos, doc.End());
 		return text[position - textStart];
 	}
@@ -763,7 +850,12 @@ public:
 	int chNext = ' ';
 
 	NfoCursor(TextSource &doc_, Sci_Position startPos, Sci_Position endPos_, int initStyle) :
-		doc(doc_), lengthDoc(doc_.Length()), endPos(endPos_), styledTo(startPos), pos(startPos), state(initStyle) {
+		doc(doc_), lengthDoc(doc_.Length()), endPos(endPos_), text(doc_.Whole()), styledTo(startPos), pos(startPos),
+		state(initStyle) {
+		if (text)
+			textLength = lengthDoc;
+		else
+			text = buffer;
 		doc.StartStyling(startPos);
 		Load();
 	}
@@ -835,10 +927,10 @@ public:
 	// separator at position, or kNone.
 	Sci_Position PrefixBefore(Sci_Position position, Sci_Position from) {
 		const int separator = ByteAt(position);
+		unsigned candidates = kPrefixEnds[separator == ':' ? 0 : 1][LowerAscii(ByteAt(position - 1)) & 0xFF];
 		Sci_Position found = kNone;
-		for (const SeparatedPrefix &candidate : kSeparatedPrefixes) {
-			if (static_cast<unsigned char>(candidate.prefix[candidate.offset]) != separator)
-				continue;
+		for (; candidates != 0; candidates &= candidates - 1) {
+			const SeparatedPrefix &candidate = kSeparatedPrefixes[LowestBit(candidates)];
 			const Sci_Position start = position - candidate.offset;
 			if (start < from || (found != kNone && start >= found))
 				continue;
@@ -863,26 +955,34 @@ public:
 			const unsigned char *q = text + (p - textStart);
 			const unsigned char *const last = text + (scanEnd - textStart);
 			for (;;) {
-				// Four at a time: most of a text is long stretches that no rule acts on.
-				while (last - q >= 4 && ((kByteFlags[q[0]] | kByteFlags[q[1]] | kByteFlags[q[2]] | kByteFlags[q[3]]) & flag) == 0)
-					q += 4;
-				while (q < last && (kByteFlags[*q] & flag) == 0)
-					q++;
+				q = FindActing(q, last, flag);
 				if (q == last)
 					break;
-				const int style = kClassStyle[*q];
+				int style = kClassStyle[*q];
 				if (style == 0)
 					break;
 				const Sci_Position at = textStart + (q - text);
-				if (at == styledTo && stylesPending < kStyleWindow) {
-					styles[stylesPending++] = static_cast<char>(style);
-					styledTo++;
-				} else {
-					ColourThrough(at - 1, state);
-					ColourThrough(at, style);
+				if (at < styledTo) {
+					// Styled already: the colours there stay.
+					q++;
+					state = outer;
+					continue;
 				}
+				ColourThrough(at - 1, state);
+				if (stylesPending == kStyleWindow)
+					FlushStyles();
+				// Block art is mostly such bytes in a row.
+				const unsigned char *const runEnd = q + std::min<Sci_Position>(last - q, kStyleWindow - stylesPending);
+				char *out = styles + stylesPending;
+				while (q < runEnd && (style = kClassStyle[*q]) != 0) {
+					*out++ = static_cast<char>(style);
+					q++;
+				}
+				stylesPending = out - styles;
+				styledTo = textStart + (q - text);
+				if (stylesPending == kStyleWindow)
+					FlushStyles();
 				state = outer;
-				q++;
 			}
 			p = textStart + (q - text);
 			if (q == last)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ namespace QlLexers {
 
 class MemoryDocument : public Scintilla::IDocument {
 	std::vector<char> text;
+	// The text in one piece with a terminating NUL, as the component gives it, in an allocation
+	// of its own so that a read past it is caught by a sanitizer.
+	std::unique_ptr<char[]> contiguous;
 	std::vector<char> styles;
 	std::vector<Sci_Position> lineStarts;
 	Sci_Position stylingPos = 0;
@@ -49,7 +53,10 @@ public:
 	// Lines end at CR, LF or CR LF, as in the component.
 	// Code page 0 is single-byte text (code page 437 in the viewer), 65001 UTF-8.
 	QL_MEMORY_DOCUMENT_NO_COVERAGE explicit MemoryDocument(std::string bytes, char initialStyle = 0, int codePage_ = 0) :
-		text(bytes.begin(), bytes.end()), styles(bytes.size(), initialStyle), codePage(codePage_) {
+		text(bytes.begin(), bytes.end()), contiguous(new char[bytes.size() + 1]), styles(bytes.size(), initialStyle),
+		codePage(codePage_) {
+		std::memcpy(contiguous.get(), bytes.data(), bytes.size());
+		contiguous[bytes.size()] = '\0';
 		lineStarts.push_back(0);
 		for (Sci_Position i = 0; i < Size(); i++) {
 			if (text[i] == '\r' && i + 1 < Size() && text[i + 1] == '\n')
@@ -169,7 +176,7 @@ public:
 		return false;
 	}
 	const char *SCI_METHOD BufferPointer() override {
-		return text.data();
+		return contiguous.get();
 	}
 	int SCI_METHOD GetLineIndentation(Sci_Position) override {
 		return 0;
