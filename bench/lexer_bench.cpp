@@ -12,6 +12,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -22,8 +23,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr size_t kBufferBytes = 20u << 20;
-constexpr int kRounds = 7;
+// QL_BENCH_MB and QL_BENCH_ROUNDS make a shorter run, for a profiler.
+const size_t kBufferBytes = (getenv("QL_BENCH_MB") ? std::strtoul(getenv("QL_BENCH_MB"), nullptr, 10) : 20u) << 20;
+const int kRounds = getenv("QL_BENCH_ROUNDS") ? std::atoi(getenv("QL_BENCH_ROUNDS")) : 7;
 
 struct CorpusFile {
     std::string bytes;

@@ -113,6 +113,10 @@ enum ByteFlag : unsigned char {
 	kSeparator = 4,
 	// A letter that begins a prefix.
 	kPrefixLetter = 8,
+	// Bytes other than class bytes that act, in the two situations (kActsInTags << 4 and
+	// kActsInPlain << 4).
+	kSignInTags = 16,
+	kSignInPlain = 32,
 };
 
 constexpr std::array<unsigned char, 256> MakeByteFlags() {
@@ -131,6 +135,10 @@ constexpr std::array<unsigned char, 256> MakeByteFlags() {
 	// NUL ends a tag's style.
 	for (const int b : {'\n', '\r', '>', ']', '\0'})
 		flags[b] |= kActsInTags;
+	for (int b = 0; b < 256; b++) {
+		if (kClassStyle[b] == 0)
+			flags[b] |= static_cast<unsigned char>((flags[b] & (kActsInTags | kActsInPlain)) << 4);
+	}
 	for (const char *prefix : kWebPrefixes) {
 		flags[static_cast<unsigned char>(prefix[0])] |= kPrefixLetter;
 		flags[static_cast<unsigned char>(prefix[0] - 'a' + 'A')] |= kPrefixLetter;
@@ -143,6 +151,20 @@ constexpr std::array<unsigned char, 256> MakeByteFlags() {
 }
 
 constexpr std::array<unsigned char, 256> kByteFlags = MakeByteFlags();
+
+// For each outer style (0, 4, 15 in this order), the style a byte takes where class bytes lie
+// around it in a run that no other rule acts on: its class's, or the outer style.
+constexpr std::array<std::array<unsigned char, 256>, 3> MakeClassOrOuter() {
+	std::array<std::array<unsigned char, 256>, 3> tables{};
+	const int outers[3] = {SCE_NFO_DEFAULT, SCE_NFO_EXTENDED1, SCE_NFO_EXTENDED2};
+	for (int i = 0; i < 3; i++) {
+		for (int b = 0; b < 256; b++)
+			tables[i][b] = static_cast<unsigned char>(kClassStyle[b] ? kClassStyle[b] : outers[i]);
+	}
+	return tables;
+}
+
+constexpr std::array<std::array<unsigned char, 256>, 3> kClassOrOuter = MakeClassOrOuter();
 
 // A prefix by the offset of its first separator from its start.
 struct SeparatedPrefix {
@@ -426,31 +448,73 @@ static inline int LowestBit(unsigned mask) noexcept {
 	return __builtin_ctz(mask);
 }
 
-// The first byte in [q, last) that acts in the situation given by flag, or last. Sixteen bytes
-// at a time where the processor can: a byte can act only when it is 127 or above or one of a
-// few signs, which most of a text is not.
-static inline const unsigned char *FindActing(const unsigned char *q, const unsigned char *last, unsigned char flag) noexcept {
+// Whether a rule may act at the sign c of the text [begin, last), as far as the bytes around it
+// tell: a separator that no prefix can end, a '#' or '@' before no alphanumeric byte, a '<'
+// before no other and the CR of a CR LF pair are passed over.
+static inline bool SignMayAct(const unsigned char *c, const unsigned char *begin, const unsigned char *last) noexcept {
+	switch (*c) {
+	case '.':
+	case ':':
+		return c == begin || kPrefixEnds[*c == ':' ? 0 : 1][LowerAscii(c[-1]) & 0xFF] != 0;
+	case '#':
+	case '@':
+		return c + 1 >= last || IsAlnum(c[1]);
+	case '<':
+		return c + 1 >= last || c[1] == '<';
+	case '\r':
+		return c + 1 >= last || c[1] != '\n';
+	default:
+		return true;
+	}
+}
+
+// The first byte in [q, last) that has a sign flag (kSignInTags or kSignInPlain) and may act
+// there, or last; begin is where the text at hand starts. Sixteen bytes at a time where the
+// processor can.
+static inline const unsigned char *FindSign(const unsigned char *q, const unsigned char *last, unsigned char signFlag,
+	const unsigned char *begin) noexcept {
 #if defined(__SSE2__)
-	const __m128i high = _mm_set1_epi8(0x7F);
-	const bool tags = (flag & kActsInTags) != 0;
+	const bool tags = (signFlag & kSignInTags) != 0;
 	while (last - q >= 16) {
 		const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
-		__m128i m = _mm_cmpeq_epi8(_mm_max_epu8(v, high), v);
-		for (const char sign : {'#', '@', '<', '[', ':', '.'})
+		__m128i m = _mm_cmpeq_epi8(v, _mm_set1_epi8('#'));
+		for (const char sign : {'@', '<', '[', ':', '.'})
 			m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8(sign)));
 		if (tags) {
 			for (const char sign : {'\n', '\r', '>', ']', '\0'})
 				m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8(sign)));
 		}
 		for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(m)); mask != 0; mask &= mask - 1) {
-			const unsigned char *candidate = q + __builtin_ctz(mask);
-			if (kByteFlags[*candidate] & flag)
+			const unsigned char *const candidate = q + __builtin_ctz(mask);
+			if (SignMayAct(candidate, begin, last))
 				return candidate;
 		}
 		q += 16;
 	}
 #endif
-	while (q < last && (kByteFlags[*q] & flag) == 0)
+	for (; q < last; q++) {
+		if ((kByteFlags[*q] & signFlag) != 0 && SignMayAct(q, begin, last))
+			break;
+	}
+	return q;
+}
+
+// The first class byte in [q, last), or last: only bytes from 127 up can be.
+static inline const unsigned char *FindClass(const unsigned char *q, const unsigned char *last) noexcept {
+#if defined(__SSE2__)
+	const __m128i high = _mm_set1_epi8(0x7F);
+	while (last - q >= 16) {
+		const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
+		for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, high), v))); mask != 0;
+			mask &= mask - 1) {
+			const unsigned char *candidate = q + __builtin_ctz(mask);
+			if (kClassStyle[*candidate] != 0)
+				return candidate;
+		}
+		q += 16;
+	}
+#endif
+	while (q < last && kClassStyle[*q] == 0)
 		q++;
 	return q;
 }
@@ -940,54 +1004,65 @@ public:
 		return found;
 	}
 
+	// Styles the class bytes in [q, stop), where no rule but classification acts: each is a
+	// one-byte run of its class's style after which the style returns to outer, so that every
+	// byte from the first of them to the last takes its class's style or outer; the bytes after
+	// the last stay in the pending run.
+	void StyleClasses(const unsigned char *q, const unsigned char *stop, int outer) {
+		const unsigned char *const firstClass = FindClass(q, stop);
+		if (firstClass == stop)
+			return;
+		const unsigned char *lastClass = stop - 1;
+		while (kClassStyle[*lastClass] == 0)
+			lastClass--;
+		Sci_Position first = textStart + (firstClass - text);
+		const Sci_Position lastPos = textStart + (lastClass - text);
+		if (first >= styledTo) {
+			ColourThrough(first - 1, state);
+		} else {
+			// Styled already: the colours there stay.
+			first = styledTo;
+		}
+		state = outer;
+		const unsigned char *const table =
+			kClassOrOuter[outer == SCE_NFO_DEFAULT ? 0 : outer == SCE_NFO_EXTENDED1 ? 1 : 2].data();
+		const unsigned char *b = text + (first - textStart);
+		for (Sci_Position n = lastPos - first + 1; n > 0;) {
+			if (stylesPending == kStyleWindow)
+				FlushStyles();
+			const Sci_Position m = std::min(n, kStyleWindow - stylesPending);
+			char *const out = styles + stylesPending;
+			for (Sci_Position i = 0; i < m; i++)
+				out[i] = static_cast<char>(table[b[i]]);
+			stylesPending += m;
+			b += m;
+			n -= m;
+		}
+		if (lastPos >= styledTo)
+			styledTo = lastPos + 1;
+	}
+
 	// Runs over the bytes from the cursor on that no rule but classification acts on, in an
 	// outer style: the run of the current style goes on over most of them, and each class byte
 	// is a one-byte run of its class's style after which the style returns to outer. Stops at
 	// the first byte that another rule may act on in the situation given by flag (which a
 	// class byte does not change), or at the end of the stretch.
 	void PlainRun(unsigned char flag, int outer) {
+		const unsigned char signFlag = static_cast<unsigned char>(flag << 4);
 		const Sci_Position from = pos;
 		Sci_Position p = pos;
 		while (p < endPos) {
 			if (static_cast<size_t>(p - textStart) >= static_cast<size_t>(textLength))
 				FillText(p);
 			const Sci_Position scanEnd = std::min(endPos, textStart + textLength);
-			const unsigned char *q = text + (p - textStart);
+			const unsigned char *const q = text + (p - textStart);
 			const unsigned char *const last = text + (scanEnd - textStart);
-			for (;;) {
-				q = FindActing(q, last, flag);
-				if (q == last)
-					break;
-				int style = kClassStyle[*q];
-				if (style == 0)
-					break;
-				const Sci_Position at = textStart + (q - text);
-				if (at < styledTo) {
-					// Styled already: the colours there stay.
-					q++;
-					state = outer;
-					continue;
-				}
-				ColourThrough(at - 1, state);
-				if (stylesPending == kStyleWindow)
-					FlushStyles();
-				// Block art is mostly such bytes in a row.
-				const unsigned char *const runEnd = q + std::min<Sci_Position>(last - q, kStyleWindow - stylesPending);
-				char *out = styles + stylesPending;
-				while (q < runEnd && (style = kClassStyle[*q]) != 0) {
-					*out++ = static_cast<char>(style);
-					q++;
-				}
-				stylesPending = out - styles;
-				styledTo = textStart + (q - text);
-				if (stylesPending == kStyleWindow)
-					FlushStyles();
-				state = outer;
-			}
-			p = textStart + (q - text);
-			if (q == last)
+			const unsigned char *const sign = FindSign(q, last, signFlag, text);
+			StyleClasses(q, sign, outer);
+			p = textStart + (sign - text);
+			if (sign == last)
 				continue;
-			const int c = *q;
+			const int c = *sign;
 			if (kByteFlags[c] & kSeparator) {
 				const Sci_Position start = PrefixBefore(p, from);
 				if (start != kNone) {
