@@ -166,32 +166,6 @@ constexpr std::array<std::array<unsigned char, 256>, 3> MakeClassOrOuter() {
 
 constexpr std::array<std::array<unsigned char, 256>, 3> kClassOrOuter = MakeClassOrOuter();
 
-// The same for a run that stops at the signs of a situation (0 outside every tag, 1 in one):
-// the style, with kFusedClass on a class byte and kFusedSign on a sign.
-enum : unsigned char { kFusedStyle = 0x1F, kFusedClass = 0x20, kFusedSign = 0x80 };
-
-using FusedTables = std::array<std::array<std::array<unsigned char, 256>, 3>, 2>;
-
-constexpr FusedTables MakeFused() {
-	FusedTables tables{};
-	for (int situation = 0; situation < 2; situation++) {
-		const unsigned char sign = situation ? kSignInTags : kSignInPlain;
-		for (int i = 0; i < 3; i++) {
-			for (int b = 0; b < 256; b++) {
-				unsigned char v = kClassOrOuter[i][b];
-				if (kClassStyle[b])
-					v |= kFusedClass;
-				if (kByteFlags[b] & sign)
-					v |= kFusedSign;
-				tables[situation][i][b] = v;
-			}
-		}
-	}
-	return tables;
-}
-
-constexpr FusedTables kFused = MakeFused();
-
 // A prefix by the offset of its first separator from its start.
 struct SeparatedPrefix {
 	const char *prefix;
@@ -494,16 +468,17 @@ static inline bool SignMayAct(const unsigned char *c, const unsigned char *begin
 	}
 }
 
-// The first class byte or sign that may act in [q, last), or last.
-static inline const unsigned char *FindClassOrSign(const unsigned char *q, const unsigned char *last, unsigned char signFlag,
+// The first byte in [q, last) that has a sign flag (kSignInTags or kSignInPlain) and may act
+// there, or last; begin is where the text at hand starts. Sixteen bytes at a time where the
+// processor can.
+static inline const unsigned char *FindSign(const unsigned char *q, const unsigned char *last, unsigned char signFlag,
 	const unsigned char *begin) noexcept {
 #if defined(__SSE2__)
-	const __m128i high = _mm_set1_epi8(0x7F);
 	const bool tags = (signFlag & kSignInTags) != 0;
 	while (last - q >= 16) {
 		const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
-		__m128i m = _mm_cmpeq_epi8(_mm_max_epu8(v, high), v);
-		for (const char sign : {'#', '@', '<', '[', ':', '.'})
+		__m128i m = _mm_cmpeq_epi8(v, _mm_set1_epi8('#'));
+		for (const char sign : {'@', '<', '[', ':', '.'})
 			m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8(sign)));
 		if (tags) {
 			for (const char sign : {'\n', '\r', '>', ']', '\0'})
@@ -511,16 +486,36 @@ static inline const unsigned char *FindClassOrSign(const unsigned char *q, const
 		}
 		for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(m)); mask != 0; mask &= mask - 1) {
 			const unsigned char *const candidate = q + __builtin_ctz(mask);
-			if (kClassStyle[*candidate] != 0 || ((kByteFlags[*candidate] & signFlag) != 0 && SignMayAct(candidate, begin, last)))
+			if (SignMayAct(candidate, begin, last))
 				return candidate;
 		}
 		q += 16;
 	}
 #endif
 	for (; q < last; q++) {
-		if (kClassStyle[*q] != 0 || ((kByteFlags[*q] & signFlag) != 0 && SignMayAct(q, begin, last)))
+		if ((kByteFlags[*q] & signFlag) != 0 && SignMayAct(q, begin, last))
 			break;
 	}
+	return q;
+}
+
+// The first class byte in [q, last), or last: only bytes from 127 up can be.
+static inline const unsigned char *FindClass(const unsigned char *q, const unsigned char *last) noexcept {
+#if defined(__SSE2__)
+	const __m128i high = _mm_set1_epi8(0x7F);
+	while (last - q >= 16) {
+		const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
+		for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, high), v))); mask != 0;
+			mask &= mask - 1) {
+			const unsigned char *candidate = q + __builtin_ctz(mask);
+			if (kClassStyle[*candidate] != 0)
+				return candidate;
+		}
+		q += 16;
+	}
+#endif
+	while (q < last && kClassStyle[*q] == 0)
+		q++;
 	return q;
 }
 
@@ -1009,38 +1004,42 @@ public:
 		return found;
 	}
 
-	// Styles the bytes from q, the first uncoloured byte with the outer style current, through
-	// table, while no rule but classification acts: each class byte is a one-byte run of its
-	// class's style after which the style returns to outer, so every byte up to the last class
-	// byte takes its class's style or outer; the bytes after the last stay in the pending run.
-	// Returns where it stopped, atSign telling whether at a sign that may act.
-	const unsigned char *StyleRun(const unsigned char *q, const unsigned char *last, const unsigned char *table, bool &atSign) {
-		atSign = false;
-		while (q < last) {
+	// Styles the class bytes in [q, stop), where no rule but classification acts: each is a
+	// one-byte run of its class's style after which the style returns to outer, so that every
+	// byte from the first of them to the last takes its class's style or outer; the bytes after
+	// the last stay in the pending run.
+	void StyleClasses(const unsigned char *q, const unsigned char *stop, int outer) {
+		const unsigned char *const firstClass = FindClass(q, stop);
+		if (firstClass == stop)
+			return;
+		const unsigned char *lastClass = stop - 1;
+		while (kClassStyle[*lastClass] == 0)
+			lastClass--;
+		Sci_Position first = textStart + (firstClass - text);
+		const Sci_Position lastPos = textStart + (lastClass - text);
+		if (first >= styledTo) {
+			ColourThrough(first - 1, state);
+		} else {
+			// Styled already: the colours there stay.
+			first = styledTo;
+		}
+		state = outer;
+		const unsigned char *const table =
+			kClassOrOuter[outer == SCE_NFO_DEFAULT ? 0 : outer == SCE_NFO_EXTENDED1 ? 1 : 2].data();
+		const unsigned char *b = text + (first - textStart);
+		for (Sci_Position n = lastPos - first + 1; n > 0;) {
 			if (stylesPending == kStyleWindow)
 				FlushStyles();
-			const Sci_Position n = std::min<Sci_Position>(last - q, kStyleWindow - stylesPending);
+			const Sci_Position m = std::min(n, kStyleWindow - stylesPending);
 			char *const out = styles + stylesPending;
-			Sci_Position i = 0;
-			Sci_Position lastClass = -1;
-			for (; i < n; i++) {
-				const unsigned char v = table[q[i]];
-				if ((v & kFusedSign) != 0 && SignMayAct(q + i, text, last)) {
-					atSign = true;
-					break;
-				}
-				out[i] = static_cast<char>(v & kFusedStyle);
-				lastClass = (v & kFusedClass) ? i : lastClass;
-			}
-			if (lastClass >= 0) {
-				stylesPending += lastClass + 1;
-				styledTo = textStart + (q - text) + lastClass + 1;
-			}
-			q += i;
-			if (atSign || lastClass != i - 1)
-				break;
+			for (Sci_Position i = 0; i < m; i++)
+				out[i] = static_cast<char>(table[b[i]]);
+			stylesPending += m;
+			b += m;
+			n -= m;
 		}
-		return q;
+		if (lastPos >= styledTo)
+			styledTo = lastPos + 1;
 	}
 
 	// Runs over the bytes from the cursor on that no rule but classification acts on, in an
@@ -1050,43 +1049,20 @@ public:
 	// class byte does not change), or at the end of the stretch.
 	void PlainRun(unsigned char flag, int outer) {
 		const unsigned char signFlag = static_cast<unsigned char>(flag << 4);
-		const unsigned char *const table =
-			kFused[flag == kActsInTags ? 1 : 0][outer == SCE_NFO_DEFAULT ? 0 : outer == SCE_NFO_EXTENDED1 ? 1 : 2].data();
 		const Sci_Position from = pos;
 		Sci_Position p = pos;
 		while (p < endPos) {
 			if (static_cast<size_t>(p - textStart) >= static_cast<size_t>(textLength))
 				FillText(p);
 			const Sci_Position scanEnd = std::min(endPos, textStart + textLength);
-			const unsigned char *q = text + (p - textStart);
+			const unsigned char *const q = text + (p - textStart);
 			const unsigned char *const last = text + (scanEnd - textStart);
-			const unsigned char *stop;
-			bool atSign;
-			if (styledTo != p || state != outer) {
-				// A pending run, whose style the next class byte or sign decides.
-				stop = FindClassOrSign(q, last, signFlag, text);
-				atSign = stop < last && kClassStyle[*stop] == 0;
-				if (stop < last && !atSign) {
-					const Sci_Position at = textStart + (stop - text);
-					if (at < styledTo) {
-						// Styled already: the colours there stay.
-						state = outer;
-						p = at + 1;
-						continue;
-					}
-					ColourThrough(at - 1, state);
-					state = outer;
-					if (stylesPending == kStyleWindow)
-						FlushStyles();
-					stop = StyleRun(stop, last, table, atSign);
-				}
-			} else {
-				stop = StyleRun(q, last, table, atSign);
-			}
-			p = textStart + (stop - text);
-			if (!atSign)
+			const unsigned char *const sign = FindSign(q, last, signFlag, text);
+			StyleClasses(q, sign, outer);
+			p = textStart + (sign - text);
+			if (sign == last)
 				continue;
-			const int c = *stop;
+			const int c = *sign;
 			if (kByteFlags[c] & kSeparator) {
 				const Sci_Position start = PrefixBefore(p, from);
 				if (start != kNone) {
