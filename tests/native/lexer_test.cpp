@@ -1,16 +1,18 @@
-// The NFO lexer and the plain lexer, run through the real lexlib accessor over an in-memory
-// document: the style of every byte for tables of inputs, stretch starts and real NFO files.
+// The NFO lexer and the plain lexer over an in-memory document: the style of every byte for
+// tables of inputs, stretch starts and real NFO files, in code page 437 and in UTF-8.
 #include "MemoryDocument.h"
 #include "QlLexers.h"
+#include "Scintilla.h"
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
+#include <iconv.h>
 
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -111,28 +113,32 @@ TEST(NfoLexer, BlocksShadesAndFrames) {
 	});
 }
 
+// The style of a byte's class in code page 437, 0 for a byte of no class.
+int ClassStyleOf(int b) {
+	static const std::vector<int> special1 = {127, 128, 130, 131, 132, 133, 134, 135, 136, 137, 138, 139, 140,
+		142, 145, 146, 147, 148, 149, 150, 151, 152, 153, 154, 155, 156, 160, 164, 169, 174, 183};
+	static const std::vector<int> special2 = {129, 141, 143, 144, 157, 240, 244, 245};
+	auto in = [](const std::vector<int> &set, int v) {
+		return std::find(set.begin(), set.end(), v) != set.end();
+	};
+	if (b >= 176 && b <= 178)
+		return 6 + (b - 176);
+	if (in(special1, b))
+		return 12;
+	if ((b >= 179 && b <= 218) || (b >= 248 && b <= 250))
+		return 13;
+	if ((b >= 219 && b <= 223) || b == 254)
+		return 11;
+	if (in(special2, b))
+		return 14;
+	return 0;
+}
+
 // Every byte from 127 up, alone between spaces, takes its class style.
 TEST(NfoLexer, ByteClassesOfTheHighHalf) {
-	const std::vector<int> special1 = {127, 128, 130, 131, 132, 133, 134, 135, 136, 137, 138, 139, 140,
-		142, 145, 146, 147, 148, 149, 150, 151, 152, 153, 154, 155, 156, 160, 164, 169, 174, 183};
-	const std::vector<int> special2 = {129, 141, 143, 144, 157, 240, 244, 245};
-	auto in = [](const std::vector<int> &set, int b) {
-		return std::find(set.begin(), set.end(), b) != set.end();
-	};
 	for (int b = 127; b < 256; b++) {
-		int expected = 0;
-		if (b >= 176 && b <= 178)
-			expected = 6 + (b - 176);
-		else if (in(special1, b))
-			expected = 12;
-		else if ((b >= 179 && b <= 218) || (b >= 248 && b <= 250))
-			expected = 13;
-		else if ((b >= 219 && b <= 223) || b == 254)
-			expected = 11;
-		else if (in(special2, b))
-			expected = 14;
 		const std::string text = std::string(" ") + static_cast<char>(b) + " ";
-		EXPECT_EQ(LexWhole(text), std::string(".") + StyleLetter(expected) + ".") << "byte " << b;
+		EXPECT_EQ(LexWhole(text), std::string(".") + StyleLetter(ClassStyleOf(b)) + ".") << "byte " << b;
 	}
 }
 
@@ -265,7 +271,7 @@ TEST(NfoLexer, StretchesStartingAtLineStarts) {
 	}
 }
 
-// The Part's exception: an angle block open across a line start is not remembered.
+// A pass remembers nothing but styles: an angle block open across its start is not continued.
 TEST(NfoLexer, AngleBlockIsForgottenAtAStretchStart) {
 	const std::string text = "<< a\r\nb >> c\r\n";
 	LexerPtr lexer = MakeLexer(QlLexers::SCLEX_NFO);
@@ -276,16 +282,31 @@ TEST(NfoLexer, AngleBlockIsForgottenAtAStretchStart) {
 	EXPECT_EQ(Letters(doc), "..............");
 }
 
+struct CorpusEntry {
+	std::string name;
+	std::string encoding;
+};
+
+// The files the corpus index names, with their encodings.
+std::vector<CorpusEntry> CorpusEntries() {
+	std::ifstream index(std::string(QL_CORPUS_DIR) + "/INDEX.tsv");
+	std::vector<CorpusEntry> entries;
+	std::string line;
+	std::getline(index, line);
+	while (std::getline(index, line)) {
+		std::istringstream fields(line);
+		std::vector<std::string> field(6);
+		for (std::string &f : field)
+			std::getline(fields, f, '\t');
+		entries.push_back({field[0], field[5]});
+	}
+	return entries;
+}
+
 std::vector<std::string> CorpusFileNames() {
 	std::vector<std::string> names;
-	if (DIR *dir = opendir(QL_CORPUS_DIR)) {
-		while (const dirent *entry = readdir(dir)) {
-			const std::string name = entry->d_name;
-			if (name[0] != '.' && name != "README.md" && name != "INDEX.tsv")
-				names.push_back(name);
-		}
-		closedir(dir);
-	}
+	for (const CorpusEntry &entry : CorpusEntries())
+		names.push_back(entry.name);
 	return names;
 }
 
@@ -456,6 +477,257 @@ TEST(NfoLexer, LongLookBackReachesItsStart) {
 	const std::string path(40000, 'x');
 	EXPECT_EQ(LexWhole("\"file://" + path + "//a b c\r\nnext"),
 		"." + Repeat("F", 40010) + Repeat(".", 10));
+}
+
+
+// ---- UTF-8 documents
+
+// Code page 437 text in UTF-8 as the system's converter gives it (bytes below 128 unchanged).
+std::string Utf8FromCp437(const std::string &bytes) {
+	iconv_t cd = iconv_open("UTF-8", "CP437");
+	EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+	std::string out(bytes.size() * 3 + 1, '\0');
+	char *in = const_cast<char *>(bytes.data());
+	size_t inLeft = bytes.size();
+	char *to = &out[0];
+	size_t outLeft = out.size();
+	EXPECT_NE(iconv(cd, &in, &inLeft, &to, &outLeft), static_cast<size_t>(-1));
+	iconv_close(cd);
+	out.resize(out.size() - outLeft);
+	return out;
+}
+
+// The byte lengths of the characters of well-formed UTF-8 text.
+std::vector<size_t> CharacterLengths(const std::string &utf8) {
+	std::vector<size_t> lengths;
+	for (size_t i = 0; i < utf8.size();) {
+		const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+		const size_t n = (lead < 0x80) ? 1 : (lead < 0xE0) ? 2 : (lead < 0xF0) ? 3 : 4;
+		lengths.push_back(n);
+		i += n;
+	}
+	return lengths;
+}
+
+// Well-formed UTF-8 text in code page 437: each character as its byte there, and a character
+// code page 437 has not as byte 168, which no rule acts on.
+std::string Cp437FromUtf8(const std::string &utf8) {
+	iconv_t cd = iconv_open("CP437", "UTF-8");
+	EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+	std::string out;
+	size_t at = 0;
+	for (const size_t n : CharacterLengths(utf8)) {
+		std::string one = utf8.substr(at, n);
+		at += n;
+		char *in = &one[0];
+		size_t inLeft = one.size();
+		char b = 0;
+		char *to = &b;
+		size_t outLeft = 1;
+		const bool converted = iconv(cd, &in, &inLeft, &to, &outLeft) != static_cast<size_t>(-1) && outLeft == 0;
+		out += converted ? b : '\xA8';
+	}
+	iconv_close(cd);
+	return out;
+}
+
+// One letter per character of a UTF-8 document, '!' where the bytes of a character differ.
+std::string LettersPerCharacter(const MemoryDocument &doc, const std::string &utf8) {
+	const std::string perByte = Letters(doc);
+	std::string letters;
+	size_t at = 0;
+	for (const size_t n : CharacterLengths(utf8)) {
+		const std::string bytes = perByte.substr(at, n);
+		letters += (bytes == std::string(n, bytes[0])) ? bytes[0] : '!';
+		at += n;
+	}
+	return letters;
+}
+
+std::string LexUtf8(const std::string &text) {
+	MemoryDocument doc(text, kUnstyled, SC_CP_UTF8);
+	LexerPtr lexer = MakeLexer(QlLexers::SCLEX_NFO);
+	doc.Colourise(*lexer, 0, doc.Length());
+	EXPECT_FALSE(doc.OutOfRange());
+	return Letters(doc);
+}
+
+// Rows whose styles are given one letter per character, each letter standing for all the
+// bytes of its character.
+void ExpectUtf8Rows(const std::vector<StyleRow> &rows) {
+	for (const StyleRow &row : rows) {
+		const std::vector<size_t> lengths = CharacterLengths(row.text);
+		ASSERT_EQ(lengths.size(), row.styles.size()) << "bad row: " << row.what;
+		std::string perByte;
+		for (size_t i = 0; i < lengths.size(); i++)
+			perByte += std::string(lengths[i], row.styles[i]);
+		EXPECT_EQ(LexUtf8(row.text), perByte) << row.what;
+	}
+}
+
+// Each character of code page 437's high half, alone between spaces, takes on all its bytes
+// the style of its byte's class; byte 127 as the house sign and as the control character.
+TEST(NfoLexerUtf8, EveryByteClassThroughItsCharacter) {
+	for (int b = 128; b < 256; b++) {
+		const std::string character = Utf8FromCp437(std::string(1, static_cast<char>(b)));
+		ASSERT_GE(character.size(), 2u) << "byte " << b;
+		EXPECT_EQ(LexUtf8(" " + character + " "), "." + std::string(character.size(), StyleLetter(ClassStyleOf(b))) + ".")
+			<< "byte " << b << " as " << character;
+	}
+	EXPECT_EQ(LexUtf8(" \u2302 \x7F "), ".XXX.X.");
+}
+
+TEST(NfoLexerUtf8, CharactersAndBytesOutsideTheClasses) {
+	ExpectUtf8Rows({
+		{"solid, light shade, double line", "\u2588\u2591\u2550", "S1L"},
+		{"eleven solid blocks", Repeat("\u2588", 11), Repeat("S", 11)},
+		{"a double frame line", "\u2554\u2550\u2550\u2566\u2550\u2557", "LLLLLL"},
+		{"183 as its character is in the first special set", "\u2551\u2556\u2551", "LXL"},
+		{"dots and the square", "\u00B0\u2219\u00B7\u25A0", "LLLS"},
+		{"letters of both special sets", "\u00E9\u00FC\u2261", "XYY"},
+		{"characters code page 437 has not", "\u201C\u20AC\u2014\U0001F600\uFEFF", "....."},
+	});
+	// Bytes that are no character: a continuation byte alone is no shade or special set, and
+	// broken sequences style byte by byte in the style around them.
+	const std::vector<StyleRow> rows = {
+		{"lone continuation bytes", "a\xB0\x94\xB1\xDB" "b", "......"},
+		{"a sequence cut short", "\xE2\x96 \xE2\x96\x88", "...SSS"},
+		{"an overlong form", "\xC0\xB0\xE0\x82\xB0", "....."},
+		{"a surrogate", "\xED\xA0\x80", "..."},
+		{"bytes F5 and up", "\xF5\x80\x80\x80\xFF", "....."},
+		{"a block after a broken sequence inside a tag", "[\xE2\x96\xE2\x96\x88]", "BBBSSSB"},
+	};
+	for (const StyleRow &row : rows) {
+		ASSERT_EQ(row.text.size(), row.styles.size()) << "bad row: " << row.what;
+		EXPECT_EQ(LexUtf8(row.text), row.styles) << row.what;
+	}
+}
+
+TEST(NfoLexerUtf8, LinksTagsAndBlocksAmongMultiByteCharacters) {
+	ExpectUtf8Rows({
+		{"a web link between blocks", "\u2588http://host.com\u2588", "S" + Repeat("W", 15) + "S"},
+		{"curly quotes around a web link are no quotes", "\u201Cwww.a.com b\u201D", "." + Repeat("W", 9) + "..."},
+		{"a web link ends at a letter beyond ASCII", "www.h\u00F3st.com", "WWWWW" + Repeat(".", 7)},
+		{"an address between letters beyond ASCII", "\u00F3 me@host.com \u00F3", ".." + Repeat("E", 11) + ".."},
+		{"an address right after a multi-byte character", "\u2550me@host.de", "L" + Repeat("E", 10)},
+		{"mailto: and an address after a frame", "\u2551 mailto:me@host.com\u2551", "L." + Repeat("E", 18) + "L"},
+		{"last label of five letters is rejected", "\u00F3me@host.email", Repeat(".", 14)},
+		{"a channel ends at a multi-byte character", "#chan\u00F3 #x\u2588", "CCCCC..CCS"},
+		{"a tag holding a block and a letter of special set 1", "[\u00F3 tag \u2588 \u00E9]", "BBBBBBBSBXB"},
+		{"an unclosed [ before a block: the block ends the tag's run", "[\u00F3 \u2588\n\u2588", "BBBS.S"},
+		{"a block holding a tag and a solid block", "<< \u00F3 [t] \u2588 >> x", "AAAAABBBASAAA.."},
+		{"a block over two lines", "<< \u00F3\r\n\u2550 >>\r\n", "......LAAA.."},
+		{"a quoted file link holding a space and letters beyond ASCII", "\"file://dir \u00F3/a.zip\"",
+			"." + Repeat("F", 18) + "."},
+		{"an unquoted file link takes blocks in", "file://a\u00F3\u2588 x", Repeat("F", 10) + ".."},
+		{"an unclosed quoted file link ends after the last //", "\"file://a\u00F3/a b\u2588\r\nx",
+			"." + Repeat("F", 11) + "..S..."},
+	});
+}
+
+// In UTF-8, every rule counts characters where it counts bytes in code page 437: the look-backs
+// of the e-mail rules and the offsets of the end test give the same result for the same text.
+TEST(NfoLexerUtf8, LookBacksCountCharacters) {
+	const std::vector<std::string> texts = {
+		"._\u00F3a@b. x",
+		"\u00F3\u00F3.a@b.c",
+		"x \u2588.\u00F3@ab.cd",
+		"mailto:\u00F3 me@host.com",
+		"mailto:x\u00F3me@host.com",
+		"a.\u00F3..bc@host.com",
+		"ab@c\u00F3.de x@y.org",
+		"\"file://a\u00F3//\u00F3 b\u00F3\r\nc d",
+		"<<\u00F3<< x >>\u00F3>>",
+	};
+	for (const std::string &text : texts) {
+		MemoryDocument utf8(text, kUnstyled, SC_CP_UTF8);
+		LexerPtr lexer = MakeLexer(QlLexers::SCLEX_NFO);
+		utf8.Colourise(*lexer, 0, utf8.Length());
+		EXPECT_EQ(LettersPerCharacter(utf8, text), LexWhole(Cp437FromUtf8(text))) << text;
+	}
+}
+
+// Each file of the corpus in UTF-8 and in code page 437 takes the same style per character,
+// whole and resumed at every seventh line start.
+TEST(NfoLexerUtf8, CorpusFilesStyleAsTheirCodePage437Text) {
+	const std::vector<CorpusEntry> entries = CorpusEntries();
+	ASSERT_GE(entries.size(), 10u);
+	LexerPtr lexer = MakeLexer(QlLexers::SCLEX_NFO);
+	int utf8Files = 0;
+	for (const CorpusEntry &entry : entries) {
+		const std::string bytes = ReadCorpusFile(entry.name);
+		const bool isUtf8 = entry.encoding.compare(0, 5, "UTF-8") == 0;
+		utf8Files += isUtf8;
+		const std::string utf8 = isUtf8 ? bytes : Utf8FromCp437(bytes);
+		const std::string cp437 = isUtf8 ? Cp437FromUtf8(bytes) : bytes;
+		MemoryDocument single(cp437, kUnstyled);
+		MemoryDocument unicode(utf8, kUnstyled, SC_CP_UTF8);
+		ASSERT_EQ(single.LineCount(), unicode.LineCount()) << entry.name;
+		single.Colourise(*lexer, 0, single.Length());
+		unicode.Colourise(*lexer, 0, unicode.Length());
+		ASSERT_EQ(LettersPerCharacter(unicode, utf8), Letters(single)) << entry.name;
+		for (Sci_Position line = 1; line < single.LineCount(); line += 7) {
+			single.Colourise(*lexer, single.LineStart(line), single.Length() - single.LineStart(line));
+			unicode.Colourise(*lexer, unicode.LineStart(line), unicode.Length() - unicode.LineStart(line));
+		}
+		EXPECT_EQ(LettersPerCharacter(unicode, utf8), Letters(single)) << entry.name << ", resumed";
+		EXPECT_FALSE(unicode.OutOfRange()) << entry.name;
+	}
+	EXPECT_EQ(utf8Files, 2);
+	// The blocks of a UTF-8 file of the corpus are blocks, on all their bytes.
+	const std::string dustland = ReadCorpusFile("dustland-readme.nfo");
+	MemoryDocument doc(dustland, kUnstyled, SC_CP_UTF8);
+	doc.Colourise(*lexer, 0, doc.Length());
+	for (const auto &[character, style] : {std::pair<const char *, char>{"\u2588", 'S'}, {"\u2593", '3'},
+			{"\u2592", '2'}, {"\u2591", '1'}}) {
+		const size_t at = dustland.find(character);
+		ASSERT_NE(at, std::string::npos) << character;
+		EXPECT_EQ(Letters(doc, at, at + 3), std::string(3, style)) << character;
+	}
+}
+
+// Long UTF-8 documents cross the reading and styling windows inside characters.
+TEST(NfoLexerUtf8, LongDocumentsStyleEveryLineAsAlone) {
+	const std::vector<std::string> lines = {
+		"\u2588\u2588\u2591\u2592\u2593 \u2554\u2550\u2557 [tag \u00E9] #chan-1 www.host.com/a?b=c \"file://a b/c\"",
+		"mailto:me@host.com and \u00F3 me@host.de, x.yz@host \u201C <<block [t] x>> \u2580\u2584",
+		"  http://host.com/name@domain.org \U0001F600 the fish went to gopher pages \u25A0\u00B7",
+	};
+	std::vector<std::string> alone;
+	for (const std::string &line : lines)
+		alone.push_back(LexUtf8(line + "\r\n"));
+	std::string text;
+	std::string expected;
+	for (int i = 0; text.size() < 200000; i++) {
+		const std::string pad(i % 61, ' ');
+		const size_t which = i % lines.size();
+		text += pad + lines[which] + "\r\n";
+		expected += Repeat(".", static_cast<int>(pad.size())) + alone[which];
+	}
+	LexerPtr lexer = MakeLexer(QlLexers::SCLEX_NFO);
+	MemoryDocument doc(text, kUnstyled, SC_CP_UTF8);
+	doc.Colourise(*lexer, 0, doc.Length());
+	ASSERT_FALSE(doc.OutOfRange());
+	ASSERT_EQ(Letters(doc), expected);
+	for (Sci_Position line = 1; line < doc.LineCount(); line += 397) {
+		const Sci_Position start = doc.LineStart(line);
+		doc.Colourise(*lexer, start, doc.Length() - start);
+		EXPECT_EQ(Letters(doc), expected) << "pass from line " << line;
+	}
+	// A long local part behind the address, in characters beyond ASCII before it.
+	const std::string local(40000, 'a');
+	EXPECT_EQ(LexUtf8("\u00F3" + local + "@host.com "), ".." + Repeat("E", 40009) + ".");
+}
+
+// A pass that ends inside a character styles its bytes up to the end and nothing after.
+TEST(NfoLexerUtf8, StretchEndInsideACharacter) {
+	LexerPtr lexer = MakeLexer(QlLexers::SCLEX_NFO);
+	MemoryDocument doc("a\u2588\u2588b", kUnstyled, SC_CP_UTF8);
+	doc.Colourise(*lexer, 0, 3);
+	EXPECT_EQ(Letters(doc), ".SS?????");
+	EXPECT_EQ(doc.LastStyled(), 2);
+	doc.Colourise(*lexer, 0, doc.Length());
+	EXPECT_EQ(Letters(doc), ".SSSSSS.");
 }
 
 }

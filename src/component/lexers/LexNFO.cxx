@@ -1,8 +1,15 @@
-// Lexer for NFO and DIZ text art in code page 437: shades, solid blocks, box lines and two
-// special sets by byte, web, e-mail and file links, IRC channels, and [ ] and << >> tags.
+// Lexer for NFO and DIZ text art in code page 437 or UTF-8: shades, solid blocks, box lines and
+// two special sets by character, web, e-mail and file links, IRC channels, and [ ] and << >> tags.
+// A UTF-8 document is lexed as the same text in code page 437 would be: each character is read
+// as its code page 437 byte and its style goes to all its bytes.
 
 #include <cassert>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <algorithm>
 #include <array>
 #include <string>
@@ -93,66 +100,115 @@ constexpr std::array<unsigned char, 256> MakeCharFlags() {
 
 constexpr std::array<unsigned char, 256> kCharFlags = MakeCharFlags();
 
-// Where a byte can make a rule act, by the byte and the one after it. Most of a document is
-// letters and spaces that no rule acts on, and a pass skips them with one table lookup per
-// byte. Entries are flags for two situations:
-enum PairFlag : unsigned char {
+// Where a byte can make a rule act. Most of a document is letters and spaces that no rule acts
+// on, and a pass skips them with one table lookup per byte. Every web, file and mail prefix holds
+// a ':' or a '.', so a pass looks for those rather than for the prefixes' first letters, which
+// are frequent in any text; from the separator it looks back to where a prefix would begin.
+enum ByteFlag : unsigned char {
 	// Styles 0, 4 and 15 with any outer state: the link check and the tags' run rules.
 	kActsInTags = 1,
 	// Style 0 outside every tag, where line ends, '>', ']' and NUL change nothing.
 	kActsInPlain = 2,
+	// The first separator of a prefix.
+	kSeparator = 4,
+	// A letter that begins a prefix.
+	kPrefixLetter = 8,
+	// Bytes other than class bytes that act, in the two situations (kActsInTags << 4 and
+	// kActsInPlain << 4).
+	kSignInTags = 16,
+	kSignInPlain = 32,
 };
 
-// One entry for each pair, at (byte | next << 8): the order in which the two bytes lie in
-// memory, read as a 16-bit number.
-using PairSet = std::array<unsigned char, 65536>;
-
-constexpr void MarkPair(PairSet &pairs, int first, int second, unsigned char flags) {
-	pairs[static_cast<unsigned>(first) | static_cast<unsigned>(second) << 8] |= flags;
-}
-
-constexpr void MarkFirst(PairSet &pairs, int first, unsigned char flags) {
-	for (int second = 0; second < 256; second++)
-		MarkPair(pairs, first, second, flags);
-}
-
-// A letter that does not begin a prefix's first two letters (the "th" of "the") cannot
-// start a link, and most prefix letters in a text are so.
-constexpr void MarkPrefix(PairSet &pairs, const char *prefix) {
-	const int first = static_cast<unsigned char>(prefix[0]);
-	const int second = static_cast<unsigned char>(prefix[1]);
-	for (const int a : {first, first - 'a' + 'A'}) {
-		for (const int b : {second, second - 'a' + 'A'})
-			MarkPair(pairs, a, b, kActsInTags | kActsInPlain);
-	}
-}
-
-constexpr PairSet MakeActingPairs() {
+constexpr std::array<unsigned char, 256> MakeByteFlags() {
 	constexpr unsigned char kAlways = kActsInTags | kActsInPlain;
-	PairSet pairs{};
+	std::array<unsigned char, 256> flags{};
 	for (int b = 0; b < 256; b++) {
 		if (kClassStyle[b] != 0)
-			MarkFirst(pairs, b, kAlways);
-		if ((kCharFlags[b] & kAlnum) != 0) {
-			MarkPair(pairs, '#', b, kAlways);
-			MarkPair(pairs, '@', b, kAlways);
-		}
+			flags[b] |= kAlways;
 	}
-	MarkPair(pairs, '<', '<', kAlways);
-	MarkFirst(pairs, '[', kAlways);
-	for (const char *prefix : kWebPrefixes)
-		MarkPrefix(pairs, prefix);
-	for (const char *prefix : kOtherPrefixes)
-		MarkPrefix(pairs, prefix);
-	// Line ends close or carry tags; '>' and ']' close them; NUL ends a tag's style.
+	// '#' and '@' act before an alphanumeric byte, '<' before another.
+	for (const int b : {'#', '@', '<', '['})
+		flags[b] |= kAlways;
+	flags[':'] |= kAlways | kSeparator;
+	flags['.'] |= kAlways | kSeparator;
+	// Line ends close or carry tags (the CR of a CR LF pair is none); '>' and ']' close them;
+	// NUL ends a tag's style.
 	for (const int b : {'\n', '\r', '>', ']', '\0'})
-		MarkFirst(pairs, b, kActsInTags);
-	// The CR of a CR LF pair is no line end.
-	pairs['\r' | '\n' << 8] &= static_cast<unsigned char>(~kActsInTags);
-	return pairs;
+		flags[b] |= kActsInTags;
+	for (int b = 0; b < 256; b++) {
+		if (kClassStyle[b] == 0)
+			flags[b] |= static_cast<unsigned char>((flags[b] & (kActsInTags | kActsInPlain)) << 4);
+	}
+	for (const char *prefix : kWebPrefixes) {
+		flags[static_cast<unsigned char>(prefix[0])] |= kPrefixLetter;
+		flags[static_cast<unsigned char>(prefix[0] - 'a' + 'A')] |= kPrefixLetter;
+	}
+	for (const char *prefix : kOtherPrefixes) {
+		flags[static_cast<unsigned char>(prefix[0])] |= kPrefixLetter;
+		flags[static_cast<unsigned char>(prefix[0] - 'a' + 'A')] |= kPrefixLetter;
+	}
+	return flags;
 }
 
-constexpr PairSet kActingPairs = MakeActingPairs();
+constexpr std::array<unsigned char, 256> kByteFlags = MakeByteFlags();
+
+// For each outer style (0, 4, 15 in this order), the style a byte takes where class bytes lie
+// around it in a run that no other rule acts on: its class's, or the outer style.
+constexpr std::array<std::array<unsigned char, 256>, 3> MakeClassOrOuter() {
+	std::array<std::array<unsigned char, 256>, 3> tables{};
+	const int outers[3] = {SCE_NFO_DEFAULT, SCE_NFO_EXTENDED1, SCE_NFO_EXTENDED2};
+	for (int i = 0; i < 3; i++) {
+		for (int b = 0; b < 256; b++)
+			tables[i][b] = static_cast<unsigned char>(kClassStyle[b] ? kClassStyle[b] : outers[i]);
+	}
+	return tables;
+}
+
+constexpr std::array<std::array<unsigned char, 256>, 3> kClassOrOuter = MakeClassOrOuter();
+
+// A prefix by the offset of its first separator from its start.
+struct SeparatedPrefix {
+	const char *prefix;
+	int offset;
+};
+
+constexpr int SeparatorOffset(const char *prefix) {
+	int i = 0;
+	while (prefix[i] != ':' && prefix[i] != '.')
+		i++;
+	return i;
+}
+
+constexpr int kPrefixCount = sizeof(kWebPrefixes) / sizeof(kWebPrefixes[0]) + sizeof(kOtherPrefixes) / sizeof(kOtherPrefixes[0]);
+
+constexpr std::array<SeparatedPrefix, kPrefixCount> MakeSeparatedPrefixes() {
+	std::array<SeparatedPrefix, kPrefixCount> prefixes{};
+	int n = 0;
+	for (const char *prefix : kWebPrefixes)
+		prefixes[n++] = {prefix, SeparatorOffset(prefix)};
+	for (const char *prefix : kOtherPrefixes)
+		prefixes[n++] = {prefix, SeparatorOffset(prefix)};
+	return prefixes;
+}
+
+constexpr std::array<SeparatedPrefix, kPrefixCount> kSeparatedPrefixes = MakeSeparatedPrefixes();
+
+// For a separator (0 for ':', 1 for '.') and the lower-case byte before it, the prefixes that
+// can end there, as bits of their index in kSeparatedPrefixes: the dots and colons of ASCII
+// art are mostly preceded by other dots and colons.
+using PrefixEnds = std::array<std::array<unsigned, 256>, 2>;
+
+constexpr PrefixEnds MakePrefixEnds() {
+	PrefixEnds ends{};
+	for (int i = 0; i < kPrefixCount; i++) {
+		const SeparatedPrefix &candidate = kSeparatedPrefixes[i];
+		const int which = candidate.prefix[candidate.offset] == ':' ? 0 : 1;
+		ends[which][static_cast<unsigned char>(candidate.prefix[candidate.offset - 1])] |= 1u << i;
+	}
+	return ends;
+}
+
+constexpr PrefixEnds kPrefixEnds = MakePrefixEnds();
 
 constexpr int kWebPrefixCount = sizeof(kWebPrefixes) / sizeof(kWebPrefixes[0]);
 
@@ -169,16 +225,162 @@ constexpr std::array<unsigned, 256> kPrefixesByLetter = MakePrefixesByLetter();
 
 constexpr Sci_Position kNone = -1;
 
-constexpr Sci_Position LongestPrefix() {
-	Sci_Position longest = 0;
-	for (const char *prefix : kWebPrefixes)
-		longest = std::max<Sci_Position>(longest, std::char_traits<char>::length(prefix));
-	for (const char *prefix : kOtherPrefixes)
-		longest = std::max<Sci_Position>(longest, std::char_traits<char>::length(prefix));
-	return longest;
+
 }
 
-constexpr Sci_Position kLongestPrefix = LongestPrefix();
+namespace {
+
+// ---- Characters of a UTF-8 document ------------------------------------------------
+
+// The code page 437 characters from 128 up, by their code page 437 byte.
+constexpr unsigned short kCp437High[128] = {
+	0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+	0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
+	0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+	0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
+	0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
+	0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+	0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
+	0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+
+// The house glyph of byte 127.
+constexpr unsigned kHouse = 0x2302;
+
+// What a character outside code page 437 (or a byte that is no character) reads as: a byte
+// of no class that fails every character test, as the letters and signs of the high half do.
+constexpr unsigned char kOtherCharacter = 0xFF;
+
+// Code page 437 bytes of the characters U+0080-U+00FF and U+2500-U+25FF, where the block,
+// shade and line characters lie; 0 where the character has none.
+struct Cp437Pages {
+	std::array<unsigned char, 256> latin{};
+	std::array<unsigned char, 256> boxes{};
+};
+
+constexpr Cp437Pages MakeCp437Pages() {
+	Cp437Pages pages{};
+	for (int i = 0; i < 128; i++) {
+		const unsigned code = kCp437High[i];
+		if (code < 0x100)
+			pages.latin[code] = static_cast<unsigned char>(128 + i);
+		else if (code >= 0x2500 && code < 0x2600)
+			pages.boxes[code - 0x2500] = static_cast<unsigned char>(128 + i);
+	}
+	return pages;
+}
+
+constexpr Cp437Pages kCp437Pages = MakeCp437Pages();
+
+// The byte a lexer pass reads for a character above U+007F.
+static unsigned char Cp437ByteOf(unsigned code) noexcept {
+	if (code < 0x100) {
+		const unsigned char b = kCp437Pages.latin[code];
+		return b ? b : kOtherCharacter;
+	}
+	if (code >= 0x2500 && code < 0x2600) {
+		const unsigned char b = kCp437Pages.boxes[code - 0x2500];
+		return b ? b : kOtherCharacter;
+	}
+	if (code == kHouse)
+		return 127;
+	for (int i = 0; i < 128; i++) {
+		if (kCp437High[i] == code)
+			return static_cast<unsigned char>(128 + i);
+	}
+	return kOtherCharacter;
+}
+
+static inline bool IsContinuationByte(unsigned char b) noexcept {
+	return (b & 0xC0) == 0x80;
+}
+
+// Length of the well-formed UTF-8 sequence at s, of which n bytes are at hand (at least 1),
+// and the character it encodes. A byte that begins none is a character of its own.
+static int Utf8Sequence(const unsigned char *s, Sci_Position n, unsigned &code) noexcept {
+	const unsigned lead = s[0];
+	if (lead < 0x80) {
+		code = lead;
+		return 1;
+	}
+	int length;
+	unsigned low = 0x80, high = 0xBF;
+	if (lead >= 0xC2 && lead <= 0xDF) {
+		length = 2;
+		code = lead & 0x1F;
+	} else if (lead >= 0xE0 && lead <= 0xEF) {
+		length = 3;
+		code = lead & 0x0F;
+		if (lead == 0xE0)
+			low = 0xA0;
+		else if (lead == 0xED)
+			high = 0x9F;
+	} else if (lead >= 0xF0 && lead <= 0xF4) {
+		length = 4;
+		code = lead & 0x07;
+		if (lead == 0xF0)
+			low = 0x90;
+		else if (lead == 0xF4)
+			high = 0x8F;
+	} else {
+		code = lead;
+		return 1;
+	}
+	if (n < length) {
+		code = lead;
+		return 1;
+	}
+	for (int i = 1; i < length; i++) {
+		const unsigned b = s[i];
+		if (b < low || b > high) {
+			code = lead;
+			return 1;
+		}
+		low = 0x80;
+		high = 0xBF;
+		code = code << 6 | (b & 0x3F);
+	}
+	return length;
+}
+
+static int OtherCharacterAt(const unsigned char *s, Sci_Position n, unsigned char &read) noexcept {
+	unsigned code;
+	const int length = Utf8Sequence(s, n, code);
+	read = (length == 1) ? kOtherCharacter : Cp437ByteOf(code);
+	return length;
+}
+
+// The character at s, of which n bytes are at hand (at least 1): its length, and the byte it
+// is read as. The block, shade and line characters take a short way.
+static inline __attribute__((always_inline)) int CharacterAt(const unsigned char *s, Sci_Position n, unsigned char &read) noexcept {
+	if (s[0] < 0x80) {
+		read = s[0];
+		return 1;
+	}
+	if (s[0] == 0xE2 && n >= 3 && s[1] >= 0x94 && s[1] <= 0x97 && IsContinuationByte(s[2])) {
+		const unsigned char b = kCp437Pages.boxes[(s[1] - 0x94) << 6 | (s[2] & 0x3F)];
+		read = b ? b : kOtherCharacter;
+		return 3;
+	}
+	return OtherCharacterAt(s, n, read);
+}
+
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+// The number of bytes below 128 at the start of s, up to limit.
+static inline Sci_Position AsciiRun(const unsigned char *s, Sci_Position limit) noexcept {
+	Sci_Position k = 0;
+	while (limit - k >= 8) {
+		uint64_t word;
+		std::memcpy(&word, s + k, 8);
+		if (word & kHighBits)
+			break;
+		k += 8;
+	}
+	while (k < limit && s[k] < 0x80)
+		k++;
+	return k;
+}
 
 }
 
@@ -204,15 +406,6 @@ static inline bool IsLocalChar(int ch) noexcept {
 
 static inline bool IsEmailChar(int ch) noexcept {
 	return HasFlag(ch, kEmail);
-}
-
-// False where no rule can act on the byte in the situation given by flag.
-static inline bool MayActOn(int ch, int chNext, unsigned char flag) noexcept {
-	return (kActingPairs[static_cast<unsigned>(ch & 0xFF) | static_cast<unsigned>(chNext & 0xFF) << 8] & flag) != 0;
-}
-
-static inline unsigned char PairFlags(const unsigned char *pair) noexcept {
-	return kActingPairs[pair[0] | static_cast<unsigned>(pair[1]) << 8];
 }
 
 static inline bool IsPrintable(int ch) noexcept {
@@ -255,39 +448,408 @@ static inline int LowestBit(unsigned mask) noexcept {
 	return __builtin_ctz(mask);
 }
 
-// A prefix match on bytes that are all at hand: the prefix in any case and an alphanumeric
-// byte after it.
-static inline bool PrefixAt(const unsigned char *s, const char *prefix) noexcept {
-	for (; *prefix; prefix++, s++) {
-		if (LowerAscii(*s) != static_cast<unsigned char>(*prefix))
-			return false;
+// Whether a rule may act at the sign c of the text [begin, last), as far as the bytes around it
+// tell: a separator that no prefix can end, a '#' or '@' before no alphanumeric byte, a '<'
+// before no other and the CR of a CR LF pair are passed over.
+static inline bool SignMayAct(const unsigned char *c, const unsigned char *begin, const unsigned char *last) noexcept {
+	switch (*c) {
+	case '.':
+	case ':':
+		return c == begin || kPrefixEnds[*c == ':' ? 0 : 1][LowerAscii(c[-1]) & 0xFF] != 0;
+	case '#':
+	case '@':
+		return c + 1 >= last || IsAlnum(c[1]);
+	case '<':
+		return c + 1 >= last || c[1] == '<';
+	case '\r':
+		return c + 1 >= last || c[1] != '\n';
+	default:
+		return true;
 	}
-	return IsAlnum(*s);
 }
 
-// Whether a web, file or mail prefix starts at s, which has kLongestPrefix bytes after it.
-static inline bool AnyPrefixAt(const unsigned char *s) noexcept {
-	const int first = LowerAscii(*s);
-	for (unsigned mask = kPrefixesByLetter[first]; mask != 0; mask &= mask - 1) {
-		if (PrefixAt(s, kWebPrefixes[LowestBit(mask)]))
-			return true;
+// The first byte in [q, last) that has a sign flag (kSignInTags or kSignInPlain) and may act
+// there, or last; begin is where the text at hand starts. Sixteen bytes at a time where the
+// processor can.
+static inline const unsigned char *FindSign(const unsigned char *q, const unsigned char *last, unsigned char signFlag,
+	const unsigned char *begin) noexcept {
+#if defined(__SSE2__)
+	const bool tags = (signFlag & kSignInTags) != 0;
+	while (last - q >= 16) {
+		const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
+		__m128i m = _mm_cmpeq_epi8(v, _mm_set1_epi8('#'));
+		for (const char sign : {'@', '<', '[', ':', '.'})
+			m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8(sign)));
+		if (tags) {
+			for (const char sign : {'\n', '\r', '>', ']', '\0'})
+				m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8(sign)));
+		}
+		for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(m)); mask != 0; mask &= mask - 1) {
+			const unsigned char *const candidate = q + __builtin_ctz(mask);
+			if (SignMayAct(candidate, begin, last))
+				return candidate;
+		}
+		q += 16;
 	}
-	for (const char *prefix : kOtherPrefixes) {
-		if (static_cast<unsigned char>(prefix[0]) == first && PrefixAt(s, prefix))
-			return true;
+#endif
+	for (; q < last; q++) {
+		if ((kByteFlags[*q] & signFlag) != 0 && SignMayAct(q, begin, last))
+			break;
 	}
-	return false;
+	return q;
+}
+
+// The first class byte in [q, last), or last: only bytes from 127 up can be.
+static inline const unsigned char *FindClass(const unsigned char *q, const unsigned char *last) noexcept {
+#if defined(__SSE2__)
+	const __m128i high = _mm_set1_epi8(0x7F);
+	while (last - q >= 16) {
+		const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
+		for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, high), v))); mask != 0;
+			mask &= mask - 1) {
+			const unsigned char *candidate = q + __builtin_ctz(mask);
+			if (kClassStyle[*candidate] != 0)
+				return candidate;
+		}
+		q += 16;
+	}
+#endif
+	while (q < last && kClassStyle[*q] == 0)
+		q++;
+	return q;
 }
 
 namespace {
+
+// What a pass reads and styles, by position. A code page 437 document is read byte by byte;
+// a UTF-8 document character by character, each character read as its code page 437 byte,
+// so that every rule sees in a UTF-8 document what it sees in the same text in code page
+// 437. Positions are counted in what is read; reading outside the document gives spaces.
+constexpr Sci_Position kUnknownEnd = PTRDIFF_MAX;
+
+class TextSource {
+public:
+	// Positions from 0 to Length() - 1 may be read; the document's text lies among them.
+	virtual Sci_Position Length() const = 0;
+	// The position at which the pass ends, or kUnknownEnd until the text there has been read.
+	virtual Sci_Position End() const = 0;
+	// All the text in place, when positions are bytes; null otherwise.
+	virtual const unsigned char *Whole() = 0;
+	virtual void Read(unsigned char *buffer, Sci_Position position, Sci_Position length) = 0;
+	virtual void StartStyling(Sci_Position position) = 0;
+	virtual void SetStyles(Sci_Position length, const char *styles) = 0;
+	virtual void SetStyleFor(Sci_Position length, char style) = 0;
+	virtual void Finish() = 0;
+protected:
+	~TextSource() = default;
+};
+
+class ByteSource final : public TextSource {
+	Scintilla::IDocument &doc;
+	const Sci_Position endPos;
+public:
+	ByteSource(Scintilla::IDocument &doc_, Sci_Position endPos_) : doc(doc_), endPos(endPos_) {
+	}
+	Sci_Position Length() const override {
+		return doc.Length();
+	}
+	Sci_Position End() const override {
+		return endPos;
+	}
+	// The document holds its text in one piece for this; the component moves its gap once.
+	const unsigned char *Whole() override {
+		return reinterpret_cast<const unsigned char *>(doc.BufferPointer());
+	}
+	void Read(unsigned char *buffer, Sci_Position position, Sci_Position length) override {
+		doc.GetCharRange(reinterpret_cast<char *>(buffer), position, length);
+	}
+	void StartStyling(Sci_Position position) override {
+		doc.StartStyling(position);
+	}
+	void SetStyles(Sci_Position length, const char *styles) override {
+		doc.SetStyles(length, styles);
+	}
+	void SetStyleFor(Sci_Position length, char style) override {
+		doc.SetStyleFor(length, style);
+	}
+	void Finish() override {
+	}
+};
+
+// The bytes of the document, read in place.
+class ByteWindow {
+	const unsigned char *const bytes;
+	const Sci_Position lengthDoc;
+
+public:
+	ByteWindow(Scintilla::IDocument &doc, Sci_Position lengthDoc_) :
+		bytes(reinterpret_cast<const unsigned char *>(doc.BufferPointer())), lengthDoc(lengthDoc_) {
+	}
+
+	// The bytes from position (inside the document) on, their number in avail.
+	const unsigned char *From(Sci_Position position, Sci_Position &avail) const noexcept {
+		avail = lengthDoc - position;
+		return bytes + position;
+	}
+
+	// The byte at position (inside the document).
+	unsigned char At(Sci_Position position) const noexcept {
+		return bytes[position];
+	}
+};
+
+// A UTF-8 document for a pass over the bytes [startByte, endByte): the character at startByte
+// is read at position startByte, the characters before and after it at the positions before
+// and after that. Length() is the document's length in bytes, an upper bound of the positions
+// of its characters; the positions after the last character read as spaces, as positions
+// outside a document do. Where the pass ends is known once the text there has been read.
+class Utf8Source final : public TextSource {
+	enum : Sci_Position { kOut = 8192, kWalkBack = 2048, kLate = 1024 };
+	Scintilla::IDocument &doc;
+	const Sci_Position lengthDoc;
+	const Sci_Position startByte;
+	const Sci_Position endByte;
+	ByteWindow reader;
+	ByteWindow styler;
+	// Two characters whose bytes are known: where the last read began and where it ended.
+	Sci_Position behindPos;
+	Sci_Position behindByte;
+	Sci_Position aheadPos;
+	Sci_Position aheadByte;
+	// A character shortly before where the last read ended: a window moved on keeps a little
+	// of the text before it, and reads again from about there.
+	Sci_Position latePos;
+	Sci_Position lateByte;
+	// The position of the first character at or after endByte, once read.
+	Sci_Position endPos = kUnknownEnd;
+	Sci_Position styleByte;
+	char out[kOut];
+	Sci_Position outPending = 0;
+
+	// The byte after count characters from byte, never past limit.
+	static Sci_Position Advance(ByteWindow &window, Sci_Position byte, Sci_Position count, Sci_Position limit) {
+		while (count > 0 && byte < limit) {
+			Sci_Position avail;
+			const unsigned char *s = window.From(byte, avail);
+			const Sci_Position k = AsciiRun(s, std::min({avail, count, limit - byte}));
+			if (k > 0) {
+				byte += k;
+				count -= k;
+				continue;
+			}
+			unsigned char read;
+			byte += CharacterAt(s, avail, read);
+			count--;
+		}
+		return std::min(byte, limit);
+	}
+
+	// The first byte of the character that ends at byte - 1, byte being a character's start.
+	// A well-formed sequence holds continuation bytes only after its first byte, so the
+	// nearest byte before that is none begins the only sequence that can end there.
+	Sci_Position CharacterBefore(Sci_Position byte) {
+		const Sci_Position last = byte - 1;
+		if (!IsContinuationByte(reader.At(last)))
+			return last;
+		for (Sci_Position lead = last - 1; lead >= 0 && lead >= last - 3; lead--) {
+			if (IsContinuationByte(reader.At(lead)))
+				continue;
+			unsigned char seq[4];
+			Sci_Position n = 0;
+			for (; n < 4 && lead + n < lengthDoc; n++)
+				seq[n] = reader.At(lead + n);
+			unsigned code;
+			return (Utf8Sequence(seq, n, code) == byte - lead) ? lead : last;
+		}
+		return last;
+	}
+
+	// Reads count characters from the one at pos, which starts at byte, into buffer (or only
+	// passes them when buffer is null); returns the byte after them.
+	Sci_Position Decode(Sci_Position pos, Sci_Position byte, unsigned char *buffer, Sci_Position count) {
+		const Sci_Position mark = std::max<Sci_Position>(0, count - kLate);
+		Sci_Position i = 0;
+		while (i < count) {
+			if (byte >= endByte && endPos == kUnknownEnd)
+				endPos = pos + i;
+			if (i == mark) {
+				latePos = pos + i;
+				lateByte = byte;
+			}
+			if (byte >= lengthDoc) {
+				if (buffer)
+					std::memset(buffer + i, ' ', static_cast<size_t>(count - i));
+				break;
+			}
+			Sci_Position avail;
+			const unsigned char *s = reader.From(byte, avail);
+			// A run of ASCII stops at endByte, so that the end is noted where it lies.
+			Sci_Position room = std::min(avail, count - i);
+			if (byte < endByte)
+				room = std::min(room, endByte - byte);
+			if (i < mark)
+				room = std::min(room, mark - i);
+			const Sci_Position k = AsciiRun(s, room);
+			if (k > 0) {
+				if (buffer)
+					std::memcpy(buffer + i, s, static_cast<size_t>(k));
+				i += k;
+				byte += k;
+				continue;
+			}
+			if (!buffer || avail < 4) {
+				unsigned char read;
+				byte += CharacterAt(s, avail, read);
+				if (buffer)
+					buffer[i] = read;
+				i++;
+				continue;
+			}
+			// Characters in a row while all their bytes are at hand, short of the end and the mark.
+			const unsigned char *b = s;
+			const unsigned char *const stop = s + std::min(room, avail - 3);
+			const Sci_Position units = (i < mark) ? mark : count;
+			do {
+				b += CharacterAt(b, 4, buffer[i]);
+				i++;
+			} while (b < stop && i < units);
+			byte += b - s;
+		}
+		if (byte >= endByte && endPos == kUnknownEnd)
+			endPos = pos + count;
+		return byte;
+	}
+
+	void FlushOut() {
+		if (outPending > 0)
+			doc.SetStyles(outPending, out);
+		outPending = 0;
+	}
+
+public:
+	Utf8Source(Scintilla::IDocument &doc_, Sci_Position startByte_, Sci_Position endByte_) :
+		doc(doc_), lengthDoc(doc_.Length()), startByte(startByte_), endByte(endByte_), reader(doc_, lengthDoc),
+		styler(doc_, lengthDoc), behindPos(startByte_), behindByte(startByte_), aheadPos(startByte_),
+		aheadByte(startByte_), latePos(startByte_), lateByte(startByte_), styleByte(startByte_) {
+	}
+
+	Sci_Position Length() const override {
+		return lengthDoc;
+	}
+
+	Sci_Position End() const override {
+		return endPos;
+	}
+
+	const unsigned char *Whole() override {
+		return nullptr;
+	}
+
+	void Read(unsigned char *buffer, Sci_Position position, Sci_Position length) override {
+		Sci_Position pos;
+		Sci_Position byte;
+		if (position >= aheadPos) {
+			pos = aheadPos;
+			byte = aheadByte;
+		} else if (position >= latePos && latePos >= behindPos) {
+			pos = latePos;
+			byte = lateByte;
+		} else if (position >= behindPos && aheadPos - position > kWalkBack) {
+			pos = behindPos;
+			byte = behindByte;
+		} else {
+			// A window moved on keeps a little of the text before: walk back to it.
+			const bool fromAhead = position >= behindPos;
+			pos = fromAhead ? aheadPos : behindPos;
+			byte = fromAhead ? aheadByte : behindByte;
+			while (pos > position && byte > 0) {
+				byte = CharacterBefore(byte);
+				pos--;
+			}
+		}
+		Sci_Position i = 0;
+		if (pos > position) {
+			// Before the document's first character.
+			i = std::min(length, pos - position);
+			std::memset(buffer, ' ', static_cast<size_t>(i));
+			if (i == length)
+				return;
+		} else if (position > pos) {
+			byte = Decode(pos, byte, nullptr, position - pos);
+		}
+		behindPos = position + i;
+		behindByte = byte;
+		aheadByte = Decode(position + i, byte, buffer + i, length - i);
+		aheadPos = position + length;
+	}
+
+	void StartStyling(Sci_Position) override {
+		styleByte = startByte;
+		doc.StartStyling(startByte);
+	}
+
+	// Each character's style goes to all its bytes; a character that runs past the pass's
+	// end is styled up to that end.
+	void SetStyles(Sci_Position length, const char *styles) override {
+		Sci_Position i = 0;
+		while (i < length && styleByte < endByte) {
+			if (kOut - outPending < 4)
+				FlushOut();
+			Sci_Position avail;
+			const unsigned char *const s = styler.From(styleByte, avail);
+			// Whole characters only, while all their bytes are at hand.
+			const bool atDocumentEnd = styleByte + avail >= lengthDoc;
+			const unsigned char *b = s;
+			const unsigned char *const stop = s + std::min(endByte - styleByte, atDocumentEnd ? avail : avail - 3);
+			char *o = out + outPending;
+			char *const oStop = out + kOut - 4;
+			while (b < stop && o <= oStop && i < length) {
+				if (*b < 0x80) {
+					const Sci_Position k = AsciiRun(b, std::min({stop - b, oStop + 1 - o, length - i}));
+					std::memcpy(o, styles + i, static_cast<size_t>(k));
+					o += k;
+					b += k;
+					i += k;
+					continue;
+				}
+				const char style = styles[i++];
+				unsigned char read;
+				const int n = CharacterAt(b, s + avail - b, read);
+				o[0] = o[1] = o[2] = o[3] = style;
+				o += n;
+				b += n;
+			}
+			Sci_Position written = b - s;
+			const Sci_Position over = styleByte + written - endByte;
+			if (over > 0) {
+				o -= over;
+				written -= over;
+			}
+			outPending = o - out;
+			styleByte += written;
+		}
+	}
+
+	void SetStyleFor(Sci_Position length, char style) override {
+		FlushOut();
+		const Sci_Position to = Advance(styler, styleByte, length, endByte);
+		if (to > styleByte)
+			doc.SetStyleFor(to - styleByte, style);
+		styleByte = to;
+	}
+
+	void Finish() override {
+		FlushOut();
+	}
+};
 
 // The cursor of a pass over a stretch: its position, the bytes before, at and after it, and
 // colouring up to it. Bytes outside the document read as spaces; standing at the end of the
 // stretch, the cursor reads only spaces and advancing does not move it.
 //
-// The text is read through a window of the document and the styles gathered in a buffer, so
-// that the document is called once per window rather than once per byte; a pass over a
-// large document is dominated by those calls otherwise.
+// The text is read in place (bytes) or through a window (characters), and the styles gathered
+// in a buffer, so that the document is called once per window rather than once per byte; a
+// pass over a large document is dominated by those calls otherwise.
 class NfoCursor {
 	enum : Sci_Position {
 		kTextWindow = 16384,
@@ -297,13 +859,17 @@ class NfoCursor {
 		kStyleWindow = 16384,
 	};
 
-	Scintilla::IDocument &doc;
+	TextSource &doc;
 	const Sci_Position lengthDoc;
-	const Sci_Position endPos;
+	// An upper bound until the source knows the end; exact for every position read so far
+	// that lies at or after the end.
+	Sci_Position endPos;
 
-	unsigned char text[kTextWindow];
+	// The text at hand: the whole document in place, or a window read into buffer.
+	const unsigned char *text;
 	Sci_Position textStart = 0;
 	Sci_Position textLength = 0;
+	unsigned char buffer[kTextWindow];
 
 	char styles[kStyleWindow];
 	Sci_Position stylesPending = 0;
@@ -318,7 +884,8 @@ class NfoCursor {
 			from = 0;
 		textStart = from;
 		textLength = (lengthDoc - from < kTextWindow) ? lengthDoc - from : kTextWindow;
-		doc.GetCharRange(reinterpret_cast<char *>(text), textStart, textLength);
+		doc.Read(buffer, textStart, textLength);
+		endPos = std::min(endPos, doc.End());
 		return text[position - textStart];
 	}
 
@@ -346,8 +913,13 @@ public:
 	int ch = ' ';
 	int chNext = ' ';
 
-	NfoCursor(Scintilla::IDocument &doc_, Sci_Position startPos, Sci_Position endPos_, int initStyle) :
-		doc(doc_), lengthDoc(doc_.Length()), endPos(endPos_), styledTo(startPos), pos(startPos), state(initStyle) {
+	NfoCursor(TextSource &doc_, Sci_Position startPos, Sci_Position endPos_, int initStyle) :
+		doc(doc_), lengthDoc(doc_.Length()), endPos(endPos_), text(doc_.Whole()), styledTo(startPos), pos(startPos),
+		state(initStyle) {
+		if (text)
+			textLength = lengthDoc;
+		else
+			text = buffer;
 		doc.StartStyling(startPos);
 		Load();
 	}
@@ -389,40 +961,120 @@ public:
 		Load();
 	}
 
-	// Moves forward to the first byte at or after the cursor that the link check may act on,
-	// or to the end of the stretch.
-	void SkipInert(unsigned char flag) {
+	// Whether a rule may act on a byte that acts in the current situation, given the byte after.
+	static bool ActsBefore(int c, int next) noexcept {
+		switch (c) {
+		case '#':
+		case '@':
+			return IsAlnum(next);
+		case '<':
+			return next == '<';
+		case '\r':
+			return next != '\n';
+		default:
+			return true;
+		}
+	}
+
+	// Whether a rule may act on the byte at the cursor in the situation given by flag. A letter
+	// that begins a prefix is left to the rules; no rule acts on a separator itself.
+	bool MayAct(unsigned char flag) const noexcept {
+		const unsigned char flags = kByteFlags[ch & 0xFF];
+		if (flags & kPrefixLetter)
+			return true;
+		if ((flags & flag) == 0 || (flags & kSeparator) != 0)
+			return false;
+		return ActsBefore(ch, chNext);
+	}
+
+	// The start of the earliest prefix that begins at or after from and has its first
+	// separator at position, or kNone.
+	Sci_Position PrefixBefore(Sci_Position position, Sci_Position from) {
+		const int separator = ByteAt(position);
+		unsigned candidates = kPrefixEnds[separator == ':' ? 0 : 1][LowerAscii(ByteAt(position - 1)) & 0xFF];
+		Sci_Position found = kNone;
+		for (; candidates != 0; candidates &= candidates - 1) {
+			const SeparatedPrefix &candidate = kSeparatedPrefixes[LowestBit(candidates)];
+			const Sci_Position start = position - candidate.offset;
+			if (start < from || (found != kNone && start >= found))
+				continue;
+			if (MatchPrefixAt(start, candidate.prefix))
+				found = start;
+		}
+		return found;
+	}
+
+	// Styles the class bytes in [q, stop), where no rule but classification acts: each is a
+	// one-byte run of its class's style after which the style returns to outer, so that every
+	// byte from the first of them to the last takes its class's style or outer; the bytes after
+	// the last stay in the pending run.
+	void StyleClasses(const unsigned char *q, const unsigned char *stop, int outer) {
+		const unsigned char *const firstClass = FindClass(q, stop);
+		if (firstClass == stop)
+			return;
+		const unsigned char *lastClass = stop - 1;
+		while (kClassStyle[*lastClass] == 0)
+			lastClass--;
+		Sci_Position first = textStart + (firstClass - text);
+		const Sci_Position lastPos = textStart + (lastClass - text);
+		if (first >= styledTo) {
+			ColourThrough(first - 1, state);
+		} else {
+			// Styled already: the colours there stay.
+			first = styledTo;
+		}
+		state = outer;
+		const unsigned char *const table =
+			kClassOrOuter[outer == SCE_NFO_DEFAULT ? 0 : outer == SCE_NFO_EXTENDED1 ? 1 : 2].data();
+		const unsigned char *b = text + (first - textStart);
+		for (Sci_Position n = lastPos - first + 1; n > 0;) {
+			if (stylesPending == kStyleWindow)
+				FlushStyles();
+			const Sci_Position m = std::min(n, kStyleWindow - stylesPending);
+			char *const out = styles + stylesPending;
+			for (Sci_Position i = 0; i < m; i++)
+				out[i] = static_cast<char>(table[b[i]]);
+			stylesPending += m;
+			b += m;
+			n -= m;
+		}
+		if (lastPos >= styledTo)
+			styledTo = lastPos + 1;
+	}
+
+	// Runs over the bytes from the cursor on that no rule but classification acts on, in an
+	// outer style: the run of the current style goes on over most of them, and each class byte
+	// is a one-byte run of its class's style after which the style returns to outer. Stops at
+	// the first byte that another rule may act on in the situation given by flag (which a
+	// class byte does not change), or at the end of the stretch.
+	void PlainRun(unsigned char flag, int outer) {
+		const unsigned char signFlag = static_cast<unsigned char>(flag << 4);
+		const Sci_Position from = pos;
 		Sci_Position p = pos;
 		while (p < endPos) {
 			if (static_cast<size_t>(p - textStart) >= static_cast<size_t>(textLength))
 				FillText(p);
-			// Pairs of a byte and its successor that both lie in the window.
-			const Sci_Position pairEnd = (endPos < textStart + textLength - 1) ? endPos : textStart + textLength - 1;
-			const unsigned char *q = text + (p - textStart);
-			const unsigned char *const last = text + (pairEnd - textStart);
-			// Four pairs at a time: most of a text is long stretches that no rule acts on.
-			while (last - q >= 4 && ((PairFlags(q) | PairFlags(q + 1) | PairFlags(q + 2) | PairFlags(q + 3)) & flag) == 0)
-				q += 4;
-			while (q < last && !MayActOn(q[0], q[1], flag))
-				q++;
-			p = textStart + (q - text);
-			if (q < last) {
-				// A letter that begins a prefix's first two letters but no whole prefix.
-				if (IsAlnum(*q) && text + textLength - q > kLongestPrefix && !AnyPrefixAt(q)) {
-					p++;
-					continue;
+			const Sci_Position scanEnd = std::min(endPos, textStart + textLength);
+			const unsigned char *const q = text + (p - textStart);
+			const unsigned char *const last = text + (scanEnd - textStart);
+			const unsigned char *const sign = FindSign(q, last, signFlag, text);
+			StyleClasses(q, sign, outer);
+			p = textStart + (sign - text);
+			if (sign == last)
+				continue;
+			const int c = *sign;
+			if (kByteFlags[c] & kSeparator) {
+				const Sci_Position start = PrefixBefore(p, from);
+				if (start != kNone) {
+					p = start;
+					break;
 				}
+			} else if (ActsBefore(c, ByteAt(p + 1))) {
 				break;
 			}
-			if (p >= endPos)
-				break;
-			// The last byte of the window: its successor comes with the next window.
-			const int edge = *q;
-			if (MayActOn(edge, ByteAt(p + 1), flag))
-				break;
 			p++;
 		}
-		MoveTo(p);
+		MoveTo(std::min(p, endPos));
 	}
 
 	// A run of class bytes from the cursor on, each a one-byte run of its own: at each of them
@@ -527,6 +1179,7 @@ public:
 	void Complete() {
 		ColourThrough(endPos - 1, state);
 		FlushStyles();
+		doc.Finish();
 	}
 };
 
@@ -860,18 +1513,18 @@ class NfoPass {
 	}
 
 public:
-	NfoPass(Scintilla::IDocument &doc, Sci_Position startPos, Sci_Position endPos, int initStyle) :
+	NfoPass(TextSource &doc, Sci_Position startPos, Sci_Position endPos, int initStyle) :
 		sc(doc, startPos, endPos, initStyle) {
 	}
 
 	void Colourise() {
 		while (sc.More()) {
-			if (IsOuterStyle(sc.state) && !MayActOn(sc.ch, sc.chNext, Situation())) {
-				// No rule acts on such a byte in these styles: the run just goes on.
-				sc.SkipInert(Situation());
-				continue;
-			}
-			if (IsClassStyle(sc.state) && kClassStyle[sc.ch & 0xFF] != 0) {
+			if (IsOuterStyle(sc.state)) {
+				// Up to a byte that a rule other than classification may act on.
+				sc.PlainRun(Situation(), outer);
+				if (!sc.More())
+					break;
+			} else if (IsClassStyle(sc.state) && kClassStyle[sc.ch & 0xFF] != 0) {
 				sc.ClassRun(outer);
 				continue;
 			}
@@ -907,7 +1560,7 @@ public:
 			default:
 				break;
 			}
-			if (IsOuterStyle(sc.state) && MayActOn(sc.ch, sc.chNext, Situation()))
+			if (IsOuterStyle(sc.state) && sc.MayAct(Situation()))
 				CheckLinkAt();
 			sc.Forward();
 		}
@@ -941,8 +1594,16 @@ public:
 			end = pAccess->Length();
 		if (start < 0 || end <= start)
 			return;
-		NfoPass pass(*pAccess, start, end, InitialStyle(initStyle));
-		pass.Colourise();
+		if (pAccess->CodePage() == SC_CP_UTF8) {
+			// A character has at least one byte: the pass ends by the end byte at the latest.
+			Utf8Source source(*pAccess, start, end);
+			NfoPass pass(source, start, end, InitialStyle(initStyle));
+			pass.Colourise();
+		} else {
+			ByteSource source(*pAccess, end);
+			NfoPass pass(source, start, end, InitialStyle(initStyle));
+			pass.Colourise();
+		}
 	}
 };
 

@@ -5,21 +5,33 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ILexer.h"
 
+// A fuzzer needs no coverage feedback from the document that stands in for the component's.
+#if defined(__clang__)
+#define QL_MEMORY_DOCUMENT_NO_COVERAGE __attribute__((no_sanitize("coverage")))
+#else
+#define QL_MEMORY_DOCUMENT_NO_COVERAGE
+#endif
+
 namespace QlLexers {
 
 class MemoryDocument : public Scintilla::IDocument {
 	std::vector<char> text;
+	// The text in one piece with a terminating NUL, as the component gives it, in an allocation
+	// of its own so that a read past it is caught by a sanitizer.
+	std::unique_ptr<char[]> contiguous;
 	std::vector<char> styles;
 	std::vector<Sci_Position> lineStarts;
 	Sci_Position stylingPos = 0;
 	Sci_Position firstStyled = -1;
 	Sci_Position lastStyled = -1;
 	bool outOfRange = false;
+	int codePage = 0;
 
 	Sci_Position Size() const noexcept {
 		return static_cast<Sci_Position>(text.size());
@@ -39,8 +51,12 @@ class MemoryDocument : public Scintilla::IDocument {
 
 public:
 	// Lines end at CR, LF or CR LF, as in the component.
-	explicit MemoryDocument(std::string bytes, char initialStyle = 0) :
-		text(bytes.begin(), bytes.end()), styles(bytes.size(), initialStyle) {
+	// Code page 0 is single-byte text (code page 437 in the viewer), 65001 UTF-8.
+	QL_MEMORY_DOCUMENT_NO_COVERAGE explicit MemoryDocument(std::string bytes, char initialStyle = 0, int codePage_ = 0) :
+		text(bytes.begin(), bytes.end()), contiguous(new char[bytes.size() + 1]), styles(bytes.size(), initialStyle),
+		codePage(codePage_) {
+		std::memcpy(contiguous.get(), bytes.data(), bytes.size());
+		contiguous[bytes.size()] = '\0';
 		lineStarts.push_back(0);
 		for (Sci_Position i = 0; i < Size(); i++) {
 			if (text[i] == '\r' && i + 1 < Size() && text[i + 1] == '\n')
@@ -154,13 +170,13 @@ public:
 	void SCI_METHOD ChangeLexerState(Sci_Position, Sci_Position) override {
 	}
 	int SCI_METHOD CodePage() const override {
-		return 0;
+		return codePage;
 	}
 	bool SCI_METHOD IsDBCSLeadByte(char) const override {
 		return false;
 	}
 	const char *SCI_METHOD BufferPointer() override {
-		return text.data();
+		return contiguous.get();
 	}
 	int SCI_METHOD GetLineIndentation(Sci_Position) override {
 		return 0;
