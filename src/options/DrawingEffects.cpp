@@ -51,7 +51,8 @@ void TPixelImage::Reset(int width, int height, TPixelFormat format) {
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
     format_ = format;
-    const int bits = BitsPerPixel();
+    // 5-5-5 pixels take 16 bits like 5-6-5 ones.
+    const int bits = BytesPerPixel(format_) * 8;
     stride_ = ((width_ * bits + 31) / 32) * 4;
     bytes_.assign(static_cast<size_t>(stride_) * height_, 0);
 }
@@ -113,8 +114,16 @@ void TPixelImage::SetPixel(int x, int y, TColour colour) {
 void TPixelImage::FillRect(const TRect& rect, TColour colour) {
     const int left = std::max(rect.left, 0), right = std::min(rect.right, width_);
     const int top = std::max(rect.top, 0), bottom = std::min(rect.bottom, height_);
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x) SetPixel(x, y, colour);
+    if (left >= right || top >= bottom) return;
+    // One pixel's bytes made once, then copied along each row.
+    SetPixel(left, top, colour);
+    const int bytes = BytesPerPixel(format_);
+    uint8_t pixel[4];
+    std::copy_n(Row(top) + left * bytes, bytes, pixel);
+    for (int y = top; y < bottom; ++y) {
+        uint8_t* p = Row(y) + left * bytes;
+        for (int x = left; x < right; ++x, p += bytes) std::copy_n(pixel, bytes, p);
+    }
 }
 
 TPixelImage ConvertImage(const TPixelImage& source, TPixelFormat format) {
@@ -219,10 +228,19 @@ bool FadeIcon(const TPixelImage& source, TPixelImage& destination, int weight, i
     if (format == TPixelFormat::Other) return false;
     if (width <= 0) width = source.Width();
     if (height <= 0) height = source.Height();
-    TPixelImage sized = (source.Width() != width || source.Height() != height) ? StretchImage(source, width, height)
-                                                                                : source;
-    if (sized.Format() == TPixelFormat::Other) return false;
-    const TPixelImage s = ConvertImage(sized, format);
+    if (source.Format() == TPixelFormat::Other) return false;
+    // Copies only where the source must change size or format.
+    TPixelImage stretched, converted;
+    const TPixelImage* src = &source;
+    if (source.Width() != width || source.Height() != height) {
+        stretched = StretchImage(source, width, height);
+        src = &stretched;
+    }
+    if (src->Format() != format) {
+        converted = ConvertImage(*src, format);
+        src = &converted;
+    }
+    const TPixelImage& s = *src;
     const int a = std::clamp(weight, 0, 256);
     const int w = std::min(s.Width(), destination.Width());
     const int h = std::min(s.Height(), destination.Height());

@@ -117,6 +117,27 @@ TPixelImage Filled(int w, int h, TPixelFormat format, TColour colour) {
     return image;
 }
 
+// Rows as the platform lays them out, and every pixel of a 32 x 32 icon inside its image.
+TEST(PixelImage, RowsPaddedToFourBytes) {
+    struct Case {
+        TPixelFormat format;
+        int width;
+        int stride;
+    } cases[] = {
+        {TPixelFormat::Bits15, 3, 8},   {TPixelFormat::Bits15, 32, 64}, {TPixelFormat::Bits16, 3, 8},
+        {TPixelFormat::Bits16, 32, 64}, {TPixelFormat::Bits24, 3, 12},  {TPixelFormat::Bits24, 32, 96},
+        {TPixelFormat::Bits32, 3, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.format));
+        TPixelImage image(c.width, 32, c.format);
+        EXPECT_EQ(image.Stride(), c.stride);
+        EXPECT_EQ(image.Bytes().size(), static_cast<size_t>(c.stride) * 32);
+        image.SetPixel(c.width - 1, 31, MakeColour(255, 255, 255));
+        EXPECT_EQ(image.Pixel(c.width - 1, 31), MakeColour(255, 255, 255));
+    }
+}
+
 TEST(FadeIcon, FullWeightCopiesAndZeroKeepsInEveryFormat) {
     const TColour source = MakeColour(248, 132, 16), destination = MakeColour(8, 200, 240);
     for (TPixelFormat format : {TPixelFormat::Bits15, TPixelFormat::Bits16, TPixelFormat::Bits24, TPixelFormat::Bits32}) {
