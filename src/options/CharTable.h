@@ -11,6 +11,8 @@
 
 constexpr int kCharTablePageId = 120;
 constexpr int kCharTableTitleId = 1030;
+constexpr const char* kCharTableTitle = "[ Char Table ]";
+constexpr const char* kHexModeText = "HEX Mode";  // not translated
 constexpr int kHexModeCheckId = 1055;
 constexpr int kCharTypeListId = 1053;
 constexpr int kCharGridFrameId = 1049;

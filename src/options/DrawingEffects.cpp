@@ -1,6 +1,7 @@
 #include "options/DrawingEffects.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -39,11 +40,9 @@ int BytesPerPixel(TPixelFormat format) {
     return 0;
 }
 
-// d + ((s - d) x a) / 256, the division rounding down also for negative differences.
-inline int Blend(int s, int d, int a) {
-    const int product = (s - d) * a;
-    return d + (product >= 0 ? product / 256 : -((-product + 255) / 256));
-}
+// d + ((s - d) x a) / 256, rounding down also for negative differences: an arithmetic
+// shift, which is what our compilers do for a signed right shift.
+inline int Blend(int s, int d, int a) { return d + (((s - d) * a) >> 8); }
 
 }  // namespace
 
@@ -120,10 +119,10 @@ void TPixelImage::FillRect(const TRect& rect, TColour colour) {
     const int bytes = BytesPerPixel(format_);
     uint8_t pixel[4];
     std::copy_n(Row(top) + left * bytes, bytes, pixel);
-    for (int y = top; y < bottom; ++y) {
-        uint8_t* p = Row(y) + left * bytes;
-        for (int x = left; x < right; ++x, p += bytes) std::copy_n(pixel, bytes, p);
-    }
+    uint8_t* first = Row(top) + left * bytes;
+    for (int x = left; x < right; ++x) std::copy_n(pixel, bytes, first + (x - left) * bytes);
+    const size_t span = static_cast<size_t>(right - left) * bytes;
+    for (int y = top + 1; y < bottom; ++y) std::memcpy(Row(y) + left * bytes, first, span);
 }
 
 TPixelImage ConvertImage(const TPixelImage& source, TPixelFormat format) {
@@ -190,6 +189,11 @@ void DrawTitleStrip(int width, int height, TPixelImage& target, const std::strin
     }
 }
 
+void DrawPageTitle(TPixelImage& target, const std::string& title, TColour pageBackground, TStripText* text) {
+    DrawTitleStrip(kPageTitleWidth, kPageTitleHeight, target, title, MakeColour(255, 255, 255), pageBackground,
+                   MakeColour(0, 0, 0), text);
+}
+
 namespace {
 
 // One loop per pixel format over the covered area; channels are blended in place.
@@ -212,12 +216,16 @@ void Fade16(const TPixelImage& s, TPixelImage& d, int a, int w, int h, bool sixB
     }
 }
 
-void FadeBytes(const TPixelImage& s, TPixelImage& d, int a, int w, int h, int bytesPerPixel) {
+template <int BytesPerPixel>
+void FadeBytes(const TPixelImage& s, TPixelImage& d, int a, int w, int h) {
     for (int y = 0; y < h; ++y) {
         const uint8_t* sp = s.Row(y);
         uint8_t* dp = d.Row(y);
-        for (int x = 0; x < w; ++x, sp += bytesPerPixel, dp += bytesPerPixel)
-            for (int c = 0; c < 3; ++c) dp[c] = static_cast<uint8_t>(Blend(sp[c], dp[c], a));
+        for (int x = 0; x < w; ++x, sp += BytesPerPixel, dp += BytesPerPixel) {
+            dp[0] = static_cast<uint8_t>(Blend(sp[0], dp[0], a));
+            dp[1] = static_cast<uint8_t>(Blend(sp[1], dp[1], a));
+            dp[2] = static_cast<uint8_t>(Blend(sp[2], dp[2], a));
+        }
     }
 }
 
@@ -247,8 +255,8 @@ bool FadeIcon(const TPixelImage& source, TPixelImage& destination, int weight, i
     switch (format) {
         case TPixelFormat::Bits15: Fade16(s, destination, a, w, h, false); break;
         case TPixelFormat::Bits16: Fade16(s, destination, a, w, h, true); break;
-        case TPixelFormat::Bits24: FadeBytes(s, destination, a, w, h, 3); break;
-        case TPixelFormat::Bits32: FadeBytes(s, destination, a, w, h, 4); break;
+        case TPixelFormat::Bits24: FadeBytes<3>(s, destination, a, w, h); break;
+        case TPixelFormat::Bits32: FadeBytes<4>(s, destination, a, w, h); break;
         case TPixelFormat::Other: return false;
     }
     return true;

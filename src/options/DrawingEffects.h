@@ -99,3 +99,9 @@ void DrawTitleStrip(int width, int height, TPixelImage& target, const std::strin
 // 0-256. Mode 3 leaves the colours as they are; it is the only mode there is. Returns
 // false (nothing drawn) for a destination format other than 15, 16, 24 or 32 bits.
 bool FadeIcon(const TPixelImage& source, TPixelImage& destination, int weight, int mode, int width, int height);
+
+// Every option page's title strip: 428 x 18, white text, the page background as border
+// and black as base.
+constexpr int kPageTitleWidth = 428;
+constexpr int kPageTitleHeight = 18;
+void DrawPageTitle(TPixelImage& target, const std::string& title, TColour pageBackground, TStripText* text);

@@ -15,6 +15,7 @@
 #include "schemes/StyleString.h"
 
 constexpr int kSchemePageId = 121;
+constexpr const char* kSchemePageTitle = "[ Scheme config ]";
 constexpr int kPreviewControlId = 64261;
 constexpr int kPreviewPanelId = 69;
 constexpr int kPreviewWidth = 246, kPreviewHeight = 169;
