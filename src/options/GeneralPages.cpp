@@ -151,7 +151,7 @@ void LoadGeneralPageControls(int dialogId, const TOptionsWorking& working, TPage
     if (dialogId == kGeneralPage1Id) {
         controls.Enable(kClearNowId, actions.RecentFilesHaveEntries());
         EnableRegisterButtons(controls, actions.FoundRegistered());
-        controls.Enable(kDesktopLinkId, true);
+        controls.Enable(kDesktopLinkId, actions.CanCreateDesktopLink());
     } else if (dialogId == kGeneralPage2Id) {
         EnableAll(controls, kHyperlinkButtons, std::size(kHyperlinkButtons), w.EnableURLDetection);
         EnableAll(controls, kRandomizeButtons, std::size(kRandomizeButtons), w.EnableRandomize);
@@ -204,7 +204,9 @@ bool OnGeneralPageClick(int dialogId, int controlId, TOptionsWorking& working, T
                     actions.RestoreFileTypes();
                     EnableRegisterButtons(controls, actions.JustRegistered());
                     break;
-                case A::CreateDesktopLink: actions.CreateDesktopLink(); break;
+                case A::CreateDesktopLink:
+                    if (actions.CanCreateDesktopLink()) actions.CreateDesktopLink();
+                    break;
                 case A::None: break;
             }
             return true;

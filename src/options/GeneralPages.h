@@ -55,7 +55,9 @@ public:
     // RegisterFileTypes with check-only false.
     virtual void RegisterFileTypes() = 0;
     virtual void RestoreFileTypes() = 0;
-    // The program shortcut on the desktop.
+    // The program shortcut on the desktop (CreateProgramShortcut into the desktop
+    // folder); the button is enabled only while the platform can make shortcuts.
+    virtual bool CanCreateDesktopLink() = 0;
     virtual void CreateDesktopLink() = 0;
 };
 

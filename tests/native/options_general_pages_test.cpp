@@ -48,7 +48,7 @@ private:
 class TFakeActions : public TGeneralPageActions {
 public:
     std::vector<std::string> Log;
-    bool Entries = true, Found = false, Just = false;
+    bool Entries = true, Found = false, Just = false, Links = true;
     void CustomizeToolbar() override { Log.push_back("customize"); }
     bool RecentFilesHaveEntries() override { return Entries; }
     void ClearRecentFiles() override {
@@ -65,6 +65,7 @@ public:
         Log.push_back("restore");
         Just = false;
     }
+    bool CanCreateDesktopLink() override { return Links; }
     void CreateDesktopLink() override { Log.push_back("desktop link"); }
 };
 
@@ -229,6 +230,12 @@ TEST(GeneralPages, LoadShowsRegistrationFoundAndEmptyList) {
     EXPECT_FALSE(page.controls.IsEnabled(1015));
     EXPECT_FALSE(page.controls.IsEnabled(1022));
     EXPECT_TRUE(page.controls.IsEnabled(1057));
+    // Without shortcuts on this platform "Create Desktop Link" is off and does nothing.
+    page.actions.Links = false;
+    LoadGeneralPageControls(page.id, page.working, page.controls, page.actions);
+    EXPECT_FALSE(page.controls.IsEnabled(1037));
+    EXPECT_TRUE(OnGeneralPageClick(page.id, 1037, page.working, page.controls, page.actions));
+    EXPECT_TRUE(page.actions.Log.empty());
 }
 
 TEST(GeneralPages, NumbersThePageDoesNotHave) {
