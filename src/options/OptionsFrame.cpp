@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/GenHelper.h"
+#include "options/CategoryChooser.h"
 
 const TCategory kCategories[kCategoryCount] = {
     {"general\r[act. 1]", 118},
@@ -173,6 +174,20 @@ void TOptionsFrame::End(bool ok) {
     live_.LastPageOptionSee = working_.LastPage;
     for (int page : existing_) pages_.DestroyPage(page);
     existing_.clear();
+}
+
+void OpenOptionsFrame(TOptionsFrame& frame, TCategoryChooser& chooser) {
+    const int page = frame.Open();
+    if (chooser.Count() == 0)
+        for (const TCategory& category : kCategories) chooser.AddCaption(category.Caption);
+    chooser.SetSelected(page);
+    chooser.SetHot(chooser.Selected());
+    frame.ShowPage(chooser.Selected(), true);
+}
+
+void ClickCategory(TOptionsFrame& frame, TCategoryChooser& chooser, TPoint point) {
+    chooser.SelectAt(point);
+    frame.ShowPage(chooser.Selected(), false);
 }
 
 TPanelKind PanelKind(int kind) {

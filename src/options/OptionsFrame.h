@@ -125,6 +125,14 @@ private:
     bool viewerSchemeApplied_ = false;
 };
 
+class TCategoryChooser;
+struct TPoint;
+// Opening, once the chooser is made: the five captions, the last page seen selected and
+// hot, and that page made even if it was the one shown at the end of the last opening.
+void OpenOptionsFrame(TOptionsFrame& frame, TCategoryChooser& chooser);
+// A left click on the category list: the item under it becomes the page shown.
+void ClickCategory(TOptionsFrame& frame, TCategoryChooser& chooser, TPoint point);
+
 // Panels: child windows of the class "hPanelClass" whose messages go to a callback.
 enum class TPanelEdge { None, DialogFrame, ThinBorder };
 struct TPanelKind {

@@ -15,6 +15,12 @@ constexpr unsigned GetFirstVisibleLine = sci::Standard(2152);
 constexpr unsigned HideSelection = sci::Standard(2163);
 constexpr unsigned SetCaretWidth = sci::Standard(2188);
 constexpr unsigned SetCursor = sci::Standard(2386);
+constexpr unsigned SetEolMode = sci::Standard(2031);
+constexpr unsigned SetCodePage = sci::Standard(2037);
+constexpr unsigned SetReadOnly = sci::Standard(2171);
+constexpr unsigned SetMarginWidthN = sci::Standard(2242);
+constexpr unsigned ZoomOut = sci::Standard(2334);
+constexpr unsigned UsePopUp = sci::Standard(2371);
 constexpr unsigned SetTopLine = 6010;
 }  // namespace msg
 
@@ -58,8 +64,14 @@ TSchemePage::TSchemePage(TSchemePageView& view, TSchemePageHost& host, TEditorSi
     scheme_ = SchemeByIndex(schemeIndex_);
 }
 
-void TSchemePage::Init() {
+void TSchemePage::Init(unsigned ansiCodePage) {
+    preview_.Send(msg::SetCodePage, ansiCodePage, 0);
+    preview_.Send(msg::SetEolMode, 0, 0);  // CR LF
+    preview_.Send(msg::UsePopUp, 0, 0);
     LoadPreviewText(false);
+    preview_.Send(msg::SetMarginWidthN, 1, 0);
+    for (int i = 0; i < kPreviewZoomOutSteps; ++i) preview_.Send(msg::ZoomOut, 0, 0);
+    preview_.Send(msg::SetReadOnly, 1, 0);
     std::vector<std::string> names;
     for (int i = 0; i < kSchemeCount; ++i) names.push_back(SchemeByIndex(i)->Name);
     view_.FillSchemes(names);

@@ -109,8 +109,10 @@ public:
     TSchemePage(TSchemePageView& view, TSchemePageHost& host, TEditorSink& preview, int& schemeIndex,
                 int& elementIndex, std::string& samplePath);
 
-    // Page initialisation after the preview is made (steps 5-7; the preview text first).
-    void Init();
+    // Page initialisation once the preview window is made: its code page, line ends,
+    // no context menu, the sample text, no margin, zoomed out three times, read-only;
+    // then the scheme names, the element list, the scheme on the preview and the buttons.
+    void Init(unsigned ansiCodePage);
     // The frame's LoadPageControls: combo and list from the working copies.
     void LoadControls();
 

@@ -3,6 +3,8 @@
 // commands do, and notes what it saw), page switching, the ending rules and the panels.
 #include "options/OptionsFrame.h"
 
+#include "options/CategoryChooser.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -267,6 +269,27 @@ TEST_F(OptionsFrame, APageThatCannotBeMadeShowsNothing) {
     EXPECT_EQ(frame.PageShown(), 3);
     frame.End(false);
     EXPECT_EQ(Take(), (std::vector<std::string>{"load schemes"}));  // nothing to destroy
+}
+
+TEST_F(OptionsFrame, CategoryListDrivesThePages) {
+    live.LastPageOptionSee = 4;
+    TCategoryChooser chooser(nullptr, MakeColour(212, 208, 200));
+    OpenOptionsFrame(frame, chooser);
+    EXPECT_EQ(chooser.Count(), 5);
+    EXPECT_EQ(chooser.Selected(), 4);
+    EXPECT_EQ(chooser.Hot(), 4);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"create 4", "load 4", "show 4"}));
+    ClickCategory(frame, chooser, {20, 50});
+    EXPECT_EQ(Take(), (std::vector<std::string>{"destroy 4", "create 1", "load 1", "show 1"}));
+    ClickCategory(frame, chooser, {20, 60});   // the selected category
+    ClickCategory(frame, chooser, {20, 300});  // below the items
+    EXPECT_TRUE(Take().empty());
+    frame.End(false);
+    EXPECT_EQ(live.LastPageOptionSee, 1);
+    // The next opening makes its page again, even the one shown last.
+    OpenOptionsFrame(frame, chooser);
+    EXPECT_EQ(chooser.Count(), 5);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"load schemes", "destroy 1", "create 1", "load 1", "show 1"}));
 }
 
 TEST(OptionsPanels, KindsTable) {

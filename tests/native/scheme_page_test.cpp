@@ -139,7 +139,7 @@ protected:
     }
     void Open() {
         page = std::make_unique<TSchemePage>(view, host, preview, schemeIndex, elementIndex, samplePath);
-        page->Init();
+        page->Init(1252);
         page->LoadControls();
         host.Log.clear();
         preview.Log.clear();
@@ -155,7 +155,7 @@ TEST_F(SchemePage, InitialisationFromTheWorkingCopies) {
     schemeIndex = 1;
     elementIndex = 10;
     page = std::make_unique<TSchemePage>(view, host, preview, schemeIndex, elementIndex, samplePath);
-    page->Init();
+    page->Init(1252);
     page->LoadControls();
     EXPECT_EQ(view.Schemes, (std::vector<std::string>{"Scheme o1", "Scheme o2", "Scheme o3", "Scheme o4", "Scheme o5"}));
     ASSERT_EQ(view.Elements.size(), 14u);
@@ -166,6 +166,8 @@ TEST_F(SchemePage, InitialisationFromTheWorkingCopies) {
     EXPECT_EQ(view.Buttons(), "0011");  // the hover element: only "# hover"
     EXPECT_EQ(host.Shown, "SAMPLE\r");
     EXPECT_EQ(host.Log, (std::vector<std::string>{"preview Scheme o2", "preview Scheme o2"}));
+    EXPECT_EQ(preview.Log, (std::vector<std::string>{"22037(1252)", "22031(0)", "22371(0)", "22242(1)", "22334(0)",
+                                                     "22334(0)", "22334(0)", "22171(1)"}));
 }
 
 TEST_F(SchemePage, ClickIntoThePreviewSelectsTheElementOfItsStyle) {
@@ -432,7 +434,7 @@ TEST(BuiltInSample, EveryElementStyleOnce) {
     int schemeIndex = 0, elementIndex = 0;
     std::string path;
     TSchemePage page(view, host, preview, schemeIndex, elementIndex, path);
-    page.Init();
+    page.Init(1252);
     std::set<int> selected;
     for (Sci_Position i = 0; i < doc.Length(); ++i) {
         page.SelectElementAt(i);
