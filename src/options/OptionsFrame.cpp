@@ -94,35 +94,31 @@ void CopyToWorking(const TSettings& live, TOptionsWorking& working) {
 
 bool ApplyOptions(TSettings& live, const TOptionsWorking& working, TOptionsMainWindow& main) {
     const TSettings& w = working.Values;
-    // 1
+    // Written at once: the next close reads it from the file.
     if (live.SaveSettingsOnExit != w.SaveSettingsOnExit) main.WriteSaveSettingsOnExitNow(w.SaveSettingsOnExit);
     live.SaveSettingsOnExit = w.SaveSettingsOnExit;
-    // 2
+    // The bars and the recent-files switch through their commands.
     OppositeThenToggle(&S::ShowToolbar, kCmdShowToolbar, live, w, main);
     OppositeThenToggle(&S::ShowStatusbar, kCmdShowStatusbar, live, w, main);
     OppositeThenToggle(&S::RememberRecentFiles, kCmdRememberRecentFiles, live, w, main);
-    // 3
     CopyKeys({"ClearRecentFilesOnNextStart", "MaxMRU", "EscFunction"}, w, live);
-    // 4
     OppositeThenToggle(&S::ReuseWindow, kCmdReuseWindow, live, w, main);
     OppositeThenToggle(&S::AlwaysOnTop, kCmdAlwaysOnTop, live, w, main);
     OppositeThenToggle(&S::MinimizeToTray, kCmdMinimizeToTray, live, w, main);
-    // 5
     CopyKeys({"CopyOnSelect", "BoxSelection"}, w, live);
     main.SetViewerBoxSelection(live.BoxSelection);
-    // 6: settings that scheme application reads, and the icon page
+    // Settings that scheme application reads, and the icon page, want the scheme again;
+    // compared before they are copied.
     bool reapply = working.LastPage == kIconPageIndex;
     for (const char* key : {"EnableURLDetection", "URLExecNoKey", "URLExecOn", "RememberLastFontFace",
                             "RememberLastScheme", "DirectScrolling"})
         reapply = reapply || Differs(*FindWorkingField(key), live, w);
-    // 7
     CopyKeys({"EnableURLDetection", "URLExecNoKey", "URLExecOn", "EnableRandomize", "RandomizeOn",
               "RememberLastScheme", "RememberLastFontFace", "DirectScrolling", "WarnExecFile",
               "ExplorerContextMenu", "DeleteToRecyclebin", "RegisterShellOnStartUp", "WrapMode"},
              w, live);
-    // 8: after WrapMode, which the wrap command reads
+    // After WrapMode, which the wrap command reads.
     OppositeThenToggle(&S::WrapON, kCmdEnableWrap, live, w, main);
-    // 9
     CopyKeys({"LastActiveSchemeConfig", "LastActiveSchemeElement", "HexMode", "LastIndexCharType"}, w, live);
     return reapply;
 }

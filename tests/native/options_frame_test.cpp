@@ -117,7 +117,8 @@ TEST(ApplyOptions, LiveRecordEndsEqualToTheWorkingCopies) {
                                  working.Values.RememberRecentFiles, working.Values.ReuseWindow,
                                  working.Values.AlwaysOnTop, working.Values.MinimizeToTray, working.Values.WrapON};
         for (int i = 0; i < 7; ++i) EXPECT_EQ(main.SeenBeforeToggle[i], !expected[i]) << "toggle " << i;
-        // Step 3 comes before step 4, step 7 (the wrap mode) before the wrap command.
+        // The three plain copies come before the window toggles, the wrap mode before the
+        // wrap command.
         EXPECT_EQ(main.MaxMRUAtReuseWindow, working.Values.MaxMRU);
         EXPECT_EQ(main.WrapModeAtWrap, working.Values.WrapMode);
     }
