@@ -184,7 +184,7 @@ void DrawTitleStrip(int width, int height, TPixelImage& target, const std::strin
             TRect rect = TitleStripTextRect(width, height);
             rect.left = std::max(rect.left, outer.left);
             rect.right = std::min(rect.right, outer.right);
-            if (rect.right > rect.left && rect.bottom > rect.top) text->DrawText(target, rect, title, textColour, piece.Fill);
+            if (rect.right > rect.left && rect.bottom > rect.top) text->DrawTitle(target, rect, title, textColour, piece.Fill);
         }
     }
 }

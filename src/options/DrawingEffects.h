@@ -68,10 +68,11 @@ TColour DarkenColor(TColour colour, int percentage);
 
 // Draws the title into piece 3 of a title strip: the rectangle is in strip coordinates
 // and already inside piece 3; text wrapped at words, in the colour on the background.
+// (Not named DrawText: the platform's headers make that a macro.)
 class TStripText {
 public:
     virtual ~TStripText() = default;
-    virtual void DrawText(TPixelImage& strip, const TRect& rect, const std::string& text, TColour textColour,
+    virtual void DrawTitle(TPixelImage& strip, const TRect& rect, const std::string& text, TColour textColour,
                           TColour background) = 0;
 };
 

@@ -52,7 +52,7 @@ public:
     std::vector<TRect> Rects;
     std::string Text;
     TColour TextColour = 0, Background = 0;
-    void DrawText(TPixelImage& strip, const TRect& rect, const std::string& text, TColour textColour,
+    void DrawTitle(TPixelImage& strip, const TRect& rect, const std::string& text, TColour textColour,
                   TColour background) override {
         Rects.push_back(rect);
         Text = text;
