@@ -26,6 +26,27 @@ constexpr unsigned SetTopLine = 6010;
 
 constexpr size_t kMaxPathLength = 519;
 
+// Scheme application marks the scheme it applied as the current and remembered one. For
+// the preview that would move the main window's scheme state: after a Cancel the next
+// start, the next-scheme action and the scheme menu would follow the page's scheme.
+class TMainSchemeState {
+public:
+    TMainSchemeState() : current_(g_CurrentSchemeIndex), remembered_(g_RememberedSchemeIndex) {
+        for (int i = 0; i < kSchemeCount; ++i) active_[i] = SchemeByIndex(i)->Active;
+    }
+    ~TMainSchemeState() {
+        g_CurrentSchemeIndex = current_;
+        g_RememberedSchemeIndex = remembered_;
+        for (int i = 0; i < kSchemeCount; ++i) SchemeByIndex(i)->Active = active_[i];
+    }
+    TMainSchemeState(const TMainSchemeState&) = delete;
+    TMainSchemeState& operator=(const TMainSchemeState&) = delete;
+
+private:
+    int current_, remembered_;
+    bool active_[kSchemeCount];
+};
+
 std::string FileNamePart(const std::string& path) {
     const size_t slash = path.find_last_of("\\/");
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -76,7 +97,7 @@ void TSchemePage::Init(unsigned ansiCodePage) {
     for (int i = 0; i < kSchemeCount; ++i) names.push_back(SchemeByIndex(i)->Name);
     view_.FillSchemes(names);
     FillElementList();
-    host_.ApplyToPreview(scheme_);
+    ApplyPreview();
     SetColourButtons(elementIndex_);
 }
 
@@ -107,9 +128,14 @@ void TSchemePage::Select(int element) {
     SetColourButtons(element);
 }
 
+void TSchemePage::ApplyPreview() {
+    const TMainSchemeState keep;
+    host_.ApplyToPreview(scheme_);
+}
+
 void TSchemePage::RefreshPreview() {
     const intptr_t first = preview_.Send(msg::GetFirstVisibleLine, 0, 0);
-    host_.ApplyToPreview(scheme_);
+    ApplyPreview();
     preview_.Send(msg::SetTopLine, static_cast<uintptr_t>(first), 0);
 }
 
@@ -216,7 +242,7 @@ void TSchemePage::LoadPreviewText(bool external) {
         if (!host_.ReadSampleResource(bytes)) bytes.clear();
     }
     host_.SetPreviewText(PreviewTextFromFile(bytes));
-    host_.ApplyToPreview(scheme_);
+    ApplyPreview();
 }
 
 void TSchemePage::SelectElementAt(intptr_t position) {

@@ -142,6 +142,8 @@ private:
     // without a selected element all four element buttons are off.
     void SetColourButtons(int element);
     void RefreshPreview();
+    // The page's scheme on the preview, leaving the main window's scheme state as it was.
+    void ApplyPreview();
     void HideCaretAndSelection();
     void Select(int element);
 

@@ -4,6 +4,8 @@
 // choice of preview text, and the built-in sample lexed by the real NFO lexer.
 #include "schemes/SchemePage.h"
 
+#include "schemes/SchemeApply.h"
+
 #include "MemoryDocument.h"
 #include "QlLexers.h"
 
@@ -376,6 +378,59 @@ TEST_F(SchemePage, PathTooLongToRememberIsShownButNotStored) {
     EXPECT_EQ(host.Shown, "LONG\r");
     EXPECT_EQ(samplePath, "");
     EXPECT_EQ(host.Log, (std::vector<std::string>{"preview Scheme o1"}));
+}
+
+// A host that puts schemes on its windows with the real scheme application.
+class TApplyingHost : public TFakeHost {
+public:
+    class TNullSink : public TEditorSink {
+    public:
+        intptr_t Send(unsigned, uintptr_t, intptr_t) override { return 0; }
+    };
+    class TPlatform : public TSchemePlatform {
+    public:
+        TColour WindowTextColour() override { return kWindowText; }
+        TColour WindowColour() override { return kWindow; }
+        void SeedRandomFromClock() override {}
+        int Random(int) override { return 0; }
+    };
+    TNullSink previewWindow, viewerWindow;
+    TPlatform platform;
+    TSchemeSettings settings;
+    void ApplyToPreview(EDITLEXER* scheme) override {
+        ApplyScheme(previewWindow, scheme, true, false, false, settings, platform);
+    }
+    void ApplyToViewer(EDITLEXER* scheme) override {
+        ApplyScheme(viewerWindow, scheme, false, false, false, settings, platform);
+    }
+};
+
+// Looking at other schemes on the page leaves the main window's scheme where it was, so
+// a Cancel leaves it too; Apply moves it.
+TEST_F(SchemePage, PreviewLeavesTheMainWindowsSchemeState) {
+    TApplyingHost applying;
+    InitSchemeState(applying.settings);
+    ApplyScheme(applying.viewerWindow, SchemeByIndex(0), false, false, false, applying.settings, applying.platform);
+    ASSERT_EQ(g_CurrentSchemeIndex, 0);
+    schemeIndex = 2;
+    TSchemePage schemePage(view, applying, preview, schemeIndex, elementIndex, samplePath);
+    schemePage.Init(1252);
+    view.Scheme = 3;
+    schemePage.OnSchemeChosen();
+    view.Element = 2;
+    view.Answer = MakeColour(1, 2, 3);
+    schemePage.OnColourButton(TStyleColourPart::Foreground);
+    schemePage.OnLoadIntern();
+    EXPECT_EQ(g_CurrentSchemeIndex, 0);
+    EXPECT_EQ(g_RememberedSchemeIndex, 0);
+    EXPECT_EQ(g_MainWindowScheme, SchemeByIndex(0));
+    for (int i = 0; i < kSchemeCount; ++i) EXPECT_EQ(SchemeByIndex(i)->Active, i == 0) << i;
+    schemePage.OnApply();
+    EXPECT_EQ(g_CurrentSchemeIndex, 3);
+    EXPECT_EQ(g_RememberedSchemeIndex, 3);
+    EXPECT_EQ(g_MainWindowScheme, SchemeByIndex(3));
+    EXPECT_TRUE(SchemeByIndex(3)->Active);
+    EXPECT_FALSE(SchemeByIndex(0)->Active);
 }
 
 TEST(PreviewText, LinesJoinedWithCrLfLessTheLastCharacter) {
