@@ -95,8 +95,9 @@ void CopyToWorking(const TSettings& live, TOptionsWorking& working) {
 bool ApplyOptions(TSettings& live, const TOptionsWorking& working, TOptionsMainWindow& main) {
     const TSettings& w = working.Values;
     // Written at once: the next close reads it from the file.
-    if (live.SaveSettingsOnExit != w.SaveSettingsOnExit) main.WriteSaveSettingsOnExitNow(w.SaveSettingsOnExit);
+    const bool saveSwitchChanged = live.SaveSettingsOnExit != w.SaveSettingsOnExit;
     live.SaveSettingsOnExit = w.SaveSettingsOnExit;
+    if (saveSwitchChanged) main.WriteSaveSettingsOnExitNow(live.SaveSettingsOnExit);
     // The bars and the recent-files switch through their commands.
     OppositeThenToggle(&S::ShowToolbar, kCmdShowToolbar, live, w, main);
     OppositeThenToggle(&S::ShowStatusbar, kCmdShowStatusbar, live, w, main);

@@ -60,7 +60,8 @@ void CopyToWorking(const TSettings& live, TOptionsWorking& working);
 class TOptionsMainWindow {
 public:
     virtual ~TOptionsMainWindow() = default;
-    // "SaveSettingsOnExit" to the settings file with the store released at once.
+    // "SaveSettingsOnExit" to the settings file with the store released at once; the live
+    // record already holds value (WriteSettingNow writes from it).
     virtual void WriteSaveSettingsOnExitNow(bool value) = 0;
     // The toggle command: flips its live setting and applies it.
     virtual void SendCommand(TOptionsCommand command) = 0;

@@ -22,6 +22,7 @@ public:
     int WrapModeAtWrap = -1;
 
     void WriteSaveSettingsOnExitNow(bool value) override {
+        EXPECT_EQ(live_.SaveSettingsOnExit, value) << "the live record is written";
         Log.push_back(std::string("write SaveSettingsOnExit=") + (value ? "1" : "0"));
     }
     void SendCommand(TOptionsCommand command) override {
