@@ -26,7 +26,17 @@ include(GoogleTest)
 file(GLOB QL_TEST_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/native/*.cpp)
 add_executable(ql_unit_tests ${QL_TEST_SRC})
 target_link_libraries(ql_unit_tests PRIVATE ql_core ql_lexers GTest::gtest GTest::gtest_main pthread)
+# The built-in sample document, made by the same script as the program's resource.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(QL_SAMPLE_FILE ${CMAKE_BINARY_DIR}/gen/sample.nfo)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/gen)
+add_custom_command(OUTPUT ${QL_SAMPLE_FILE}
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/make_sample.py --out ${QL_SAMPLE_FILE}
+  DEPENDS ${CMAKE_SOURCE_DIR}/scripts/make_sample.py)
+add_custom_target(ql_sample DEPENDS ${QL_SAMPLE_FILE})
+add_dependencies(ql_unit_tests ql_sample)
 target_compile_definitions(ql_unit_tests PRIVATE
+  QL_SAMPLE_FILE="${QL_SAMPLE_FILE}"
   QL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
   QL_CORPUS_DIR="${CMAKE_SOURCE_DIR}/../shared/corpus"
   QL_COMPONENT_DLL="${QL_COMPONENT_DLL}")

@@ -127,6 +127,9 @@ enum TViewerMessage : unsigned {
 	VM_STYLEGETFONT = viewer_protocol::Standard(2486),
 	VM_STYLEGETHOTSPOT = viewer_protocol::Standard(2493),
 	VM_CLEARREPRESENTATION = viewer_protocol::Standard(2667),
+	VM_HIDESELECTION = viewer_protocol::Standard(2163),
+	VM_SETCURSOR = viewer_protocol::Standard(2386),
+	VM_ZOOMOUT = viewer_protocol::Standard(2334),
 
 	// Key commands, named to keys by VM_ASSIGNCMDKEY in the same numbering.
 	VM_LINEDOWN = viewer_protocol::Standard(2300),

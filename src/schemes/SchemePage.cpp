@@ -2,27 +2,9 @@
 
 #include "common/FolderOfFile.h"
 #include "common/GenHelper.h"
-#include "schemes/SchemeMessages.h"
+#include "component/ViewerProtocol.h"
 
 namespace {
-
-// The preview messages the page sends, in the program's numbering.
-namespace msg {
-constexpr unsigned GetCurrentPos = sci::Standard(2008);
-constexpr unsigned GetStyleAt = sci::Standard(2010);
-constexpr unsigned GotoPos = sci::Standard(2025);
-constexpr unsigned GetFirstVisibleLine = sci::Standard(2152);
-constexpr unsigned HideSelection = sci::Standard(2163);
-constexpr unsigned SetCaretWidth = sci::Standard(2188);
-constexpr unsigned SetCursor = sci::Standard(2386);
-constexpr unsigned SetEolMode = sci::Standard(2031);
-constexpr unsigned SetCodePage = sci::Standard(2037);
-constexpr unsigned SetReadOnly = sci::Standard(2171);
-constexpr unsigned SetMarginWidthN = sci::Standard(2242);
-constexpr unsigned ZoomOut = sci::Standard(2334);
-constexpr unsigned UsePopUp = sci::Standard(2371);
-constexpr unsigned SetTopLine = 6010;
-}  // namespace msg
 
 constexpr size_t kMaxPathLength = 519;
 
@@ -86,13 +68,13 @@ TSchemePage::TSchemePage(TSchemePageView& view, TSchemePageHost& host, TEditorSi
 }
 
 void TSchemePage::Init(unsigned ansiCodePage) {
-    preview_.Send(msg::SetCodePage, ansiCodePage, 0);
-    preview_.Send(msg::SetEolMode, 0, 0);  // CR LF
-    preview_.Send(msg::UsePopUp, 0, 0);
+    preview_.Send(VM_SETCODEPAGE, ansiCodePage, 0);
+    preview_.Send(VM_SETEOLMODE, 0, 0);  // CR LF
+    preview_.Send(VM_USEPOPUP, 0, 0);
     LoadPreviewText(false);
-    preview_.Send(msg::SetMarginWidthN, 1, 0);
-    for (int i = 0; i < kPreviewZoomOutSteps; ++i) preview_.Send(msg::ZoomOut, 0, 0);
-    preview_.Send(msg::SetReadOnly, 1, 0);
+    preview_.Send(VM_SETMARGINWIDTHN, 1, 0);
+    for (int i = 0; i < kPreviewZoomOutSteps; ++i) preview_.Send(VM_ZOOMOUT, 0, 0);
+    preview_.Send(VM_SETREADONLY, 1, 0);
     std::vector<std::string> names;
     for (int i = 0; i < kSchemeCount; ++i) names.push_back(SchemeByIndex(i)->Name);
     view_.FillSchemes(names);
@@ -134,9 +116,9 @@ void TSchemePage::ApplyPreview() {
 }
 
 void TSchemePage::RefreshPreview() {
-    const intptr_t first = preview_.Send(msg::GetFirstVisibleLine, 0, 0);
+    const intptr_t first = preview_.Send(VM_GETFIRSTVISIBLELINE, 0, 0);
     ApplyPreview();
-    preview_.Send(msg::SetTopLine, static_cast<uintptr_t>(first), 0);
+    preview_.Send(VM_SETTOPLINE, static_cast<uintptr_t>(first), 0);
 }
 
 void TSchemePage::OnSchemeChosen() {
@@ -246,7 +228,7 @@ void TSchemePage::LoadPreviewText(bool external) {
 }
 
 void TSchemePage::SelectElementAt(intptr_t position) {
-    const int style = static_cast<int>(preview_.Send(msg::GetStyleAt, static_cast<uintptr_t>(position), 0) & 0xFF);
+    const int style = static_cast<int>(preview_.Send(VM_GETSTYLEAT, static_cast<uintptr_t>(position), 0) & 0xFF);
     int element = -1;
     if (style == 0) {
         element = kElementDefaultChar;
@@ -267,16 +249,16 @@ void TSchemePage::SelectElementAt(intptr_t position) {
 }
 
 void TSchemePage::HideCaretAndSelection() {
-    preview_.Send(msg::SetCursor, 0, 0);
-    preview_.Send(msg::SetCaretWidth, 0, 0);
-    preview_.Send(msg::HideSelection, 1, 0);
+    preview_.Send(VM_SETCURSOR, 0, 0);
+    preview_.Send(VM_SETCARETWIDTH, 0, 0);
+    preview_.Send(VM_HIDESELECTION, 1, 0);
 }
 
 bool TSchemePage::OnPreviewNotify(unsigned code, intptr_t position) {
     switch (code) {
         case kPreviewDoubleClick:
             HideCaretAndSelection();
-            preview_.Send(msg::GotoPos, static_cast<uintptr_t>(notedCaret_), 0);
+            preview_.Send(VM_GOTOPOS, static_cast<uintptr_t>(notedCaret_), 0);
             SelectElementAt(notedCaret_);
             return true;
         case kPreviewUpdate: {
@@ -284,8 +266,8 @@ bool TSchemePage::OnPreviewNotify(unsigned code, intptr_t position) {
             if (inUpdate_) return true;
             inUpdate_ = true;
             HideCaretAndSelection();
-            const intptr_t p = preview_.Send(msg::GetCurrentPos, 0, 0);
-            preview_.Send(msg::GotoPos, static_cast<uintptr_t>(p), 0);
+            const intptr_t p = preview_.Send(VM_GETCURRENTPOS, 0, 0);
+            preview_.Send(VM_GOTOPOS, static_cast<uintptr_t>(p), 0);
             if (p > 0) SelectElementAt(p);
             notedCaret_ = p;
             inUpdate_ = false;

@@ -444,8 +444,8 @@ TEST(PreviewText, LinesJoinedWithCrLfLessTheLastCharacter) {
     for (const Case& c : cases) EXPECT_EQ(PreviewTextFromFile(c.bytes), c.text) << c.bytes;
 }
 
-std::string ReadSourceFile(const std::string& name) {
-    std::ifstream in(std::string(QL_SOURCE_DIR) + "/" + name, std::ios::binary);
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
@@ -456,7 +456,7 @@ struct ReleaseLexer {
 // The sample resource: its size and lines, and that lexed it shows every style that has a
 // scheme element, each of which a click in the preview turns into its element.
 TEST(BuiltInSample, EveryElementStyleOnce) {
-    const std::string sample = ReadSourceFile("src/resources/NfoSample.nfo");
+    const std::string sample = ReadWholeFile(QL_SAMPLE_FILE);
     ASSERT_EQ(sample.size(), kSampleSize);
     int lines = 0;
     for (size_t i = 0; i < sample.size(); ++i) {
