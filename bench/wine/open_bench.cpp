@@ -26,14 +26,13 @@
 #include <string>
 #include <vector>
 
+#include "component/ViewerProtocol.h"
 #include "viewer/DocumentDecode.h"
 #include "viewer/ViewerFilter.h"
 #include "viewer/win32/DecodeWin32.h"
 
 namespace {
 
-constexpr UINT kSciGetLength = 2006;
-constexpr UINT kViewerMessageOffset = 20000;
 
 enum class TKind { Viewer, Peer, Floor };
 
@@ -184,7 +183,7 @@ TMeasure Measure(TKind kind, const std::string &program, const std::string &file
 		for (HWND w : search.windows) {
 			DWORD_PTR result = 0;
 			const UINT message = kind == TKind::Floor ? WM_NULL
-				: kSciGetLength + (kind == TKind::Viewer ? kViewerMessageOffset : 0);
+				: (kind == TKind::Viewer ? VM_GETLENGTH : viewer_protocol::PublishedStandard(VM_GETLENGTH));
 			m.answered = ::SendMessageTimeoutA(w, message, 0, 0, SMTO_NORMAL, 100, &result) != 0;
 			if (!m.answered)
 				continue;

@@ -130,6 +130,14 @@ enum TViewerMessage : unsigned {
 	VM_HIDESELECTION = viewer_protocol::Standard(2163),
 	VM_SETCURSOR = viewer_protocol::Standard(2386),
 	VM_ZOOMOUT = viewer_protocol::Standard(2334),
+	VM_GETLINEENDPOSITION = viewer_protocol::Standard(2136),
+	VM_GETTABWIDTH = viewer_protocol::Standard(2121),
+	VM_POSITIONAFTER = viewer_protocol::Standard(2418),
+	VM_GETSTYLEDTEXT = viewer_protocol::Standard(2015),
+	VM_GETTEXT = viewer_protocol::Standard(2182),
+	VM_SETDOCPOINTER = viewer_protocol::Standard(2358),
+	VM_RELEASEDOCUMENT = viewer_protocol::Standard(2377),
+	VM_CREATELOADER = viewer_protocol::Standard(2632),
 
 	// Key commands, named to keys by VM_ASSIGNCMDKEY in the same numbering.
 	VM_LINEDOWN = viewer_protocol::Standard(2300),

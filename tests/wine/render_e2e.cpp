@@ -6,6 +6,9 @@
 
 #include "E2eHarness.h"
 
+#include "component/ViewerProtocol.h"
+#include "resources/Commands.h"
+
 #include <algorithm>
 #include <map>
 
@@ -13,33 +16,18 @@ using namespace e2e;
 
 namespace {
 
-constexpr int kPointXFromPosition = 22164;
-constexpr int kPointYFromPosition = 22165;
-constexpr int kLineFromPosition = 22166;
-constexpr int kPositionFromLine = 22167;
-constexpr int kGetLineCount = 22154;
-constexpr int kGetLineEndPosition = 22136;
-constexpr int kGetTabWidth = 22121;
-constexpr int kPositionAfter = 22418;
-constexpr int kTextHeight = 22279;
-constexpr int kGetCodePage = 22137;
-constexpr int kGetStyleAt = 22010;
-constexpr int kLineModeCompact = 6005;
-constexpr int kLineModeExact = 6006;
-constexpr int kFaceTerminal = 20006;
-constexpr int kFaceCourier = 20007;
 
 struct TFace {
 	const char *name;
 	int command;
 };
-const TFace kFaces[] = {{"Terminal face", kFaceTerminal}, {"Courier face", kFaceCourier}};
+const TFace kFaces[] = {{"Terminal face", IDM_FACETERMINAL}, {"Courier face", IDM_FACECOURIER}};
 
 struct TLineMode {
 	const char *name;
 	int message;
 };
-const TLineMode kLineModes[] = {{"exact lines", kLineModeExact}, {"compact lines", kLineModeCompact}};
+const TLineMode kLineModes[] = {{"exact lines", VM_SETLINEMODEEXACT}, {"compact lines", VM_SETLINEMODECOMPACT}};
 
 // The grid at the display's resolution: the 9-point "Terminal" cell, 8 x 12 at 96 DPI.
 int ScreenDpi() {
@@ -80,12 +68,12 @@ void Kill(TProgram &p) {
 // The shown document's bytes, read in one message through a buffer in the program's
 // own memory (one message per byte would take minutes over a whole corpus).
 std::string DocumentBytes(const TProgram &p) {
-	const int length = static_cast<int>(Viewer(p, 22006));
+	const int length = static_cast<int>(Viewer(p, VM_GETLENGTH));
 	char *remote = static_cast<char *>(
 		::VirtualAllocEx(p.pi.hProcess, nullptr, static_cast<SIZE_T>(length) + 1, MEM_COMMIT, PAGE_READWRITE));
 	if (!remote)
 		return "";
-	Viewer(p, 22182, static_cast<WPARAM>(length) + 1, reinterpret_cast<LPARAM>(remote));
+	Viewer(p, VM_GETTEXT, static_cast<WPARAM>(length) + 1, reinterpret_cast<LPARAM>(remote));
 	std::string bytes(static_cast<size_t>(length), '\0');
 	SIZE_T read = 0;
 	::ReadProcessMemory(p.pi.hProcess, remote, &bytes[0], bytes.size(), &read);
@@ -124,10 +112,10 @@ struct TGridResult {
 TGridResult MeasureGrid(const TProgram &p) {
 	TGridResult result;
 	const int cell = CellWidth();
-	const int tabWidth = std::max(1, static_cast<int>(Viewer(p, kGetTabWidth)));
-	const bool utf8 = Viewer(p, kGetCodePage) == 65001;
+	const int tabWidth = std::max(1, static_cast<int>(Viewer(p, VM_GETTABWIDTH)));
+	const bool utf8 = Viewer(p, VM_GETCODEPAGE) == 65001;
 	const std::string text = DocumentBytes(p);
-	const int x0 = static_cast<int>(Viewer(p, kPointXFromPosition, 0, 0));
+	const int x0 = static_cast<int>(Viewer(p, VM_POINTXFROMPOSITION, 0, 0));
 	// Lines end at CR LF, CR or LF, as the component splits them; found here rather
 	// than asked for, since every message to the other process costs a quarter of a
 	// millisecond under Wine.
@@ -139,7 +127,7 @@ TGridResult MeasureGrid(const TProgram &p) {
 		if (end > start) {
 			++result.lines;
 			const int columns = ColumnsOf(text, start, end, utf8, tabWidth);
-			const int x = static_cast<int>(Viewer(p, kPointXFromPosition, 0, static_cast<LPARAM>(end)));
+			const int x = static_cast<int>(Viewer(p, VM_POINTXFROMPOSITION, 0, static_cast<LPARAM>(end)));
 			bool off = x != x0 + columns * cell;
 			if (off && result.offGrid == 0)
 				result.firstOffGrid = "line " + std::to_string(line + 1) + " ends at x " + std::to_string(x) +
@@ -155,7 +143,7 @@ TGridResult MeasureGrid(const TProgram &p) {
 					if (utf8 && (static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80)
 						continue;
 					const int expected = x0 + ColumnsOf(text, start, pos, utf8, tabWidth) * cell;
-					const int at = static_cast<int>(Viewer(p, kPointXFromPosition, 0, static_cast<LPARAM>(pos)));
+					const int at = static_cast<int>(Viewer(p, VM_POINTXFROMPOSITION, 0, static_cast<LPARAM>(pos)));
 					off = at != expected;
 					if (off && result.offGrid == 0)
 						result.firstOffGrid = "line " + std::to_string(line + 1) + " byte " +
@@ -215,7 +203,7 @@ void Grid(const TFace &face) {
 			ShowBytes(p, shown, ReadFileBytes(g_corpus + "\\" + name));
 			for (const TLineMode &mode : kLineModes) {
 				Viewer(p, mode.message, 1);
-				const int height = static_cast<int>(Viewer(p, kTextHeight, 0));
+				const int height = static_cast<int>(Viewer(p, VM_TEXTHEIGHT, 0));
 				if (height != CellHeight() && badHeights++ < 4)
 					Check(false, name + ", " + face.name + ", " + mode.name + ": lines are " +
 						std::to_string(height) + " pixels apart, the block glyph's height is " +
@@ -244,14 +232,11 @@ void CaseGridCourier() { Grid(kFaces[1]); }
 
 // --- pixels ------------------------------------------------------------------------
 
-constexpr int kStyleGetFore = 22481;
-constexpr int kSetCaretWidth = 22188;
-constexpr int kGetStyledText = 22015;
 
 // The viewer's client area as the screen shows it, with the window on top and the
 // caret hidden (its blinking would differ from one picture to the next).
 TShot ShotOfViewer(const TProgram &p, const std::string &name) {
-	Viewer(p, kSetCaretWidth, 0);
+	Viewer(p, VM_SETCARETWIDTH, 0);
 	::SetWindowPos(p.main, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 	::SetForegroundWindow(p.main);
 	::RedrawWindow(p.viewer, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -266,11 +251,11 @@ struct TCellBox {
 };
 
 TCellBox CellAt(const TProgram &p, int line, int column) {
-	const int pos = static_cast<int>(Viewer(p, kPositionFromLine, line)) + column;
-	const int x = static_cast<int>(Viewer(p, kPointXFromPosition, 0, pos));
-	const int y = static_cast<int>(Viewer(p, kPointYFromPosition, 0, pos));
-	const int next = static_cast<int>(Viewer(p, kPointXFromPosition, 0, pos + 1));
-	return {x, next, y, y + static_cast<int>(Viewer(p, kTextHeight, 0))};
+	const int pos = static_cast<int>(Viewer(p, VM_POSITIONFROMLINE, line)) + column;
+	const int x = static_cast<int>(Viewer(p, VM_POINTXFROMPOSITION, 0, pos));
+	const int y = static_cast<int>(Viewer(p, VM_POINTYFROMPOSITION, 0, pos));
+	const int next = static_cast<int>(Viewer(p, VM_POINTXFROMPOSITION, 0, pos + 1));
+	return {x, next, y, y + static_cast<int>(Viewer(p, VM_TEXTHEIGHT, 0))};
 }
 
 int PixelsNotOf(const TShot &shot, COLORREF ink, int x0, int x1, int y0, int y1) {
@@ -303,8 +288,8 @@ void CaseBlocksAndFrames() {
 			Viewer(p, mode.message, 1);
 			const std::string what = std::string(face.name) + ", " + mode.name + ": ";
 			const TShot shot = ShotOfViewer(p, std::string("frames_") + face.name + "_" + mode.name);
-			const COLORREF block = static_cast<COLORREF>(Viewer(p, kStyleGetFore, 11));
-			const COLORREF line = static_cast<COLORREF>(Viewer(p, kStyleGetFore, 13));
+			const COLORREF block = static_cast<COLORREF>(Viewer(p, VM_STYLEGETFORE, 11));
+			const COLORREF line = static_cast<COLORREF>(Viewer(p, VM_STYLEGETFORE, 13));
 			const TCellBox top = CellAt(p, 0, 2), bottom = CellAt(p, 4, 2);
 			Check(PixelsNotOf(shot, block, top.x0, top.x1, top.y0, bottom.y1) == 0,
 				what + "the column of byte 219 over five lines is one unbroken bar (" +
@@ -393,8 +378,8 @@ std::string Utf16(const std::vector<unsigned> &chars, bool bigEndian) {
 // The style of every character of the shown document (of its first byte), and whether
 // all bytes of each character share it; read in one message through the program's memory.
 std::vector<int> CharacterStyles(const TProgram &p, bool &bytesAgree) {
-	const int length = static_cast<int>(Viewer(p, 22006));
-	const bool utf8 = Viewer(p, kGetCodePage) == 65001;
+	const int length = static_cast<int>(Viewer(p, VM_GETLENGTH));
+	const bool utf8 = Viewer(p, VM_GETCODEPAGE) == 65001;
 	const SIZE_T cells = 2 * static_cast<SIZE_T>(length) + 2;
 	struct TRemoteRange {
 		LONG cpMin, cpMax;
@@ -409,7 +394,7 @@ std::vector<int> CharacterStyles(const TProgram &p, bool &bytesAgree) {
 	TRemoteRange range{0, length, remote + sizeof(TRemoteRange)};
 	SIZE_T done = 0;
 	::WriteProcessMemory(p.pi.hProcess, remote, &range, sizeof range, &done);
-	Viewer(p, kGetStyledText, 0, reinterpret_cast<LPARAM>(remote));
+	Viewer(p, VM_GETSTYLEDTEXT, 0, reinterpret_cast<LPARAM>(remote));
 	std::string styled(cells, '\0');
 	::ReadProcessMemory(p.pi.hProcess, remote + sizeof(TRemoteRange), &styled[0], cells, &done);
 	::VirtualFreeEx(p.pi.hProcess, remote, 0, MEM_RELEASE);
@@ -462,7 +447,7 @@ void CaseEncodings() {
 		// style 0, which is "Terminal" in the Terminal face (in the Courier face style 0
 		// draws code page 437 bytes as their code page 1252 letters, so only the
 		// Terminal face can compare them with the Unicode characters).
-		const bool plainComparable = face.command == kFaceTerminal;
+		const bool plainComparable = face.command == IDM_FACETERMINAL;
 		TShot plainReference;
 		if (plainComparable) {
 			Viewer(p, 44001, 1);
@@ -472,8 +457,8 @@ void CaseEncodings() {
 		for (const auto &e : encodings) {
 			ShowBytes(p, shown, e.bytes);
 			const std::string what = std::string(face.name) + ", " + e.name + ": ";
-			Check(Viewer(p, kGetCodePage) == 65001, what + "shown as Unicode (code page " +
-				std::to_string(Viewer(p, kGetCodePage)) + ")");
+			Check(Viewer(p, VM_GETCODEPAGE) == 65001, what + "shown as Unicode (code page " +
+				std::to_string(Viewer(p, VM_GETCODEPAGE)) + ")");
 			const std::vector<int> styles = CharacterStyles(p, agree);
 			int differing = styles.size() == byteStyles.size() ? 0 : -1;
 			for (size_t i = 0; differing >= 0 && i < styles.size(); ++i)
@@ -525,7 +510,7 @@ void CaseFirstStart() {
 			std::to_string(above) + " " + std::to_string(below) + ")");
 		Check(window.bottom - window.top <= (work.bottom - work.top) * 3 / 4 + 1,
 			"the window is at most three quarters of the work area high");
-		const int lines = static_cast<int>(Viewer(p, kGetLineCount));
+		const int lines = static_cast<int>(Viewer(p, VM_GETLINECOUNT));
 		const int shown = (client.bottom - ::GetSystemMetrics(SM_CYHSCROLL)) / CellHeight();
 		Check(shown >= lines, "the viewer shows all " + std::to_string(lines) + " lines of the document (room for " +
 			std::to_string(shown) + ")");
