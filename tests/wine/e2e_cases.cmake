@@ -17,3 +17,9 @@ set(QL_E2E_CASES
   about_dialog
   viewed_file_unchanged
 )
+
+# The cases of tests/wine/dialogs_e2e_test.cpp: many checks per program start.
+set(QL_DIALOG_E2E_CASES
+  recent_files_dialog
+  file_info_dialog
+)
