@@ -282,10 +282,12 @@ void CaseRecentFilesDialog() {
 	const std::string first = WriteInputFile("recent_input", "first.nfo", "first \xDB\xDB\r\n");
 	const std::string second = WriteInputFile("recent_input", "second.nfo", "second \xB0\xB1\r\n");
 	const std::string missing = g_work + "\\recent_input\\gone.nfo";
+	const std::string missing2 = g_work + "\\recent_input\\lost.diz";
 	::DeleteFileA(missing.c_str());
+	::DeleteFileA(missing2.c_str());
 	// "ReuseWindow" off: every change of the list reaches the file at once.
 	const std::string exe = PrepareProgram("recent_files_dialog",
-		"[General Settings]\r\nReuseWindow=0\r\n" + RecentSection({first, missing, second}));
+		"[General Settings]\r\nReuseWindow=0\r\n" + RecentSection({first, missing, second, missing2}));
 	const std::string ini = FolderOf(exe) + "\\QUARTZLOOM.INI";
 	TProgram p;
 	Check(Start(p, exe, ""), "the main window appears");
@@ -297,12 +299,13 @@ void CaseRecentFilesDialog() {
 	}
 	HWND list = ::GetDlgItem(dialog, 1071);
 	TRemoteList items(p, list);
-	Check(items.Texts() == std::vector<std::string>{first, missing, second},
-		"the list shows the three entries in the list's order " + Joined(items.Texts()));
+	Check(items.Texts() == std::vector<std::string>{first, missing, second, missing2},
+		"the list shows the four entries in the list's order " + Joined(items.Texts()));
 	const bool iconsAsked = WaitFor([&] { return items.Image(0) >= 0 && items.Image(1) >= 0 && items.Image(2) >= 0; }, 5000);
 	Check(iconsAsked, "every item has the shell's icon (" + std::to_string(items.Image(0)) + ", " +
 		std::to_string(items.Image(1)) + ", " + std::to_string(items.Image(2)) + ")");
-	Check(WaitFor([&] { return items.State(1, LVIS_CUT) == LVIS_CUT; }, 3000), "the missing file's item is ghosted (cut)");
+	Check(WaitFor([&] { return items.State(1, LVIS_CUT) == LVIS_CUT && items.State(3, LVIS_CUT) == LVIS_CUT; }, 3000),
+		"the missing files' items are ghosted (cut)");
 	Check(items.State(0, LVIS_CUT) == 0 && items.State(2, LVIS_CUT) == 0, "the present files' items are not ghosted");
 	Check(items.State(0, LVIS_FOCUSED) == LVIS_FOCUSED && items.State(0, LVIS_SELECTED) == 0,
 		"the first item has the focus and is not selected");
@@ -360,17 +363,38 @@ void CaseRecentFilesDialog() {
 	// Remove Selected on the missing file: the settings file's list follows at once.
 	items.Select(1);
 	::PostMessageA(dialog, WM_COMMAND, 1086, 0);
-	Check(WaitFor([&] { return items.Count() == 2; }, 5000), "Remove Selected leaves two items");
+	Check(WaitFor([&] { return items.Count() == 3; }, 5000), "Remove Selected leaves three items");
+	Check(StoredRecentFiles(ini) == std::vector<std::string>{first, second, missing2},
+		"the settings file lists the other three " + Joined(StoredRecentFiles(ini)));
+	CheckButtons(dialog, "after the removal", false, true, true, false, false, "Status: No Selected File.");
+
+	// A double click on a missing file asks; No changes nothing.
+	items.Select(2);
+	DoubleClickItem(list, items, 2);
+	HWND question = WaitForDialog(p, nullptr, dialog);
+	std::string asked;
+	if (question) {
+		::EnumChildWindows(question, CollectChildText, reinterpret_cast<LPARAM>(&asked));
+		::PostMessageA(question, WM_COMMAND, IDNO, 0);
+		WaitFor([&] { return !::IsWindow(question); }, 5000);
+	}
+	Check(asked.find("File not found or Locked!!\nRemove it from the list?") != std::string::npos,
+		"a double click on a missing file asks whether to remove it (saw \"" + Visible(asked) + "\")");
+	Check(items.Count() == 3 && StoredRecentFiles(ini).size() == 3, "answering No keeps the entry");
+
+	// Clear Non Existing File removes the rest of the missing ones.
+	::PostMessageA(dialog, WM_COMMAND, 1084, 0);
+	Check(WaitFor([&] { return items.Count() == 2; }, 5000), "Clear Non Existing File leaves the two present files");
 	Check(StoredRecentFiles(ini) == std::vector<std::string>{first, second},
 		"the settings file lists the two present files " + Joined(StoredRecentFiles(ini)));
-	CheckButtons(dialog, "after the removal", false, false, true, false, false, "Status: No Selected File.");
+	CheckButtons(dialog, "without missing files", false, false, true, false, false, "Status: No Selected File.");
 
 	// Double click without "Close After Action": the file is shown, the dialog stays, the
 	// view follows the list (the opened file moves to the front).
 	items.Select(1);
 	DoubleClickItem(list, items, 1);
-	Check(WaitFor([&] { return TitleOf(p.main) == "second.nfo - QUARTZLOOM"; }, 5000),
-		"a double click shows the file in the main window (title \"" + TitleOf(p.main) + "\")");
+	const bool shownNow = WaitFor([&] { return TitleOf(p.main) == "second.nfo - QUARTZLOOM"; }, 5000);
+	Check(shownNow, "a double click shows the file in the main window (title \"" + TitleOf(p.main) + "\")");
 	Check(::IsWindow(dialog) && ::IsWindowVisible(dialog), "and the dialog stays open");
 	Check(WaitFor([&] { return items.Texts() == std::vector<std::string>{second, first}; }, 3000),
 		"the view shows the opened file first " + Joined(items.Texts()));
@@ -382,8 +406,8 @@ void CaseRecentFilesDialog() {
 	items.Select(1);
 	DoubleClickItem(list, items, 1);
 	Check(WaitFor([&] { return !::IsWindow(dialog); }, 5000), "with Close After Action a double click closes the dialog");
-	Check(WaitFor([&] { return TitleOf(p.main) == "first.nfo - QUARTZLOOM"; }, 5000),
-		"and the main window opens the file (title \"" + TitleOf(p.main) + "\")");
+	const bool openedAfter = WaitFor([&] { return TitleOf(p.main) == "first.nfo - QUARTZLOOM"; }, 5000);
+	Check(openedAfter, "and the main window opens the file (title \"" + TitleOf(p.main) + "\")");
 
 	// The stored size; OK opens the selected file.
 	dialog = OpenRecentDialog(p);
@@ -401,8 +425,8 @@ void CaseRecentFilesDialog() {
 		Check(Enabled(dialog, IDOK), "and enabled with one");
 		::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
 		Check(WaitFor([&] { return !::IsWindow(dialog); }, 5000), "OK closes the dialog");
-		Check(WaitFor([&] { return TitleOf(p.main) == "second.nfo - QUARTZLOOM"; }, 5000),
-			"and the main window shows the selected file (title \"" + TitleOf(p.main) + "\")");
+		const bool openedByOk = WaitFor([&] { return TitleOf(p.main) == "second.nfo - QUARTZLOOM"; }, 5000);
+		Check(openedByOk, "and the main window shows the selected file (title \"" + TitleOf(p.main) + "\")");
 	}
 
 	// Unchecking "Remember Last Recent Files", then Clear All Now: the purge message, the
