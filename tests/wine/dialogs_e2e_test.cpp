@@ -622,9 +622,10 @@ void CaseFileInfoDialog() {
 		(facts.dwFileAttributes & FILE_ATTRIBUTE_READONLY ? " | ReadOnly " : "");
 	Check(ValueOf(lines, " Attributes:") == "  " + attributes, "the attributes read \"" + attributes + "\"");
 	SHFILEINFOA shell{};
-	::SHGetFileInfoA(file.c_str(), 0, &shell, sizeof shell, SHGFI_TYPENAME | SHGFI_DISPLAYNAME);
-	Check(TextOf(dialog, 1019) == shell.szDisplayName && TextOf(dialog, 1024) == shell.szTypeName,
-		"name and type are the shell's (\"" + TextOf(dialog, 1019) + "\", \"" + TextOf(dialog, 1024) + "\")");
+	::SHGetFileInfoA(full, 0, &shell, sizeof shell, SHGFI_TYPENAME | SHGFI_DISPLAYNAME);
+	Check(shell.szDisplayName[0] && TextOf(dialog, 1019) == shell.szDisplayName && TextOf(dialog, 1024) == shell.szTypeName,
+		"name and type are the shell's (\"" + TextOf(dialog, 1019) + "\", \"" + TextOf(dialog, 1024) + "\"; the shell says \"" +
+		shell.szDisplayName + "\", \"" + shell.szTypeName + "\")");
 	Check(Enabled(dialog, 1059) && Enabled(dialog, 1058) && TextOf(dialog, 1059) == "EXPORT" &&
 		TextOf(dialog, 1058) == "GOTO FOLDER", "EXPORT and GOTO FOLDER are enabled for a present file");
 
