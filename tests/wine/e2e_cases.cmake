@@ -31,3 +31,9 @@ foreach(case ${QL_RENDER_CASES})
     ${QL_WIN_BUILD_DIR}/QUARTZLOOM.exe ${CMAKE_SOURCE_DIR}/../shared/corpus ${CMAKE_BINARY_DIR}/e2e)
   set_tests_properties(render_${case} PROPERTIES LABELS wine RESOURCE_LOCK wine_display TIMEOUT 300)
 endforeach()
+
+# The cases of tests/wine/dialogs_e2e_test.cpp: many checks per program start.
+set(QL_DIALOG_E2E_CASES
+  recent_files_dialog
+  file_info_dialog
+)

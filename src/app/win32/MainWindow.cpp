@@ -157,11 +157,12 @@ void CmdRecentFiles() {
 	if (!g_RecentFiles || g_RecentFiles->Items().empty())
 		return;
 	char chosen[kPathBufferSize] = {};
-	if (ShowRecentFilesDialog(g_main.hwnd, chosen))
+	const auto openNow = [](const char *path) { OpenDocument(path, false); };
+	if (ShowRecentFilesDialog(g_main.hwnd, chosen, openNow, AppResources()))
 		OpenDocument(chosen, false);
 }
 
-void CmdFileInfo() { ShowFileInfoDialog(g_main.hwnd); }
+void CmdFileInfo() { ShowFileInfoDialog(g_main.hwnd, AppResources()); }
 void CmdExit() { ::SendMessageA(g_main.hwnd, WM_CLOSE, 0, 0); }
 void CmdCopy() { ViewerCopy(); UpdateToolbarState(); }
 void CmdCopyAll() { ViewerCopyAll(); UpdateToolbarState(); }

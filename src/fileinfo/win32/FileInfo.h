@@ -2,8 +2,15 @@
 #pragma once
 #include <windows.h>
 
-// False while the program has no file information; its command is greyed then.
+// True: the command is enabled whenever the shown file exists.
 bool FileInfoAvailable();
-// Gathers checksums and file facts of the shown file into CurrentFileInfo().
+// Gathers checksums and file facts of the shown file (the names OpenDocument set in
+// CurrentFileInfo()) into CurrentFileInfo(). The checksums run on their own thread;
+// the dialog waits for them.
 void GatherFileFacts();
-void ShowFileInfoDialog(HWND owner);
+// The modal "FILE INFO" dialog. resources is the module holding dialog 122; nullptr
+// takes the module of the owner window (the program itself).
+void ShowFileInfoDialog(HWND owner, HINSTANCE resources = nullptr);
+// The small icon of the shown file (nullptr before the first file): the status bar's
+// document icon.
+HICON FileInfoSmallIcon();

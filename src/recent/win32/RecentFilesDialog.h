@@ -2,7 +2,13 @@
 #pragma once
 #include <windows.h>
 
-// False while the program has no recent-files dialog; its command is greyed then.
+#include <functional>
+
+// True: the command is enabled whenever the recent-files list has entries.
 bool RecentFilesDialogAvailable();
-// True with chosen (520 bytes) filled when the user picked a file to open.
-bool ShowRecentFilesDialog(HWND owner, char *chosen);
+// The modal "Recently Viewed Files" dialog on g_RecentFiles. True with chosen (520
+// bytes) filled when it ended with OK on a file to open. openNow shows a file at once
+// while the dialog stays open (a double click without "Close After Action").
+// resources is the module holding dialog 123; nullptr takes the owner's module.
+bool ShowRecentFilesDialog(HWND owner, char *chosen, const std::function<void(const char *)> &openNow,
+                           HINSTANCE resources = nullptr);
