@@ -93,6 +93,11 @@ if(QL_WIN_BUILD_DIR)
     endif()
     add_test(NAME wine_${name} COMMAND ${QL_WINE_RUN} ${QL_WIN_BUILD_DIR}/tests/${name}.exe ${args})
     set_tests_properties(wine_${name} PROPERTIES LABELS wine RESOURCE_LOCK wine_display TIMEOUT 120)
+    if(name STREQUAL "shell_test")
+      # Wine hands every link saved into a desktop or Start Menu folder to its menu
+      # builder, which would make menu entries on the host.
+      set_tests_properties(wine_${name} PROPERTIES ENVIRONMENT "WINEDLLOVERRIDES=mscoree,mshtml=\\;winemenubuilder.exe=d")
+    endif()
     if(name MATCHES "^loader")
       # Windows takes a library beside the program before the system's own; Wine only
       # when told to, and the loader test plants copies under these names.
