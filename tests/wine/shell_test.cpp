@@ -7,12 +7,14 @@
 //
 // Usage: shell_test [QUARTZLOOM.exe]  (default: the program beside this folder)
 #include <windows.h>
+#include <commctrl.h>
 #include <objbase.h>
 #include <shellapi.h>
 #include <shlobj.h>
 #include <shlwapi.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -26,6 +28,8 @@
 #include "settings/Settings.h"
 #include "settings/win32/SettingsPlatformWin32.h"
 #include "shell/InternetShortcut.h"
+#include "resources/resource.h"
+#include "shell/win32/IconPage.h"
 #include "shell/win32/RegistryWin32.h"
 #include "shell/win32/Shell.h"
 #include "shell/win32/ShellLinksWin32.h"
@@ -153,19 +157,21 @@ void SetClassDefault(const std::string &path, const std::string &value) {
 	SetValue(HKEY_CLASSES_ROOT, path, nullptr, REG_SZ, value);
 }
 
-void CheckEqual(const std::string &seen, const std::string &expected, const std::string &what) {
-	Check(seen == expected, what + " (saw \"" + seen + "\", expected \"" + expected + "\")");
+// Line ends shown as escapes, so that every check stays on one line.
+std::string Visible(const std::string &text) {
+	std::string out;
+	for (char c : text)
+		out += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+	return out;
 }
 
-// Whole files: line ends shown as escapes, and only when they differ.
+void CheckEqual(const std::string &seen, const std::string &expected, const std::string &what) {
+	Check(seen == expected, what + " (saw \"" + Visible(seen) + "\", expected \"" + Visible(expected) + "\")");
+}
+
+// Whole files: what was seen only when it differs.
 void CheckBytes(const std::string &seen, const std::string &expected, const std::string &what) {
-	auto visible = [](const std::string &text) {
-		std::string out;
-		for (char c : text)
-			out += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
-		return out;
-	};
-	Check(seen == expected, what + (seen == expected ? "" : " (saw \"" + visible(seen) + "\")"));
+	Check(seen == expected, what + (seen == expected ? "" : " (saw \"" + Visible(seen) + "\")"));
 }
 
 std::string ReadBytes(const std::string &path) {
@@ -443,6 +449,155 @@ void CheckProgramShortcuts() {
 		std::strcmp(target, "kept") == 0, "a missing .lnk resolves to nothing and leaves the buffer");
 }
 
+std::string DialogText(HWND page, int id) {
+	char text[1024] = {};
+	::GetDlgItemTextA(page, id, text, sizeof(text));
+	return text;
+}
+
+int SliderValue(HWND page, UINT message) {
+	return static_cast<int>(::SendDlgItemMessageA(page, IDC_ICONPAGE_SLIDER, message, 0, 0));
+}
+
+void ChooseInList(HWND page, int index) {
+	::SendDlgItemMessageA(page, IDC_ICONPAGE_TYPES, CB_SETCURSEL, index, 0);
+	::SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_ICONPAGE_TYPES, CBN_SELCHANGE),
+		reinterpret_cast<LPARAM>(::GetDlgItem(page, IDC_ICONPAGE_TYPES)));
+}
+
+void Press(HWND page, int id) {
+	::SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(page, id)));
+}
+
+// The icon as the page should show it: at 0, 0 in 32 x 32 pixels on the page colour.
+std::vector<COLORREF> ExpectedIconImage(const std::string &file, int index, int size) {
+	HICON icon = nullptr;
+	::ExtractIconExA(file.c_str(), index, &icon, nullptr, 1);
+	BITMAPINFO bi{};
+	bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+	bi.bmiHeader.biWidth = size;
+	bi.bmiHeader.biHeight = -size;
+	bi.bmiHeader.biPlanes = 1;
+	bi.bmiHeader.biBitCount = 32;
+	void *bits = nullptr;
+	HDC screen = ::GetDC(nullptr);
+	HDC mem = ::CreateCompatibleDC(screen);
+	HBITMAP bmp = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+	HGDIOBJ old = ::SelectObject(mem, bmp);
+	RECT area = {0, 0, size, size};
+	::FillRect(mem, &area, ::GetSysColorBrush(COLOR_BTNFACE));
+	if (icon)
+		::DrawIconEx(mem, 0, 0, icon, 32, 32, 0, nullptr, DI_NORMAL);
+	::GdiFlush();
+	std::vector<COLORREF> pixels(static_cast<size_t>(size) * size);
+	const unsigned char *p = static_cast<const unsigned char *>(bits);
+	for (size_t i = 0; i < pixels.size(); ++i)
+		pixels[i] = RGB(p[i * 4 + 2], p[i * 4 + 1], p[i * 4 + 0]);
+	::SelectObject(mem, old);
+	::DeleteObject(bmp);
+	::DeleteDC(mem);
+	::ReleaseDC(nullptr, screen);
+	if (icon)
+		::DestroyIcon(icon);
+	return pixels;
+}
+
+// The page hosted in a window of its own, as the options dialog hosts it.
+void CheckIconPage() {
+	HINSTANCE resources = ::LoadLibraryExA(g_exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+	Check(resources != nullptr, "the program's resources load");
+	HWND host = ::CreateWindowExA(WS_EX_TOPMOST, "#32770", "icon page host", WS_POPUP | WS_VISIBLE | WS_CAPTION,
+		40, 40, 520, 340, nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+	const int icons = static_cast<int>(::ExtractIconExA(g_exe.c_str(), -1, nullptr, nullptr, 0));
+	g_Settings.NfoIconFile = g_exe;
+	g_Settings.NfoIconIndex = icons + 3;
+	HWND page = ::CreateDialogParamA(resources, MAKEINTRESOURCEA(IDD_ICONPAGE), host, IconPageProc, 0);
+	Check(page != nullptr, "dialog 125 is made with the page's procedure");
+	if (!page) {
+		::DestroyWindow(host);
+		return;
+	}
+	::ShowWindow(page, SW_SHOW);
+	::RedrawWindow(host, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+
+	std::string list;
+	for (int i = 0; i < static_cast<int>(::SendDlgItemMessageA(page, IDC_ICONPAGE_TYPES, CB_GETCOUNT, 0, 0)); ++i) {
+		char text[64] = {};
+		::SendDlgItemMessageA(page, IDC_ICONPAGE_TYPES, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+		list += std::string(i ? "|" : "") + text;
+	}
+	CheckEqual(list, "Nfo Files|Diz Files|Desktop|Start Menu|Quick Launch", "the type list");
+	CheckEqual(DialogText(page, IDC_ICONPAGE_REGISTER) + "|" + DialogText(page, IDC_ICONPAGE_UNREGISTER),
+		"Register Current|Un-Register Current", "the buttons' texts from the language table");
+	Check(icons >= 2, "the program file holds " + std::to_string(icons) + " icons");
+	Check(SliderValue(page, TBM_GETRANGEMIN) == 0 && SliderValue(page, TBM_GETRANGEMAX) == icons - 1 &&
+		SliderValue(page, TBM_GETPOS) == icons - 1,
+		"an index above the last icon puts the slider at its right end (" + std::to_string(SliderValue(page, TBM_GETPOS)) +
+		" of " + std::to_string(SliderValue(page, TBM_GETRANGEMAX)) + ")");
+	CheckEqual(DialogText(page, IDC_ICONPAGE_INFO),
+		"Nfo Files Icon - Index: " + std::to_string(icons + 3) + "\r\nPath: " + g_exe,
+		"the information text keeps the stored index");
+
+	// The drawn button: the last icon on the page colour.
+	HWND button = ::GetDlgItem(page, IDC_ICONPAGE_ICON);
+	e2e::TShot shot;
+	Check(e2e::TakeShot(button, shot, g_folder + "\\..\\ql-shell-test-iconbutton.bmp"), "the icon button is captured");
+	const int size = 33;
+	const std::vector<COLORREF> expected = ExpectedIconImage(g_exe, icons - 1, size);
+	int compared = 0, differing = 0, iconPixels = 0;
+	for (int y = 0; y < std::min(size, shot.height); ++y)
+		for (int x = 0; x < std::min(size, shot.width); ++x) {
+			const COLORREF want = expected[static_cast<size_t>(y) * size + x];
+			++compared;
+			differing += shot.At(x, y) != want;
+			iconPixels += want != ::GetSysColor(COLOR_BTNFACE);
+		}
+	Check(compared > 600 && iconPixels > 100 && differing == 0,
+		"the button shows the icon at 32 x 32 on the page colour (" + std::to_string(compared) + " pixels compared, " +
+		std::to_string(iconPixels) + " of the icon, " + std::to_string(differing) + " differ)");
+
+	// Quick Launch: its index from the slider, its shortcut from the buttons.
+	g_Settings.QuickLaunchIconFile = g_exe;
+	g_Settings.QuickLaunchIconIndex = 0;
+	ChooseInList(page, 4);
+	CheckEqual(DialogText(page, IDC_ICONPAGE_INFO), "Quick Launch Icon - Index: 0\r\nPath: " + g_exe,
+		"choosing Quick Launch shows its information");
+	::SendDlgItemMessageA(page, IDC_ICONPAGE_SLIDER, TBM_SETPOS, TRUE, 1);
+	::SendMessageA(page, WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, 1),
+		reinterpret_cast<LPARAM>(::GetDlgItem(page, IDC_ICONPAGE_SLIDER)));
+	Check(g_Settings.QuickLaunchIconIndex == 1, "moving the slider sets \"QuickLaunchIconIndex\"");
+	CheckEqual(DialogText(page, IDC_ICONPAGE_INFO), "Quick Launch Icon - Index: 1\r\nPath: " + g_exe,
+		"and the information text follows");
+	const std::string lnk = ShellFolders().QuickLaunch.Path + "\\QUARTZLOOM.lnk";
+	Press(page, IDC_ICONPAGE_REGISTER);
+	TLinkFacts facts;
+	Check(Exists(lnk) && ReadLink(lnk, facts) && facts.iconIndex == 1,
+		"Register Current writes the Quick Launch shortcut with the chosen icon");
+	Press(page, IDC_ICONPAGE_UNREGISTER);
+	Check(!Exists(lnk), "Un-Register Current deletes it");
+
+	// A missing icon file shows the program's first icon and keeps the setting.
+	g_Settings.QuickLaunchIconFile = g_folder + "\\missing.ico";
+	ChooseInList(page, 4);
+	Check(SliderValue(page, TBM_GETPOS) == 0 && SliderValue(page, TBM_GETRANGEMAX) == icons - 1,
+		"a missing icon file shows the program file's icons from the first");
+	CheckEqual(DialogText(page, IDC_ICONPAGE_INFO), "Quick Launch Icon - Index: 1\r\nPath: " + g_folder + "\\missing.ico",
+		"while the settings keep their values");
+
+	// Choosing a file type registers it with its icon.
+	ChooseInList(page, 1);
+	g_Settings.DizIconFile = g_exe;
+	g_Settings.DizIconIndex = 2;
+	Press(page, IDC_ICONPAGE_REGISTER);
+	CheckEqual(ClassDefault(".diz"), "QUARTZLOOM.DizFile", "Register Current on Diz Files registers .diz");
+	CheckEqual(ClassDefault("QUARTZLOOM.DizFile\\DefaultIcon"), g_exe + ",2", "with the page's icon");
+	Press(page, IDC_ICONPAGE_UNREGISTER);
+	CheckEqual(ClassDefault(".diz"), "", "and Un-Register Current gives the backup back");
+	::DestroyWindow(page);
+	::DestroyWindow(host);
+	::FreeLibrary(resources);
+}
+
 void CheckInternetShortcut() {
 	const std::string path = g_folder + "\\docs\\link.url";
 	const std::string url = "http://example.com/art/index.html?nfo=1";
@@ -526,6 +681,7 @@ int main(int argc, char **argv) {
 		CheckRestoreAndPerType();
 		CheckDeleteKeyTree();
 		CheckProgramShortcuts();
+		CheckIconPage();
 		CheckInternetShortcut();
 		PutEverythingBack();
 		CheckEqual(ClassDefault("QLTest.NfoBefore"), "<missing>", "the registry is put back as it was found");
