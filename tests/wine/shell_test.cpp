@@ -556,6 +556,19 @@ void CheckIconPage() {
 		"the button shows the icon at 32 x 32 on the page colour (" + std::to_string(compared) + " pixels compared, " +
 		std::to_string(iconPixels) + " of the icon, " + std::to_string(differing) + " differ)");
 
+	// The header strip: the title in white on the selection colour.
+	e2e::TShot header;
+	Check(e2e::TakeShot(::GetDlgItem(page, IDC_ICONPAGE_HEADER), header, g_folder + "\\..\\ql-shell-test-header.bmp"),
+		"the header strip is captured");
+	int selection = 0, white = 0;
+	for (COLORREF pixel : header.pixels) {
+		selection += pixel == ::GetSysColor(COLOR_HIGHLIGHT);
+		white += pixel == RGB(255, 255, 255);
+	}
+	Check(!header.pixels.empty() && selection * 10 >= static_cast<int>(header.pixels.size()) * 6 && white > 20,
+		"the header strip is drawn in the selection colour with white text (" + std::to_string(selection) + " and " +
+		std::to_string(white) + " of " + std::to_string(header.pixels.size()) + " pixels)");
+
 	// Quick Launch: its index from the slider, its shortcut from the buttons.
 	g_Settings.QuickLaunchIconFile = g_exe;
 	g_Settings.QuickLaunchIconIndex = 0;
