@@ -109,8 +109,7 @@ void OnSlider(HWND page, WPARAM wParam) {
 }
 
 void BrowseIconFile(HWND page) {
-    static const char kFilter[] =
-        "All Supported Files (*.exe,*.dll,*.ico)\0*.exe;*.dll;*.ico\0All Files (*.*)\0*.*\0";
+    static const char kFilter[] = "All Supported Files (*.exe,*.dll,*.ico)\0*.exe;*.dll;*.ico\0All Files (*.*)\0*.*\0";
     const TIconPageType& type = Type(page);
     char chosen[520] = {};
     lstrcpynA(chosen, (g_Settings.*type.IconFile).c_str(), sizeof chosen);

@@ -25,8 +25,8 @@ public:
 
     std::unique_ptr<TRegKey> Create(const std::string& path) override {
         HKEY created = nullptr;
-        if (RegCreateKeyExA(key_, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                            &created, nullptr) != ERROR_SUCCESS)
+        if (RegCreateKeyExA(key_, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &created,
+                            nullptr) != ERROR_SUCCESS)
             return nullptr;
         return std::make_unique<TWin32RegKey>(created, true);
     }
@@ -55,8 +55,8 @@ public:
         std::vector<char> buffer(bufferSize + 1, '\0');
         DWORD type = 0;
         DWORD size = static_cast<DWORD>(bufferSize);
-        if (RegQueryValueExA(key_, valueName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()),
-                             &size) != ERROR_SUCCESS)
+        if (RegQueryValueExA(key_, valueName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &size) !=
+            ERROR_SUCCESS)
             return false;
         if (type != REG_SZ && type != REG_EXPAND_SZ) return false;
         size_t length = size;
@@ -74,7 +74,7 @@ public:
     bool ReadInteger(const std::string& valueName, uint32_t& value) override {
         DWORD type = 0, data = 0, size = sizeof data;
         if (RegQueryValueExA(key_, valueName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&data), &size) !=
-                ERROR_SUCCESS ||
+                    ERROR_SUCCESS ||
             type != REG_DWORD || size != sizeof data)
             return false;
         value = data;
@@ -98,8 +98,6 @@ TWin32Registry::TWin32Registry()
     : classesRoot_(std::make_unique<TWin32RegKey>(HKEY_CLASSES_ROOT, false)),
       currentUser_(std::make_unique<TWin32RegKey>(HKEY_CURRENT_USER, false)) {}
 
-TRegKey& TWin32Registry::Root(TRegRoot root) {
-    return root == TRegRoot::CurrentUser ? *currentUser_ : *classesRoot_;
-}
+TRegKey& TWin32Registry::Root(TRegRoot root) { return root == TRegRoot::CurrentUser ? *currentUser_ : *classesRoot_; }
 
 void TWin32ShellNotify::AssociationsChanged() { SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr); }
