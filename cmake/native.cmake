@@ -103,6 +103,11 @@ if(QL_WIN_BUILD_DIR)
     endif()
     add_test(NAME wine_${name} COMMAND ${QL_WINE_RUN} ${QL_WIN_BUILD_DIR}/tests/${name}.exe ${args})
     set_tests_properties(wine_${name} PROPERTIES LABELS wine RESOURCE_LOCK wine_display TIMEOUT 120)
+    if(name STREQUAL "shell_test")
+      # Wine hands every link saved into a desktop or Start Menu folder to its menu
+      # builder, which would make menu entries on the host.
+      set_tests_properties(wine_${name} PROPERTIES ENVIRONMENT "WINEDLLOVERRIDES=mscoree,mshtml=\\;winemenubuilder.exe=d")
+    endif()
     if(name MATCHES "^loader")
       # Windows takes a library beside the program before the system's own; Wine only
       # when told to, and the loader test plants copies under these names.
@@ -126,4 +131,19 @@ if(QL_WIN_BUILD_DIR)
       ${QL_WIN_BUILD_DIR}/QUARTZLOOM.exe ${CMAKE_SOURCE_DIR}/../shared/corpus ${CMAKE_BINARY_DIR}/e2e)
     set_tests_properties(e2e_${case} PROPERTIES LABELS wine RESOURCE_LOCK wine_display TIMEOUT 120)
   endforeach()
+  # The program registers the file types at a first start: the prefix's keys of them are
+  # kept before the Wine tests and put back after them.
+  set(QL_WINE_REGISTRY ${CMAKE_SOURCE_DIR}/scripts/wine-registry.sh)
+  get_property(ql_tests DIRECTORY PROPERTY TESTS)
+  foreach(test ${ql_tests})
+    get_test_property(${test} LABELS labels)
+    if(labels STREQUAL "wine")
+      set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED wine_registry)
+    endif()
+  endforeach()
+  add_test(NAME wine_registry_keep COMMAND ${QL_WINE_REGISTRY} keep ${CMAKE_BINARY_DIR}/wine_registry)
+  set_tests_properties(wine_registry_keep PROPERTIES LABELS wine RESOURCE_LOCK wine_display FIXTURES_SETUP wine_registry)
+  add_test(NAME wine_registry_restore COMMAND ${QL_WINE_REGISTRY} restore ${CMAKE_BINARY_DIR}/wine_registry)
+  set_tests_properties(wine_registry_restore PROPERTIES LABELS wine RESOURCE_LOCK wine_display
+    FIXTURES_CLEANUP wine_registry)
 endif()

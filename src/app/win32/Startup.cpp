@@ -12,6 +12,7 @@
 #include "settings/Settings.h"
 #include "settings/win32/SettingsPlatformWin32.h"
 #include "schemes/win32/StandInFont.h"
+#include "shell/win32/Shell.h"
 
 namespace {
 
@@ -48,6 +49,8 @@ TStartFailure StartMainWindow(HINSTANCE instance, HWND &window) {
 	::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 
 	g_SettingsPlatform.SaveRecentFiles = SaveRecentFilesAtClose;
+	// The shortcut link paths default to these folders.
+	FindShellFolders();
 	LoadSettings();
 	AppInitSchemes();
 
