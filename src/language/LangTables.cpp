@@ -168,6 +168,7 @@ const TLangItem kEnglishItems[] = {
     {10032, "Status: File Exist."},
     {10033, "Status: No Selected File."},
     {10029, "- Are you sure want to open this file:\n  (\"%s\") ..??\n\n- Please activate your AntiVirus Program to ensure this file is \"CLEAN\".\n- You can disable this warning message (Look at Option Window).\n\n\tClick YES to continue, Click NO to Abort."},
+    {10035, "Error while opening \"%s\"!\nThe file is too large for memory."},
 };
 
 const TLangItem kIndonesianItems[] = {
@@ -331,6 +332,7 @@ const TLangItem kIndonesianItems[] = {
     {10032, "Status: File Ada."},
     {10033, "Status: Tidak ada file yang dipilih."},
     {10029, "- Apa kamu yakin mau membuka File ini:\n  (\"%s\") ..??\n\n- Tolong aktifkan Program AntiVirus kamu agar yakin File ini \"BEBAS\" dari Virus.\n- Kamu bisa Me-NonAktifkan peringatan ini (Lihat di Pengesetan).\n\n\tPilih YES untuk Lanjut, Pilih NO untuk Batal."},
+    {10035, "Eror saat membuka \"%s\"!\nFile terlalu besar untuk memori."},
 };
 
 const TLANGUAGE kLanguages[kLanguageCount] = {

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <climits>
+#include <new>
 
 static_assert(kTextUnicodeAllTests == (IS_TEXT_UNICODE_UNICODE_MASK | IS_TEXT_UNICODE_REVERSE_MASK |
                                        IS_TEXT_UNICODE_NOT_UNICODE_MASK | IS_TEXT_UNICODE_NOT_ASCII_MASK),
@@ -36,3 +37,38 @@ size_t TWin32DecodePlatform::ConvertUtf16(uint32_t codePage, const char *units, 
                                             out, room, nullptr, nullptr);
     return written > 0 ? static_cast<size_t>(written) : 0;
 }
+
+namespace {
+
+// The component's loader messages under the program's numbering (published + 20000).
+constexpr UINT kCreateLoader = 22632;
+constexpr UINT kSetDocPointer = 22358;
+
+char *AllocateReadBuffer(size_t size) {
+    return new (std::nothrow) char[size];
+}
+
+void FreeReadBuffer(char *buffer) {
+    delete[] buffer;
+}
+
+// No room is reserved up front: when the component's reservation fails, it cannot give
+// back the part it already had, while a failed first AddData is released whole. One
+// AddData of the whole text then reserves exactly as much.
+Scintilla::ILoader *CreateDocumentLoader(HWND editor) {
+    return reinterpret_cast<Scintilla::ILoader *>(SendMessageA(editor, kCreateLoader, 0, 0));
+}
+
+void AttachDocument(HWND viewer, void *document) {
+    SendMessageA(viewer, kSetDocPointer, 0, reinterpret_cast<LPARAM>(document));
+}
+
+TWin32LoadPlatform g_loadPlatform{AllocateReadBuffer, FreeReadBuffer, CreateDocumentLoader, AttachDocument};
+
+}  // namespace
+
+TWin32LoadPlatform DefaultWin32LoadPlatform() {
+    return {AllocateReadBuffer, FreeReadBuffer, CreateDocumentLoader, AttachDocument};
+}
+
+TWin32LoadPlatform &Win32LoadPlatform() { return g_loadPlatform; }

@@ -1,7 +1,16 @@
-// The platform side of document decoding: IsTextUnicode and WideCharToMultiByte.
+// The platform side of document decoding: IsTextUnicode and WideCharToMultiByte, and
+// the allocations of a load that grow with the file.
 #pragma once
 
+#include <windows.h>
+
+#include <cstddef>
+
 #include "viewer/DocumentDecode.h"
+
+namespace Scintilla {
+class ILoader;
+}
 
 class TWin32DecodePlatform : public TDecodePlatform {
 public:
@@ -10,3 +19,23 @@ public:
     uint32_t AnsiCodePage() override;
     size_t ConvertUtf16(uint32_t codePage, const char *units, size_t count, char *out, size_t capacity) override;
 };
+
+// The steps of a load that take memory in proportion to the file. The program always
+// runs the defaults; they sit in a table so that a test program linking the same
+// loading code can make any one of them fail the way a full address space does.
+struct TWin32LoadPlatform {
+    // Room for the whole file and the decoder's padding; null when it cannot be had.
+    char *(*AllocateReadBuffer)(size_t size);
+    void (*FreeReadBuffer)(char *buffer);
+    // A new, empty document of the editing component (SCI_CREATELOADER sent to
+    // editor); null when the component cannot make one.
+    Scintilla::ILoader *(*CreateDocumentLoader)(HWND editor);
+    // Makes document the one the viewer shows (SCI_SETDOCPOINTER); the component
+    // reports a failure through its status.
+    void (*AttachDocument)(HWND viewer, void *document);
+};
+
+// The table the loading code reads; tests may replace its entries.
+TWin32LoadPlatform &Win32LoadPlatform();
+// The program's own entries, for a test to restore or to wrap.
+TWin32LoadPlatform DefaultWin32LoadPlatform();

@@ -3,11 +3,15 @@
 #include "viewer/win32/Viewer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <new>
 
 #include "app/win32/App.h"
 #include "viewer/ViewerFilter.h"
+#include "viewer/win32/DecodeWin32.h"
 
+#include "ILoader.h"
 #include "Scintilla.h"
 
 namespace {
@@ -155,16 +159,202 @@ void SetViewerText(HWND viewer, const char *bytes, size_t length) {
 	});
 }
 
-void SetViewerTextInPlace(HWND viewer, char *bytes, size_t length, size_t capacity) {
+namespace {
+
+// The component's document messages under the program's numbering (published + 20000).
+enum : UINT {
+	kGetTabWidth = 22121,
+	kGetIndent = 22123,
+	kGetUseTabs = 22125,
+	kGetFirstVisibleLine = 22152,
+	kGetLineCount = 22154,
+	kSetDocPointerFor = 22358,
+	kGetDocPointer = 22357,
+	kAddRefDocument = 22376,
+	kReleaseDocument = 22377,
+	kSetStatus = 22382,
+	kGetStatus = 22383,
+	kSetXOffset = 22397,
+	kGetXOffset = 22398,
+	kVisibleFromDocLine = 22220,
+	kSetSelection = 22572,
+	kSetRectangularCaret = 22588,
+	kGetRectangularCaret = 22589,
+	kSetRectangularAnchor = 22590,
+	kGetRectangularAnchor = 22591,
+	kSetRectangularCaretSpace = 22592,
+	kGetRectangularCaretSpace = 22593,
+	kSetRectangularAnchorSpace = 22594,
+	kGetRectangularAnchorSpace = 22595,
+	kSetFirstVisibleLine = 22613,
+};
+
+LRESULT Send(HWND window, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) {
+	return ::SendMessageA(window, msg, wParam, lParam);
+}
+
+// The lines the component makes of text: CR LF, a lone CR and a lone LF each end one.
+size_t CountLines(const char *text, size_t length) {
+	size_t ends = 0;
+	for (size_t i = 0; i < length; ++i)
+		ends += text[i] == '\n' || (text[i] == '\r' && (i + 1 == length || text[i + 1] != '\n'));
+	return ends + 1;
+}
+
+// A hidden editor of the viewer's class, where the new document is made and checked
+// before the viewer sees it. Sent to the viewer itself, SCI_CREATELOADER would also
+// reset the viewer's record of its shown lines, so that the document kept after a
+// failure would be drawn as one line.
+class TScratchEditor {
+public:
+	TScratchEditor()
+		: window_(::CreateWindowExA(0, "TNFO_Or_DIEClass", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+			  AppInstance(), nullptr)) {}
+	~TScratchEditor() {
+		if (window_)
+			::DestroyWindow(window_);
+	}
+	TScratchEditor(const TScratchEditor &) = delete;
+	TScratchEditor &operator=(const TScratchEditor &) = delete;
+	HWND Window() const { return window_; }
+
+private:
+	HWND window_;
+};
+
+// Whether the editor shows document whole: no failure reported, every byte and every
+// line there, and every line laid out.
+bool HoldsWhole(HWND editor, size_t length, size_t lines) {
+	if (Send(editor, kGetStatus) != 0)
+		return false;
+	if (static_cast<size_t>(Send(editor, VM_GETLENGTH)) != length)
+		return false;
+	if (static_cast<size_t>(Send(editor, kGetLineCount)) != lines)
+		return false;
+	const WPARAM last = static_cast<WPARAM>(lines - 1);
+	return static_cast<size_t>(Send(editor, kVisibleFromDocLine, last)) >= last;
+}
+
+// What the viewer shows of its document, to be given back when a new document did
+// not take.
+struct TViewState {
+	LRESULT firstLine = 0, xOffset = 0;
+	bool rectangular = false;
+	LRESULT anchor = 0, caret = 0, anchorSpace = 0, caretSpace = 0;
+
+	void Read(HWND viewer) {
+		firstLine = Send(viewer, kGetFirstVisibleLine);
+		xOffset = Send(viewer, kGetXOffset);
+		rectangular = Send(viewer, VM_SELECTIONISRECTANGLE) != 0;
+		if (rectangular) {
+			anchor = Send(viewer, kGetRectangularAnchor);
+			caret = Send(viewer, kGetRectangularCaret);
+			anchorSpace = Send(viewer, kGetRectangularAnchorSpace);
+			caretSpace = Send(viewer, kGetRectangularCaretSpace);
+		} else {
+			anchor = Send(viewer, VM_GETANCHOR);
+			caret = Send(viewer, VM_GETCURRENTPOS);
+		}
+	}
+
+	void Restore(HWND viewer) const {
+		if (rectangular) {
+			Send(viewer, kSetRectangularAnchor, anchor);
+			Send(viewer, kSetRectangularCaret, caret);
+			Send(viewer, kSetRectangularAnchorSpace, anchorSpace);
+			Send(viewer, kSetRectangularCaretSpace, caretSpace);
+		} else {
+			Send(viewer, kSetSelection, caret, anchor);
+		}
+		Send(viewer, kSetFirstVisibleLine, firstLine);
+		Send(viewer, kSetXOffset, xOffset);
+	}
+};
+
+// The new document, made in the scratch editor from the filtered text; null when the
+// component could not take all of it.
+void *BuildDocument(HWND scratch, const char *text, size_t length, size_t lines) {
+	const TWin32LoadPlatform &platform = Win32LoadPlatform();
+	Scintilla::ILoader *loader = platform.CreateDocumentLoader(scratch);
+	if (!loader)
+		return nullptr;
+	if (length > 0 && loader->AddData(text, static_cast<Sci_Position>(length)) != SC_STATUS_OK) {
+		loader->Release();
+		return nullptr;
+	}
+	void *document = loader->ConvertToDocument();
+	Send(scratch, kSetStatus, SC_STATUS_OK);
+	platform.AttachDocument(scratch, document);
+	const bool whole = HoldsWhole(scratch, length, lines);
+	// The scratch editor lets go of it, so that the viewer holds it alone from here on.
+	Send(scratch, kSetDocPointerFor, 0, 0);
+	if (!whole) {
+		Send(scratch, kReleaseDocument, 0, reinterpret_cast<LPARAM>(document));
+		return nullptr;
+	}
+	return document;
+}
+
+}  // namespace
+
+bool ReplaceViewerDocument(char *bytes, size_t length, size_t capacity, uint32_t codePage) {
+	HWND viewer = g_viewer.viewer;
+	std::unique_ptr<char[]> copy;
+	char *text = bytes;
 	if (capacity < FilteredCapacity(length)) {
-		SetViewerText(viewer, bytes, length);
-		return;
+		copy.reset(new (std::nothrow) char[FilteredCapacity(length)]);
+		if (!copy)
+			return false;
+		text = copy.get();
 	}
 	// The filter only drops bytes, so each byte is written at or before where it was read.
-	ReplaceViewerText(viewer, length, [&](size_t &n) -> const char * {
-		n = FilterViewerText(bytes, length, bytes);
-		return bytes;
-	});
+	const size_t filtered = FilterViewerText(bytes, length, text);
+	// The component's positions are signed 32-bit numbers.
+	if (filtered > static_cast<size_t>(PTRDIFF_MAX))
+		return false;
+	const size_t lines = CountLines(text, filtered);
+
+	TScratchEditor scratch;
+	if (!scratch.Window())
+		return false;
+	void *document = BuildDocument(scratch.Window(), text, filtered, lines);
+	if (!document)
+		return false;
+
+	// The tab settings belong to the document; the new one takes the viewer's.
+	const LRESULT tabWidth = Send(viewer, kGetTabWidth);
+	const LRESULT useTabs = Send(viewer, kGetUseTabs);
+	const LRESULT indent = Send(viewer, kGetIndent);
+	TViewState shown;
+	shown.Read(viewer);
+	void *previous = reinterpret_cast<void *>(Send(viewer, kGetDocPointer));
+	Send(viewer, kAddRefDocument, 0, reinterpret_cast<LPARAM>(previous));
+	Send(viewer, kSetStatus, SC_STATUS_OK);
+	Win32LoadPlatform().AttachDocument(viewer, document);
+	Send(viewer, kReleaseDocument, 0, reinterpret_cast<LPARAM>(document));
+	if (!HoldsWhole(viewer, filtered, lines)) {
+		// Laying out the new document failed in the viewer: the shown one comes back as
+		// it was, and the new one goes with the viewer's hold on it.
+		Win32LoadPlatform().AttachDocument(viewer, previous);
+		Send(viewer, kReleaseDocument, 0, reinterpret_cast<LPARAM>(previous));
+		Send(viewer, kSetStatus, SC_STATUS_OK);
+		shown.Restore(viewer);
+		return false;
+	}
+	Send(viewer, kReleaseDocument, 0, reinterpret_cast<LPARAM>(previous));
+
+	Send(viewer, VM_SETCODEPAGE, codePage);
+	Send(viewer, VM_SETTABWIDTH, static_cast<WPARAM>(tabWidth));
+	Send(viewer, VM_SETUSETABS, static_cast<WPARAM>(useTabs));
+	Send(viewer, VM_SETINDENT, static_cast<WPARAM>(indent));
+	Send(viewer, VM_CANCEL);
+	Send(viewer, VM_SETSAVEPOINT);
+	Send(viewer, VM_GOTOPOS, 0);
+	Send(viewer, VM_CHOOSECARETX);
+	Send(viewer, VM_SETMARGINLEFT, 0, 5);
+	Send(viewer, VM_SETREADONLY, 1);
+	UpdateLongestLine();
+	return true;
 }
 
 void UpdateLongestLine() {
