@@ -15,4 +15,5 @@ set(QL_E2E_CASES
   esc_closes
   window_commands
   about_dialog
+  huge_files_keep_document
 )
