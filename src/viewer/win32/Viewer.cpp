@@ -168,6 +168,7 @@ enum : UINT {
 	kGetUseTabs = 22125,
 	kGetFirstVisibleLine = 22152,
 	kGetLineCount = 22154,
+	kGetLineEndPosition = 22136,
 	kSetDocPointerFor = 22358,
 	kGetDocPointer = 22357,
 	kAddRefDocument = 22376,
@@ -193,14 +194,6 @@ LRESULT Send(HWND window, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) {
 	return ::SendMessageA(window, msg, wParam, lParam);
 }
 
-// The lines the component makes of text: CR LF, a lone CR and a lone LF each end one.
-size_t CountLines(const char *text, size_t length) {
-	size_t ends = 0;
-	for (size_t i = 0; i < length; ++i)
-		ends += text[i] == '\n' || (text[i] == '\r' && (i + 1 == length || text[i + 1] != '\n'));
-	return ends + 1;
-}
-
 // A hidden editor of the viewer's class, where the new document is made and checked
 // before the viewer sees it. Sent to the viewer itself, SCI_CREATELOADER would also
 // reset the viewer's record of its shown lines, so that the document kept after a
@@ -222,17 +215,22 @@ private:
 	HWND window_;
 };
 
-// Whether the editor shows document whole: no failure reported, every byte and every
-// line there, and every line laid out.
-bool HoldsWhole(HWND editor, size_t length, size_t lines) {
+// Whether the editor holds the text whole: no failure reported, every byte there, and
+// a record of lines that reaches the end of the text and is laid out to its last line.
+// (The line count itself is only bounded: counting the text's line ends again would
+// cost a pass over it.)
+bool HoldsWhole(HWND editor, size_t length) {
 	if (Send(editor, kGetStatus) != 0)
 		return false;
 	if (static_cast<size_t>(Send(editor, VM_GETLENGTH)) != length)
 		return false;
-	if (static_cast<size_t>(Send(editor, kGetLineCount)) != lines)
+	const LRESULT lines = Send(editor, kGetLineCount);
+	if (lines < 1 || static_cast<size_t>(lines) > length + 1)
 		return false;
 	const WPARAM last = static_cast<WPARAM>(lines - 1);
-	return static_cast<size_t>(Send(editor, kVisibleFromDocLine, last)) >= last;
+	if (static_cast<size_t>(Send(editor, kGetLineEndPosition, last)) != length)
+		return false;
+	return Send(editor, kVisibleFromDocLine, last) >= static_cast<LRESULT>(last);
 }
 
 // What the viewer shows of its document, to be given back when a new document did
@@ -273,7 +271,7 @@ struct TViewState {
 
 // The new document, made in the scratch editor from the filtered text; null when the
 // component could not take all of it.
-void *BuildDocument(HWND scratch, const char *text, size_t length, size_t lines) {
+void *BuildDocument(HWND scratch, const char *text, size_t length) {
 	const TWin32LoadPlatform &platform = Win32LoadPlatform();
 	Scintilla::ILoader *loader = platform.CreateDocumentLoader(scratch);
 	if (!loader)
@@ -285,7 +283,7 @@ void *BuildDocument(HWND scratch, const char *text, size_t length, size_t lines)
 	void *document = loader->ConvertToDocument();
 	Send(scratch, kSetStatus, SC_STATUS_OK);
 	platform.AttachDocument(scratch, document);
-	const bool whole = HoldsWhole(scratch, length, lines);
+	const bool whole = HoldsWhole(scratch, length);
 	// The scratch editor lets go of it, so that the viewer holds it alone from here on.
 	Send(scratch, kSetDocPointerFor, 0, 0);
 	if (!whole) {
@@ -312,12 +310,11 @@ bool ReplaceViewerDocument(char *bytes, size_t length, size_t capacity, uint32_t
 	// The component's positions are signed 32-bit numbers.
 	if (filtered > static_cast<size_t>(PTRDIFF_MAX))
 		return false;
-	const size_t lines = CountLines(text, filtered);
 
 	TScratchEditor scratch;
 	if (!scratch.Window())
 		return false;
-	void *document = BuildDocument(scratch.Window(), text, filtered, lines);
+	void *document = BuildDocument(scratch.Window(), text, filtered);
 	if (!document)
 		return false;
 
@@ -332,7 +329,7 @@ bool ReplaceViewerDocument(char *bytes, size_t length, size_t capacity, uint32_t
 	Send(viewer, kSetStatus, SC_STATUS_OK);
 	Win32LoadPlatform().AttachDocument(viewer, document);
 	Send(viewer, kReleaseDocument, 0, reinterpret_cast<LPARAM>(document));
-	if (!HoldsWhole(viewer, filtered, lines)) {
+	if (!HoldsWhole(viewer, filtered)) {
 		// Laying out the new document failed in the viewer: the shown one comes back as
 		// it was, and the new one goes with the viewer's hold on it.
 		Win32LoadPlatform().AttachDocument(viewer, previous);
