@@ -297,6 +297,10 @@ void *BuildDocument(HWND scratch, const char *text, size_t length) {
 
 bool ReplaceViewerDocument(char *bytes, size_t length, size_t capacity, uint32_t codePage) {
 	HWND viewer = g_viewer.viewer;
+	// Without a viewer (the component was not mapped) there is nothing to replace, as
+	// for every other message the viewer would get.
+	if (!viewer)
+		return true;
 	std::unique_ptr<char[]> copy;
 	char *text = bytes;
 	if (capacity < FilteredCapacity(length)) {
