@@ -51,6 +51,9 @@ constexpr int kStatusBadAlloc = 2;  // SC_STATUS_BADALLOC
 constexpr UINT kSciGetFirstVisibleLine = 22152;
 constexpr UINT kSciGetCodePage = 22137;
 constexpr UINT kSciGetTabWidth = 22121;
+constexpr UINT kSciVisibleFromDocLine = 22220;
+constexpr UINT kSciTextHeight = 22279;
+constexpr UINT kSciPositionFromLine = 22167;
 
 std::string g_folder;
 HWND g_main;
@@ -244,6 +247,13 @@ void RunFailure(const TFailureCase &c, const std::string &shownPath, const std::
 		"the view keeps its first line and selection" + what + " (saw line " +
 		std::to_string(SendViewer(kSciGetFirstVisibleLine)) + ", " + std::to_string(SendViewer(VM_GETSELECTIONSTART)) +
 		".." + std::to_string(SendViewer(VM_GETSELECTIONEND)) + ")");
+	// Laid out as before: all 302 lines on the display, line 130 ten lines below the top.
+	const LRESULT height = SendViewer(kSciTextHeight, 0);
+	const LRESULT y130 = SendViewer(VM_POINTYFROMPOSITION, 0, SendViewer(kSciPositionFromLine, 130));
+	Check(SendViewer(kSciVisibleFromDocLine, 301) == 301 && height > 0 && y130 == 10 * height,
+		"the viewer still lays out every line" + what + " (last line on display line " +
+		std::to_string(SendViewer(kSciVisibleFromDocLine, 301)) + ", line 130 at y " + std::to_string(y130) +
+		" with lines " + std::to_string(height) + " high)");
 	Check(SendViewer(VM_GETREADONLY) == 1, "the viewer stays read-only" + what);
 	Check(std::string(DocumentState().path) == shownPath && std::string(CurrentFileInfo().fullPath) == shownPath,
 		"the document's path stays" + what);
