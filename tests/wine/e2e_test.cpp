@@ -527,6 +527,7 @@ void CaseHugeFilesKeepDocument() {
 		Check(WholeViewerText(p) == text, "the viewer keeps the shown text" + what);
 		Check(Viewer(p, 22152) == firstLine && Viewer(p, 22143) == 2000 && Viewer(p, 22145) == 2100,
 			"the view keeps its first line and selection" + what);
+		Check(Viewer(p, 22220, 301) == 301, "the viewer still lays out all 302 lines" + what);
 		const std::string settingsAfter = ReadFileBytes(settingsFile);
 		Check(settingsAfter == settingsBefore && settingsAfter.find(size.name) == std::string::npos,
 			"the recent-files list in the settings file stays as it was" + what);
