@@ -166,18 +166,18 @@ enum : UINT {
 	kGetTabWidth = 22121,
 	kGetIndent = 22123,
 	kGetUseTabs = 22125,
+	kGetLineEndPosition = 22136,
 	kGetFirstVisibleLine = 22152,
 	kGetLineCount = 22154,
-	kGetLineEndPosition = 22136,
-	kSetDocPointerFor = 22358,
+	kVisibleFromDocLine = 22220,
 	kGetDocPointer = 22357,
+	kSetDocPointer = 22358,
 	kAddRefDocument = 22376,
 	kReleaseDocument = 22377,
 	kSetStatus = 22382,
 	kGetStatus = 22383,
 	kSetXOffset = 22397,
 	kGetXOffset = 22398,
-	kVisibleFromDocLine = 22220,
 	kSetSelection = 22572,
 	kSetRectangularCaret = 22588,
 	kGetRectangularCaret = 22589,
@@ -285,7 +285,7 @@ void *BuildDocument(HWND scratch, const char *text, size_t length) {
 	platform.AttachDocument(scratch, document);
 	const bool whole = HoldsWhole(scratch, length);
 	// The scratch editor lets go of it, so that the viewer holds it alone from here on.
-	Send(scratch, kSetDocPointerFor, 0, 0);
+	Send(scratch, kSetDocPointer, 0, 0);
 	if (!whole) {
 		Send(scratch, kReleaseDocument, 0, reinterpret_cast<LPARAM>(document));
 		return nullptr;
