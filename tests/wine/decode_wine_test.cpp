@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ILoader.h"
+#include "component/ViewerProtocol.h"
 #include "component/loader/win32/EmbeddedComponent.h"
 #include "viewer/ChunkedLoad.h"
 #include "viewer/DocumentDecode.h"
@@ -206,12 +207,9 @@ struct TComponentSink : TViewerTextSink {
   }
 };
 
-constexpr UINT kSciGetLength = 22006, kSciGetLineCount = 22154, kSciGetText = 22182, kSciSetCodePage = 22037,
-               kSciSetDocPointer = 22358, kSciReleaseDocument = 22377, kSciCreateLoader = 22632;
-
 bool TComponentSink::Reserve(uint64_t bytes) {
   if (bytes > 0x7FFFFFFF) return false;
-  loader = reinterpret_cast<Scintilla::ILoader *>(SendMessageA(viewer, kSciCreateLoader, static_cast<WPARAM>(bytes), 0));
+  loader = reinterpret_cast<Scintilla::ILoader *>(SendMessageA(viewer, VM_CREATELOADER, static_cast<WPARAM>(bytes), 0));
   return loader != nullptr;
 }
 
@@ -224,12 +222,12 @@ std::string ShownThroughComponent(HWND viewer, const std::string &path, size_t c
   TChunkedLoadFailure why = TChunkedLoadFailure::None;
   if (!LoadFileChunked(path.c_str(), sink, chunk, &plan, &lineEnd, &why)) return "";
   void *document = sink.TakeDocument();
-  SendMessageA(viewer, kSciSetDocPointer, 0, reinterpret_cast<LPARAM>(document));
-  SendMessageA(viewer, kSciReleaseDocument, 0, reinterpret_cast<LPARAM>(document));
-  SendMessageA(viewer, kSciSetCodePage, plan.codePage, 0);
-  const LRESULT length = SendMessageA(viewer, kSciGetLength, 0, 0);
+  SendMessageA(viewer, VM_SETDOCPOINTER, 0, reinterpret_cast<LPARAM>(document));
+  SendMessageA(viewer, VM_RELEASEDOCUMENT, 0, reinterpret_cast<LPARAM>(document));
+  SendMessageA(viewer, VM_SETCODEPAGE, plan.codePage, 0);
+  const LRESULT length = SendMessageA(viewer, VM_GETLENGTH, 0, 0);
   std::string text(static_cast<size_t>(length) + 1, '\0');
-  SendMessageA(viewer, kSciGetText, text.size(), reinterpret_cast<LPARAM>(&text[0]));
+  SendMessageA(viewer, VM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]));
   text.resize(static_cast<size_t>(length));
   return text;
 }
@@ -238,7 +236,7 @@ void CheckThroughTheComponent(const std::string &corpus, const std::string &bigP
   const bool mapped = LoadEmbeddedComponent() != nullptr;
   Check(mapped, "the component is mapped");
   if (!mapped) return;
-  HWND viewer = CreateWindowExA(0, "TNFO_Or_DIEClass", "", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
+  HWND viewer = CreateWindowExA(0, kViewerClassName, "", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
                                 GetModuleHandleA(nullptr), nullptr);
   Check(viewer != nullptr, "a viewer window is created");
   if (!viewer) return;
@@ -247,9 +245,9 @@ void CheckThroughTheComponent(const std::string &corpus, const std::string &bigP
   const std::string artBytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   Check(ShownThroughComponent(viewer, art, 4096) == Whole(artBytes).text,
         "the component's loader fed in 4 KB chunks holds the whole-file path's text of an LF-only file");
-  Check(SendMessageA(viewer, kSciGetLineCount, 0, 0) == 245,
+  Check(SendMessageA(viewer, VM_GETLINECOUNT, 0, 0) == 245,
         "it has its 243 lines, the appended line end and the empty last line (saw " +
-            std::to_string(SendMessageA(viewer, kSciGetLineCount, 0, 0)) + ")");
+            std::to_string(SendMessageA(viewer, VM_GETLINECOUNT, 0, 0)) + ")");
   Check(ShownThroughComponent(viewer, bigPath, 1 << 20) == Whole(big).text,
         "the component's loader fed in 1 MB chunks holds the 3 MB UTF-16 file's text");
   DestroyWindow(viewer);

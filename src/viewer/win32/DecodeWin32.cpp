@@ -4,6 +4,9 @@
 #include <windows.h>
 
 #include <climits>
+#include <new>
+
+#include "component/ViewerProtocol.h"
 
 static_assert(kTextUnicodeAllTests == (IS_TEXT_UNICODE_UNICODE_MASK | IS_TEXT_UNICODE_REVERSE_MASK |
                                        IS_TEXT_UNICODE_NOT_UNICODE_MASK | IS_TEXT_UNICODE_NOT_ASCII_MASK),
@@ -110,3 +113,34 @@ bool LoadFileChunked(const char *path, TViewerTextSink &sink, size_t chunkSize, 
     if (lineEndMode) *lineEndMode = mode;
     return true;
 }
+
+namespace {
+
+char *AllocateReadBuffer(size_t size) {
+    return new (std::nothrow) char[size];
+}
+
+void FreeReadBuffer(char *buffer) {
+    delete[] buffer;
+}
+
+// No room is reserved up front: when the component's reservation fails, it cannot give
+// back the part it already had, while a failed first AddData is released whole. One
+// AddData of the whole text then reserves exactly as much.
+Scintilla::ILoader *CreateDocumentLoader(HWND editor) {
+    return reinterpret_cast<Scintilla::ILoader *>(SendMessageA(editor, VM_CREATELOADER, 0, 0));
+}
+
+void AttachDocument(HWND viewer, void *document) {
+    SendMessageA(viewer, VM_SETDOCPOINTER, 0, reinterpret_cast<LPARAM>(document));
+}
+
+TWin32LoadPlatform g_loadPlatform{AllocateReadBuffer, FreeReadBuffer, CreateDocumentLoader, AttachDocument};
+
+}  // namespace
+
+TWin32LoadPlatform DefaultWin32LoadPlatform() {
+    return {AllocateReadBuffer, FreeReadBuffer, CreateDocumentLoader, AttachDocument};
+}
+
+TWin32LoadPlatform &Win32LoadPlatform() { return g_loadPlatform; }

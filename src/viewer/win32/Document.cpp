@@ -1,13 +1,13 @@
 // Opening documents: resolving the name, reading the file whole, detecting its
-// encoding and handing the text to the viewer.
+// encoding and handing the text to the viewer; a file that cannot be shown whole
+// leaves the shown document as it is.
 #include "viewer/win32/Document.h"
 
 #include <shlobj.h>
 #include <shlwapi.h>
 
+#include <cstdint>
 #include <cstring>
-#include <memory>
-#include <new>
 
 #include "common/FileLayer.h"
 #include "common/PathOps.h"
@@ -119,47 +119,102 @@ void SetViewerCodePage(uint32_t codePage) {
 	SendViewer(VM_SETCODEPAGE, codePage);
 }
 
-// Reads the file whole and shows its text. Output: encoding and line-end mode.
-bool ReadDocumentFile(const char *path, int32_t &encoding, int32_t &lineEndMode, bool &fellBack) {
+// How a read ended; each failure has its own message.
+enum class TReadResult { Shown, CannotRead, TooLarge };
+
+// The largest file whose read buffer and text the 32-bit arithmetic of the read and
+// of the component's positions can hold (the buffer adds its padding of 10 bytes).
+constexpr uint64_t kLargestFile = static_cast<uint64_t>(PTRDIFF_MAX) - 10;
+// Reads are cut into parts of this size: a single read of a very large file can fail
+// for want of the platform's own buffers where the file itself would fit.
+constexpr DWORD kReadPart = 16u << 20;
+
+// The read buffer, from and back to the load platform.
+class TReadBuffer {
+public:
+	explicit TReadBuffer(size_t size) : data_(Win32LoadPlatform().AllocateReadBuffer(size)) {}
+	~TReadBuffer() { Reset(); }
+	TReadBuffer(const TReadBuffer &) = delete;
+	TReadBuffer &operator=(const TReadBuffer &) = delete;
+	char *Get() const { return data_; }
+	void Reset() {
+		if (data_)
+			Win32LoadPlatform().FreeReadBuffer(data_);
+		data_ = nullptr;
+	}
+
+private:
+	char *data_;
+};
+
+// Reads up to capacity bytes, until the end of the file; read receives the count.
+bool ReadUpTo(HANDLE file, char *out, size_t capacity, size_t &read) {
+	read = 0;
+	while (read < capacity) {
+		const size_t left = capacity - read;
+		const DWORD part = left < kReadPart ? static_cast<DWORD>(left) : kReadPart;
+		DWORD got = 0;
+		if (!::ReadFile(file, out + read, part, &got, nullptr))
+			return false;
+		if (got == 0)
+			break;
+		read += got;
+	}
+	return true;
+}
+
+// Reads the file whole and shows its text. Output: encoding and line-end mode. On any
+// failure the viewer keeps what it shows.
+TReadResult ReadDocumentFile(const char *path, int32_t &encoding, int32_t &lineEndMode, bool &fellBack) {
 	fellBack = false;
 	HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
 		OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 	if (file == INVALID_HANDLE_VALUE)
-		return false;
+		return TReadResult::CannotRead;
 	LARGE_INTEGER size{};
-	size_t bufferSize = 0;
-	if (::GetFileSizeEx(file, &size) && size.QuadPart >= 0 && static_cast<uint64_t>(size.QuadPart) < SIZE_MAX)
-		bufferSize = ReadBufferSize(static_cast<size_t>(size.QuadPart));
-	std::unique_ptr<char[]> buffer(bufferSize ? new (std::nothrow) char[bufferSize] : nullptr);
-	DWORD read = 0;
-	const DWORD toRead = bufferSize - 2 > 0xFFFFFFFEu ? 0xFFFFFFFEu : static_cast<DWORD>(bufferSize - 2);
-	const bool ok = buffer && ::ReadFile(file, buffer.get(), toRead, &read, nullptr);
+	if (!::GetFileSizeEx(file, &size) || size.QuadPart < 0) {
+		::CloseHandle(file);
+		return TReadResult::CannotRead;
+	}
+	if (static_cast<uint64_t>(size.QuadPart) > kLargestFile) {
+		::CloseHandle(file);
+		return TReadResult::TooLarge;
+	}
+	const size_t bufferSize = ReadBufferSize(static_cast<size_t>(size.QuadPart));
+	TReadBuffer buffer(bufferSize);
+	if (!buffer.Get()) {
+		::CloseHandle(file);
+		return TReadResult::TooLarge;
+	}
+	size_t read = 0;
+	const bool ok = ReadUpTo(file, buffer.Get(), bufferSize - 2, read);
 	::CloseHandle(file);
 	if (!ok)
-		return false;
+		return TReadResult::CannotRead;
 	// Zero after the data; the read itself fills the rest.
-	std::memset(buffer.get() + read, 0, bufferSize - read);
+	std::memset(buffer.Get() + read, 0, bufferSize - read);
 
 	TWin32DecodePlatform platform;
 	TDecodedDocument doc;
-	if (!DecodeDocument(buffer.get(), bufferSize, read, platform, &doc))
-		return false;
+	// With its arguments as given here, decoding fails only for want of the UTF-16
+	// conversion buffer.
+	if (!DecodeDocument(buffer.Get(), bufferSize, read, platform, &doc))
+		return TReadResult::TooLarge;
 	char *text = const_cast<char *>(doc.text);
 	size_t capacity = 0;
 	if (doc.conversion) {
-		buffer.reset();  // the converted text is all that is needed now
+		buffer.Reset();  // the converted text is all that is needed now
 		capacity = doc.conversionSize;
 	} else {
-		capacity = bufferSize - static_cast<size_t>(doc.text - buffer.get());
+		capacity = bufferSize - static_cast<size_t>(doc.text - buffer.Get());
 	}
-	SetViewerCodePage(doc.codePage);
-	SetViewerText(Viewer().viewer, nullptr, 0);
 	// The line ends were detected on the bytes before filtering.
-	SetViewerTextInPlace(Viewer().viewer, text, doc.length, capacity);
+	if (!ReplaceViewerDocument(text, doc.length, capacity, doc.codePage))
+		return TReadResult::TooLarge;
 	encoding = doc.encoding;
 	lineEndMode = doc.lineEndMode;
 	fellBack = doc.fellBackToAnsi;
-	return true;
+	return TReadResult::Shown;
 }
 
 std::string FolderOf(const char *path) {
@@ -244,9 +299,14 @@ bool OpenDocument(const char *name, bool skipExistenceCheck) {
 		l->OnOpening(display.c_str());
 	int32_t encoding = 0, lineEnd = 0;
 	bool fellBack = false;
-	const bool ok = ReadDocumentFile(path, encoding, lineEnd, fellBack);
-	const DWORD attributes = ::GetFileAttributesA(path);
-	g_document->readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+	const TReadResult result = ReadDocumentFile(path, encoding, lineEnd, fellBack);
+	const bool ok = result == TReadResult::Shown;
+	// A failed read leaves the shown document's flag alone: it still belongs to the
+	// title of the document that stays.
+	if (ok) {
+		const DWORD attributes = ::GetFileAttributesA(path);
+		g_document->readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+	}
 	::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
 
 	if (ok) {
@@ -269,7 +329,7 @@ bool OpenDocument(const char *name, bool skipExistenceCheck) {
 			l->OnFileShown(path);
 		RefreshDocumentTitle();
 	} else {
-		ShowMessageBox(kMsgWarning, kTextOpenError, path);
+		ShowMessageBox(kMsgWarning, result == TReadResult::TooLarge ? kTextTooLargeForMemory : kTextOpenError, path);
 	}
 	if (TViewerListener *l = ViewerListener())
 		l->OnLayoutDue();

@@ -3,14 +3,18 @@
 #include "viewer/win32/Viewer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <new>
 
 #include "settings/Settings.h"
 #include "viewer/ViewerFilter.h"
+#include "viewer/win32/DecodeWin32.h"
 #include "viewer/win32/Document.h"
 #include "viewer/win32/Links.h"
 #include "viewer/win32/ViewerListener.h"
 
+#include "ILoader.h"
 #include "Scintilla.h"
 
 namespace {
@@ -170,16 +174,174 @@ void SetViewerText(HWND viewer, const char *bytes, size_t length) {
 	});
 }
 
-void SetViewerTextInPlace(HWND viewer, char *bytes, size_t length, size_t capacity) {
+namespace {
+
+LRESULT Send(HWND window, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) {
+	return ::SendMessageA(window, msg, wParam, lParam);
+}
+
+// A hidden editor of the viewer's class, where the new document is made and checked
+// before the viewer sees it. Sent to the viewer itself, SCI_CREATELOADER would also
+// reset the viewer's record of its shown lines, so that the document kept after a
+// failure would be drawn as one line.
+class TScratchEditor {
+public:
+	TScratchEditor()
+		: window_(::CreateWindowExA(0, kViewerClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+			  reinterpret_cast<HINSTANCE>(::GetWindowLongPtrA(g_viewer->viewer, GWLP_HINSTANCE)), nullptr)) {}
+	~TScratchEditor() {
+		if (window_)
+			::DestroyWindow(window_);
+	}
+	TScratchEditor(const TScratchEditor &) = delete;
+	TScratchEditor &operator=(const TScratchEditor &) = delete;
+	HWND Window() const { return window_; }
+
+private:
+	HWND window_;
+};
+
+// Whether the editor holds the text whole: no failure reported, every byte there, and
+// a record of lines that reaches the end of the text and is laid out to its last line.
+// (The line count itself is only bounded: counting the text's line ends again would
+// cost a pass over it.)
+bool HoldsWhole(HWND editor, size_t length) {
+	if (Send(editor, VM_GETSTATUS) != 0)
+		return false;
+	if (static_cast<size_t>(Send(editor, VM_GETLENGTH)) != length)
+		return false;
+	const LRESULT lines = Send(editor, VM_GETLINECOUNT);
+	if (lines < 1 || static_cast<size_t>(lines) > length + 1)
+		return false;
+	const WPARAM last = static_cast<WPARAM>(lines - 1);
+	if (static_cast<size_t>(Send(editor, VM_GETLINEENDPOSITION, last)) != length)
+		return false;
+	return Send(editor, VM_VISIBLEFROMDOCLINE, last) >= static_cast<LRESULT>(last);
+}
+
+// What the viewer shows of its document, to be given back when a new document did
+// not take.
+struct TViewState {
+	LRESULT firstLine = 0, xOffset = 0;
+	bool rectangular = false;
+	LRESULT anchor = 0, caret = 0, anchorSpace = 0, caretSpace = 0;
+
+	void Read(HWND viewer) {
+		firstLine = Send(viewer, VM_GETFIRSTVISIBLELINE);
+		xOffset = Send(viewer, VM_GETXOFFSET);
+		rectangular = Send(viewer, VM_SELECTIONISRECTANGLE) != 0;
+		if (rectangular) {
+			anchor = Send(viewer, VM_GETRECTANGULARSELECTIONANCHOR);
+			caret = Send(viewer, VM_GETRECTANGULARSELECTIONCARET);
+			anchorSpace = Send(viewer, VM_GETRECTANGULARSELECTIONANCHORVIRTUALSPACE);
+			caretSpace = Send(viewer, VM_GETRECTANGULARSELECTIONCARETVIRTUALSPACE);
+		} else {
+			anchor = Send(viewer, VM_GETANCHOR);
+			caret = Send(viewer, VM_GETCURRENTPOS);
+		}
+	}
+
+	void Restore(HWND viewer) const {
+		if (rectangular) {
+			Send(viewer, VM_SETRECTANGULARSELECTIONANCHOR, anchor);
+			Send(viewer, VM_SETRECTANGULARSELECTIONCARET, caret);
+			Send(viewer, VM_SETRECTANGULARSELECTIONANCHORVIRTUALSPACE, anchorSpace);
+			Send(viewer, VM_SETRECTANGULARSELECTIONCARETVIRTUALSPACE, caretSpace);
+		} else {
+			Send(viewer, VM_SETSELECTION, caret, anchor);
+		}
+		Send(viewer, VM_SETFIRSTVISIBLELINE, firstLine);
+		Send(viewer, VM_SETXOFFSET, xOffset);
+	}
+};
+
+// The new document, made in the scratch editor from the filtered text; null when the
+// component could not take all of it.
+void *BuildDocument(HWND scratch, const char *text, size_t length) {
+	const TWin32LoadPlatform &platform = Win32LoadPlatform();
+	Scintilla::ILoader *loader = platform.CreateDocumentLoader(scratch);
+	if (!loader)
+		return nullptr;
+	if (length > 0 && loader->AddData(text, static_cast<Sci_Position>(length)) != SC_STATUS_OK) {
+		loader->Release();
+		return nullptr;
+	}
+	void *document = loader->ConvertToDocument();
+	Send(scratch, VM_SETSTATUS, SC_STATUS_OK);
+	platform.AttachDocument(scratch, document);
+	const bool whole = HoldsWhole(scratch, length);
+	// The scratch editor lets go of it, so that the viewer holds it alone from here on.
+	Send(scratch, VM_SETDOCPOINTER, 0, 0);
+	if (!whole) {
+		Send(scratch, VM_RELEASEDOCUMENT, 0, reinterpret_cast<LPARAM>(document));
+		return nullptr;
+	}
+	return document;
+}
+
+}  // namespace
+
+bool ReplaceViewerDocument(char *bytes, size_t length, size_t capacity, uint32_t codePage) {
+	HWND viewer = g_viewer->viewer;
+	// Without a viewer (the component was not mapped) there is nothing to replace, as
+	// for every other message the viewer would get.
+	if (!viewer)
+		return true;
+	std::unique_ptr<char[]> copy;
+	char *text = bytes;
 	if (capacity < FilteredCapacity(length)) {
-		SetViewerText(viewer, bytes, length);
-		return;
+		copy.reset(new (std::nothrow) char[FilteredCapacity(length)]);
+		if (!copy)
+			return false;
+		text = copy.get();
 	}
 	// The filter only drops bytes, so each byte is written at or before where it was read.
-	ReplaceViewerText(viewer, length, [&](size_t &n) -> const char * {
-		n = FilterViewerText(bytes, length, bytes);
-		return bytes;
-	});
+	const size_t filtered = FilterViewerText(bytes, length, text);
+	// The component's positions are signed 32-bit numbers.
+	if (filtered > static_cast<size_t>(PTRDIFF_MAX))
+		return false;
+
+	TScratchEditor scratch;
+	if (!scratch.Window())
+		return false;
+	void *document = BuildDocument(scratch.Window(), text, filtered);
+	if (!document)
+		return false;
+
+	// The tab settings belong to the document; the new one takes the viewer's.
+	const LRESULT tabWidth = Send(viewer, VM_GETTABWIDTH);
+	const LRESULT useTabs = Send(viewer, VM_GETUSETABS);
+	const LRESULT indent = Send(viewer, VM_GETINDENT);
+	TViewState shown;
+	shown.Read(viewer);
+	void *previous = reinterpret_cast<void *>(Send(viewer, VM_GETDOCPOINTER));
+	Send(viewer, VM_ADDREFDOCUMENT, 0, reinterpret_cast<LPARAM>(previous));
+	Send(viewer, VM_SETSTATUS, SC_STATUS_OK);
+	Win32LoadPlatform().AttachDocument(viewer, document);
+	Send(viewer, VM_RELEASEDOCUMENT, 0, reinterpret_cast<LPARAM>(document));
+	if (!HoldsWhole(viewer, filtered)) {
+		// Laying out the new document failed in the viewer: the shown one comes back as
+		// it was, and the new one goes with the viewer's hold on it.
+		Win32LoadPlatform().AttachDocument(viewer, previous);
+		Send(viewer, VM_RELEASEDOCUMENT, 0, reinterpret_cast<LPARAM>(previous));
+		Send(viewer, VM_SETSTATUS, SC_STATUS_OK);
+		shown.Restore(viewer);
+		return false;
+	}
+	Send(viewer, VM_RELEASEDOCUMENT, 0, reinterpret_cast<LPARAM>(previous));
+
+	Send(viewer, VM_SETCODEPAGE, codePage);
+	Send(viewer, VM_SETTABWIDTH, static_cast<WPARAM>(tabWidth));
+	Send(viewer, VM_SETUSETABS, static_cast<WPARAM>(useTabs));
+	Send(viewer, VM_SETINDENT, static_cast<WPARAM>(indent));
+	Send(viewer, VM_CANCEL);
+	Send(viewer, VM_SETSAVEPOINT);
+	Send(viewer, VM_GOTOPOS, 0);
+	Send(viewer, VM_CHOOSECARETX);
+	Send(viewer, VM_SETMARGINLEFT, 0, 5);
+	Send(viewer, VM_SETREADONLY, 1);
+	UpdateLongestLine();
+	return true;
 }
 
 void UpdateLongestLine() {

@@ -2,6 +2,7 @@
 #pragma once
 #include <windows.h>
 #include <cstddef>
+#include <cstdint>
 
 #include "component/ViewerProtocol.h"
 #include "viewer/win32/ViewerListener.h"
@@ -23,9 +24,13 @@ HWND CreateViewer(HWND parent);
 // The settings of the main window's creation: wrap, tabs, margins, whitespace.
 void ApplyViewerCreationSettings();
 void SetViewerText(HWND viewer, const char *bytes, size_t length);
-// The same, filtering the bytes where they lie: capacity (at least length + 2) is the
-// room behind bytes, which the filtered text overwrites.
-void SetViewerTextInPlace(HWND viewer, char *bytes, size_t length, size_t capacity);
+// A loaded file's text into the viewer as a new document of the component, filtered
+// where the bytes lie (capacity is the room behind bytes; length + 2 filters in place)
+// and shown with codePage. The new document is built and checked beside the shown one
+// and takes its place only when the component holds all of it; otherwise false, and
+// the viewer shows what it showed. The lexer belongs to the document: the caller
+// applies the scheme afterwards.
+bool ReplaceViewerDocument(char *bytes, size_t length, size_t capacity, uint32_t codePage);
 void UpdateLongestLine();
 void UpdateHScrollBar();
 void CopyOnSelectFlash(int start, int end, int position);

@@ -1,0 +1,373 @@
+// Loads that run out of memory, in this process: the main window is created as start-up
+// creates it, and each step of a load that takes memory in proportion to the file is
+// made to fail in turn through the load platform (or, for the UTF-16 conversion
+// buffer, through this program's own allocator). Every failure must leave the shown
+// document, its title, the viewer's view of it and the recent-files list as they were,
+// and say "too large for memory" in a message box; the same files load once the
+// failure is gone.
+//
+// Usage: load_failure_test [QUARTZLOOM.exe]  (default: the program beside this folder,
+// whose resources the window loads)
+#include <windows.h>
+#include <commctrl.h>
+#include <objbase.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <future>
+#include <new>
+
+#include "E2eHarness.h"
+#include "ILoader.h"
+#include "app/win32/App.h"
+#include "app/win32/Startup.h"
+#include "common/win32/GenHelperWin.h"
+#include "language/LangTables.h"
+#include "recent/MRUList.h"
+#include "settings/Settings.h"
+#include "settings/win32/SettingsPlatformWin32.h"
+#include "viewer/win32/DecodeWin32.h"
+#include "viewer/win32/Document.h"
+#include "viewer/win32/Viewer.h"
+
+// The nothrow array form is what the decoder takes its UTF-16 conversion buffer with;
+// above the limit it fails as it would in a full address space.
+namespace {
+std::atomic<size_t> g_nothrowArrayLimit{SIZE_MAX};
+}
+
+void *operator new[](std::size_t size, const std::nothrow_t &) noexcept {
+	if (size > g_nothrowArrayLimit.load())
+		return nullptr;
+	return std::malloc(size ? size : 1);
+}
+
+using e2e::Check;
+
+namespace {
+
+constexpr int kStatusBadAlloc = 2;  // SC_STATUS_BADALLOC
+
+std::string g_folder;
+HWND g_main;
+
+std::string Title() {
+	return e2e::TitleOf(g_main);
+}
+
+std::string ViewerBytes() {
+	const int length = static_cast<int>(SendViewer(VM_GETLENGTH));
+	std::string text(static_cast<size_t>(length), '\0');
+	for (int i = 0; i < length; ++i)
+		text[static_cast<size_t>(i)] = static_cast<char>(SendViewer(VM_GETCHARAT, static_cast<WPARAM>(i)) & 0xFF);
+	return text;
+}
+
+// --- the failures --------------------------------------------------------------------
+
+enum class TLoaderFault { None, BadAlloc, Short };
+TLoaderFault g_loaderFault = TLoaderFault::None;
+
+// The component's loader with one fault: AddData reports memory exhaustion, or adds all
+// but the last byte and says it took everything.
+class TFaultyLoader final : public Scintilla::ILoader {
+public:
+	TFaultyLoader(Scintilla::ILoader *real, TLoaderFault fault) : real_(real), fault_(fault) {}
+	int SCI_METHOD Release() override {
+		const int left = real_->Release();
+		delete this;
+		return left;
+	}
+	int SCI_METHOD AddData(const char *data, Sci_Position length) override {
+		if (fault_ == TLoaderFault::BadAlloc)
+			return kStatusBadAlloc;
+		if (fault_ == TLoaderFault::Short)
+			length = length > 0 ? length - 1 : 0;
+		return real_->AddData(data, length);
+	}
+	void *SCI_METHOD ConvertToDocument() override {
+		void *document = real_->ConvertToDocument();
+		delete this;
+		return document;
+	}
+
+private:
+	Scintilla::ILoader *real_;
+	TLoaderFault fault_;
+};
+
+char *NoReadBuffer(size_t) {
+	return nullptr;
+}
+
+Scintilla::ILoader *NoLoader(HWND) {
+	return nullptr;
+}
+
+Scintilla::ILoader *FaultyLoader(HWND editor) {
+	Scintilla::ILoader *real = DefaultWin32LoadPlatform().CreateDocumentLoader(editor);
+	return real ? new TFaultyLoader(real, g_loaderFault) : nullptr;
+}
+
+// The viewer takes the new document, then reports that laying it out ran out of memory;
+// the hidden editor where the document is checked first takes it without a fault.
+void AttachFailingInViewer(HWND editor, void *document) {
+	DefaultWin32LoadPlatform().AttachDocument(editor, document);
+	if (editor == Viewer().viewer)
+		::SendMessageA(editor, VM_SETSTATUS, kStatusBadAlloc, 0);
+}
+
+struct TFailureCase {
+	const char *what;
+	void (*install)(TWin32LoadPlatform &platform);
+	bool utf16File;  // the file read is UTF-16, so that the decoder converts it
+};
+
+const TFailureCase kFailures[] = {
+	{"the read buffer cannot be had", [](TWin32LoadPlatform &p) { p.AllocateReadBuffer = NoReadBuffer; }, false},
+	{"the UTF-16 conversion buffer cannot be had", [](TWin32LoadPlatform &) { g_nothrowArrayLimit = 4000; }, true},
+	{"the component cannot create a document", [](TWin32LoadPlatform &p) { p.CreateDocumentLoader = NoLoader; },
+		false},
+	{"the component's AddData runs out of memory",
+		[](TWin32LoadPlatform &p) {
+			g_loaderFault = TLoaderFault::BadAlloc;
+			p.CreateDocumentLoader = FaultyLoader;
+		},
+		false},
+	{"the component's document comes out a byte short",
+		[](TWin32LoadPlatform &p) {
+			g_loaderFault = TLoaderFault::Short;
+			p.CreateDocumentLoader = FaultyLoader;
+		},
+		true},
+	{"the viewer runs out of memory taking the document",
+		[](TWin32LoadPlatform &p) { p.AttachDocument = AttachFailingInViewer; }, false},
+};
+
+// --- the documents ---------------------------------------------------------------------
+
+// 300 lines, long enough to scroll: the view's first line and selection must survive.
+std::string ShownBytes() {
+	std::string bytes;
+	for (int i = 0; i < 300; ++i)
+		bytes += "shown line " + std::to_string(i) + " \xDB\xDB\xB1\xB0\r\n";
+	return bytes;
+}
+
+// The file that fails to load: 1500 bytes of code page 437 art, or the same text as
+// UTF-16 with its signature (read buffer 3010 bytes, conversion buffer 9002).
+std::string FailingBytes(bool utf16) {
+	std::string art;
+	while (art.size() < 1500)
+		art += "big \xDB\xB2\xB1\xB0 art\r\n";
+	if (!utf16)
+		return art;
+	std::string bytes = "\xFF\xFE";
+	for (char c : art) {
+		const wchar_t unit = static_cast<unsigned char>(c) < 0x80 ? static_cast<wchar_t>(c) : L'\u2588';
+		bytes += static_cast<char>(unit & 0xFF);
+		bytes += static_cast<char>(unit >> 8);
+	}
+	return bytes;
+}
+
+std::string SettingsText() {
+	return e2e::ReadFileBytes(g_SettingsFilePath);
+}
+
+bool ListNames(const std::string &path) {
+	if (!g_RecentFiles)
+		return false;
+	for (const std::string &item : g_RecentFiles->Items())
+		if (::lstrcmpiA(item.c_str(), path.c_str()) == 0)
+			return true;
+	return false;
+}
+
+// OpenDocument on this thread while another one watches for its message box, reads it
+// and presses OK; the watch ends when OpenDocument has returned.
+bool OpenWatchingForMessage(const std::string &path, std::string &message) {
+	std::atomic<bool> done{false};
+	std::future<std::string> box = std::async(std::launch::async, [&done] {
+		e2e::TFind f{::GetCurrentProcessId(), "#32770", nullptr};
+		while (!done && !f.found) {
+			::EnumWindows(e2e::FindMessageBoxOf, reinterpret_cast<LPARAM>(&f));
+			if (!f.found)
+				::Sleep(20);
+		}
+		std::string text;
+		if (f.found) {
+			::EnumChildWindows(f.found, e2e::CollectChildText, reinterpret_cast<LPARAM>(&text));
+			::PostMessageA(f.found, WM_COMMAND, IDOK, 0);
+		}
+		return text;
+	});
+	const bool opened = OpenDocument(path.c_str(), false);
+	done = true;
+	message = box.get();
+	return opened;
+}
+
+void RunFailure(const TFailureCase &c, const std::string &shownPath, const std::string &shownText) {
+	const std::string file = g_folder + "\\" + (c.utf16File ? "failing-utf16.nfo" : "failing.nfo");
+	e2e::WriteFileBytes(file, FailingBytes(c.utf16File));
+	const std::string what = std::string(" (") + c.what + ")";
+
+	SendViewer(VM_SETSEL, 2000, 2100);
+	SendViewer(VM_SETTOPLINE, 120);
+	const LRESULT firstLine = SendViewer(VM_GETFIRSTVISIBLELINE);
+	const std::string settingsBefore = SettingsText();
+
+	TWin32LoadPlatform &platform = Win32LoadPlatform();
+	c.install(platform);
+	std::string message;
+	const bool opened = OpenWatchingForMessage(file, message);
+	platform = DefaultWin32LoadPlatform();
+	g_nothrowArrayLimit = SIZE_MAX;
+	g_loaderFault = TLoaderFault::None;
+
+	Check(!opened, "the load reports failure" + what);
+	Check(message.find("Error while opening \"" + file + "\"!\nThe file is too large for memory.") != std::string::npos,
+		"the message names the file and says it is too large for memory" + what + " (saw \"" + message + "\")");
+	Check(Title() == "shown.nfo - QUARTZLOOM", "the title stays \"shown.nfo - QUARTZLOOM\"" + what + " (saw \"" +
+		Title() + "\")");
+	Check(ViewerBytes() == shownText, "the viewer keeps the shown text" + what);
+	// 300 lines, the empty line after the CR LF the filter appends, and the last one.
+	Check(SendViewer(VM_GETLINECOUNT) == 302, "and all its lines" + what + " (saw " +
+		std::to_string(SendViewer(VM_GETLINECOUNT)) + ")");
+	Check(SendViewer(VM_GETFIRSTVISIBLELINE) == firstLine && SendViewer(VM_GETSELECTIONSTART) == 2000 &&
+		SendViewer(VM_GETSELECTIONEND) == 2100,
+		"the view keeps its first line and selection" + what + " (saw line " +
+		std::to_string(SendViewer(VM_GETFIRSTVISIBLELINE)) + ", " + std::to_string(SendViewer(VM_GETSELECTIONSTART)) +
+		".." + std::to_string(SendViewer(VM_GETSELECTIONEND)) + ")");
+	// Laid out as before: all 302 lines on the display, line 130 ten lines below the top.
+	const LRESULT height = SendViewer(VM_TEXTHEIGHT, 0);
+	const LRESULT y130 = SendViewer(VM_POINTYFROMPOSITION, 0, SendViewer(VM_POSITIONFROMLINE, 130));
+	Check(SendViewer(VM_VISIBLEFROMDOCLINE, 301) == 301 && height > 0 && y130 == 10 * height,
+		"the viewer still lays out every line" + what + " (last line on display line " +
+		std::to_string(SendViewer(VM_VISIBLEFROMDOCLINE, 301)) + ", line 130 at y " + std::to_string(y130) +
+		" with lines " + std::to_string(height) + " high)");
+	Check(SendViewer(VM_GETREADONLY) == 1, "the viewer stays read-only" + what);
+	Check(std::string(DocumentState().path) == shownPath && std::string(CurrentFileInfo().fullPath) == shownPath,
+		"the document's path stays" + what);
+	Check(!ListNames(file) && g_RecentFiles && !g_RecentFiles->Items().empty() &&
+		::lstrcmpiA(g_RecentFiles->Items().front().c_str(), shownPath.c_str()) == 0,
+		"the recent-files list does not take the file and still starts with the shown one" + what);
+	Check(SettingsText() == settingsBefore, "the settings file is not written" + what);
+}
+
+// --- set-up as start-up does it ----------------------------------------------------------
+
+std::string ProgramBesideThisFolder() {
+	char self[MAX_PATH] = {};
+	::GetModuleFileNameA(nullptr, self, MAX_PATH);
+	std::string path = self;
+	path = path.substr(0, path.find_last_of('\\'));  // tests
+	path = path.substr(0, path.find_last_of('\\'));  // the build folder
+	return path + "\\QUARTZLOOM.exe";
+}
+
+// "ReuseWindow" off: every change of the recent-files list is written at once.
+const char kSettings[] =
+	"[General Settings]\r\n"
+	"LanguageIndex=0\r\n"
+	"ReuseWindow=0\r\n"
+	"RegisterShellOnStartUp=0\r\n"
+	"WrapON=0\r\n"
+	"BoxSelection=0\r\n"
+	"RememberRecentFiles=1\r\n"
+	"ClearRecentFilesOnNextStart=0\r\n"
+	"EnableRandomize=0\r\n";
+
+bool SetUp(const std::string &program) {
+	char temp[MAX_PATH] = {};
+	::GetTempPathA(MAX_PATH, temp);
+	g_folder = std::string(temp) + "ql-load-failure-" + std::to_string(::GetCurrentProcessId());
+	::CreateDirectoryA(g_folder.c_str(), nullptr);
+
+	HINSTANCE instance = ::GetModuleHandleA(nullptr);
+	Check(InitializeProgram(instance) == TStartFailure::None, "program initialisation maps the component");
+	HINSTANCE resources = ::LoadLibraryExA(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+	Check(resources != nullptr, "the program's resources load from " + program);
+	App().resources = resources;
+
+	InitSettingsPlatform();
+	ComposeIniPaths(g_folder);
+	TAppPaths &paths = AppPaths();
+	paths.settingsFile = g_SettingsFilePath;
+	paths.schemeFile = g_SchemeFilePath;
+	g_SettingsPlatform.ProgramFolder = g_folder;
+	lstrcpynA(paths.programFolder, g_folder.c_str(), sizeof(paths.programFolder));
+	e2e::WriteFileBytes(g_SettingsFilePath, kSettings);
+	ApplyLanguage(ReadEarlyLanguageIndex());
+	Check(StartMainWindow(instance, g_main) == TStartFailure::None && g_main != nullptr,
+		"the main window is created as start-up creates it");
+	if (!g_main)
+		return false;
+	::ShowWindow(g_main, SW_SHOWNORMAL);
+	::UpdateWindow(g_main);
+	return true;
+}
+
+void Run() {
+	const std::string shownPath = g_folder + "\\shown.nfo";
+	e2e::WriteFileBytes(shownPath, ShownBytes());
+	Check(OpenDocument(shownPath.c_str(), false), "the first file opens");
+	const std::string shownText = ViewerBytes();
+	Check(shownText == e2e::Filtered(ShownBytes()), "the viewer shows its filtered bytes");
+	Check(Title() == "shown.nfo - QUARTZLOOM", "the title names it (saw \"" + Title() + "\")");
+	Check(ListNames(shownPath), "the recent-files list holds it");
+	Check(SettingsText().find(shownPath) != std::string::npos, "the settings file holds it");
+
+	for (const TFailureCase &c : kFailures)
+		RunFailure(c, shownPath, shownText);
+
+	// Without the faults the same files load, in every encoding and with mixed line ends.
+	struct TLater {
+		const char *name;
+		std::string bytes;
+		std::string shown;  // the expected viewer bytes
+		LRESULT codePage;
+	};
+	const std::string mixed = "a\r\r\nb\n\nc\rd\r\n\n\re\r";
+	const TLater later[] = {
+		{"failing.nfo", FailingBytes(false), e2e::Filtered(FailingBytes(false)), static_cast<LRESULT>(::GetACP())},
+		{"failing-utf16.nfo", FailingBytes(true), "", 65001},
+		{"mixed.nfo", mixed, e2e::Filtered(mixed), static_cast<LRESULT>(::GetACP())},
+		{"empty.nfo", "", "", static_cast<LRESULT>(::GetACP())},
+	};
+	for (const TLater &l : later) {
+		const std::string file = g_folder + "\\" + l.name;
+		e2e::WriteFileBytes(file, l.bytes);
+		std::string message;
+		const bool opened = OpenWatchingForMessage(file, message);
+		const std::string name = std::string(l.name);
+		Check(opened && message.empty(), name + " opens without a message (saw \"" + message + "\")");
+		Check(Title() == name + " - QUARTZLOOM", "the title names " + name + " (saw \"" + Title() + "\")");
+		const std::string bytes = ViewerBytes();
+		if (!l.shown.empty() || l.bytes.empty())
+			Check(bytes == l.shown, "the viewer shows the filtered bytes of " + name);
+		else
+			Check(bytes.size() > 1500 && bytes.find("big ") == 0, "the viewer shows the converted text of " + name +
+				" (" + std::to_string(bytes.size()) + " bytes)");
+		const LRESULT codePage = SendViewer(VM_GETCODEPAGE);
+		Check(codePage == l.codePage || (l.codePage != 65001 && codePage == 0),
+			"the viewer's code page for " + name + " (saw " + std::to_string(codePage) + ")");
+		Check(SendViewer(VM_GETREADONLY) == 1 && SendViewer(VM_GETTABWIDTH) == 2,
+			"the new document is read-only with the viewer's tab width 2 (" + name + ")");
+		Check(ListNames(file) && SettingsText().find(file) != std::string::npos,
+			"the recent-files list and the settings file take " + name);
+	}
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+	std::setvbuf(stdout, nullptr, _IONBF, 0);
+	const std::string program = argc > 1 ? argv[1] : ProgramBesideThisFolder();
+	if (SetUp(program)) {
+		Run();
+		::DestroyWindow(g_main);
+	}
+	return wine_check::Summary();
+}
