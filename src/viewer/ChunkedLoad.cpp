@@ -227,7 +227,8 @@ bool PlanChunkedLoad(const char *data, size_t n, TDecodePlatform &platform, TChu
 
 bool FeedChunkedLoad(const TChunkedLoadPlan &plan, TChunkReader &reader, TDecodePlatform &platform,
                      TViewerTextSink &sink, size_t chunkSize, int32_t *lineEndMode, TFeedFailure *why) {
-    TFeed feed(sink, chunkSize);
+    // A text shorter than a chunk needs buffers only as long as itself.
+    TFeed feed(sink, static_cast<size_t>(std::min<uint64_t>(chunkSize, std::max<uint64_t>(plan.length, 1))));
     if (!sink.Reserve(plan.sizeHint)) {
         if (why) *why = TFeedFailure::Refused;
         return false;

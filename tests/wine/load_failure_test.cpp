@@ -1,7 +1,7 @@
 // Loads that run out of memory, in this process: the main window is created as start-up
-// creates it, and each step of a load that takes memory in proportion to the file is
-// made to fail in turn through the load platform (or, for the UTF-16 conversion
-// buffer, through this program's own allocator). Every failure must leave the shown
+// creates it, and each step of a load that takes memory is made to fail in turn through
+// the load platform (or, for the buffers of the pieces read and converted, through this
+// program's own allocator). Every failure must leave the shown
 // document, its title, the viewer's view of it and the recent-files list as they were,
 // and say "too large for memory" in a message box; the same files load once the
 // failure is gone.
@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <future>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "E2eHarness.h"
 #include "ILoader.h"
@@ -26,20 +28,25 @@
 #include "recent/MRUList.h"
 #include "settings/Settings.h"
 #include "settings/win32/SettingsPlatformWin32.h"
+#include "viewer/DocumentDecode.h"
+#include "viewer/ViewerFilter.h"
 #include "viewer/win32/DecodeWin32.h"
 #include "viewer/win32/Document.h"
 #include "viewer/win32/Viewer.h"
 
-// The nothrow array form is what the decoder takes its UTF-16 conversion buffer with;
-// above the limit it fails as it would in a full address space.
+// The loading core takes the buffers of the pieces it reads and converts from the
+// standard allocator; above the limit it fails as it would in a full address space.
+// (The standard operator delete gives the memory back to malloc's heap.)
 namespace {
-std::atomic<size_t> g_nothrowArrayLimit{SIZE_MAX};
+std::atomic<size_t> g_allocationLimit{SIZE_MAX};
 }
 
-void *operator new[](std::size_t size, const std::nothrow_t &) noexcept {
-	if (size > g_nothrowArrayLimit.load())
-		return nullptr;
-	return std::malloc(size ? size : 1);
+void *operator new(std::size_t size) {
+	if (size > g_allocationLimit.load())
+		throw std::bad_alloc();
+	if (void *p = std::malloc(size ? size : 1))
+		return p;
+	throw std::bad_alloc();
 }
 
 using e2e::Check;
@@ -56,11 +63,56 @@ std::string Title() {
 }
 
 std::string ViewerBytes() {
-	const int length = static_cast<int>(SendViewer(VM_GETLENGTH));
-	std::string text(static_cast<size_t>(length), '\0');
-	for (int i = 0; i < length; ++i)
-		text[static_cast<size_t>(i)] = static_cast<char>(SendViewer(VM_GETCHARAT, static_cast<WPARAM>(i)) & 0xFF);
+	const LRESULT length = SendViewer(VM_GETLENGTH);
+	std::string text(static_cast<size_t>(length) + 1, '\0');
+	SendViewer(VM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]));
+	text.resize(static_cast<size_t>(length));
 	return text;
+}
+
+// What the whole-file path shows for a file: decoded at once, then filtered at once.
+std::string WholeFileText(const std::string &bytes) {
+	std::vector<char> buffer(ReadBufferSize(bytes.size()), '\0');
+	std::copy(bytes.begin(), bytes.end(), buffer.begin());
+	TWin32DecodePlatform platform;
+	TDecodedDocument doc;
+	if (!DecodeDocument(buffer.data(), buffer.size(), bytes.size(), platform, &doc))
+		return "(not decoded)";
+	return FilterViewerText(doc.text, doc.length);
+}
+
+// Longer than a piece of the load (1 MB): a CR LF pair across the first piece's end and
+// a CR CR LF run across the second's, code page 437 art between.
+std::string ManyPiecesBytes() {
+	std::string bytes;
+	while (bytes.size() < (5u << 19))
+		bytes += "pieces \xDB\xB2\xB1 art\r\nand an LF line\nthen CR\r";
+	const size_t piece = 1u << 20;
+	bytes[piece - 1] = '\r';
+	bytes[piece] = '\n';
+	bytes[2 * piece - 2] = '\r';
+	bytes[2 * piece - 1] = '\r';
+	bytes[2 * piece] = '\n';
+	return bytes;
+}
+
+// UTF-16 with its signature over more than a piece, a surrogate pair across the first
+// piece's end (the text starts after the signature) and another across the second's.
+std::string ManyPiecesUtf16() {
+	std::u16string units;
+	while (units.size() < (3u << 19))
+		units += u"\u2588\u2593 Gr\u00fc\u00dfe \u2554\u2550\u2557\r\n";
+	const size_t piece = 1u << 19;  // units in a piece
+	units[piece - 1] = 0xD83D;
+	units[piece] = 0xDE00;
+	units[2 * piece] = 0xD83D;
+	units[2 * piece + 1] = 0xDE00;
+	std::string bytes = "\xFF\xFE";
+	for (char16_t u : units) {
+		bytes += static_cast<char>(u & 0xFF);
+		bytes += static_cast<char>(u >> 8);
+	}
+	return bytes;
 }
 
 // --- the failures --------------------------------------------------------------------
@@ -96,16 +148,12 @@ private:
 	TLoaderFault fault_;
 };
 
-char *NoReadBuffer(size_t) {
+Scintilla::ILoader *NoLoader(HWND, size_t) {
 	return nullptr;
 }
 
-Scintilla::ILoader *NoLoader(HWND) {
-	return nullptr;
-}
-
-Scintilla::ILoader *FaultyLoader(HWND editor) {
-	Scintilla::ILoader *real = DefaultWin32LoadPlatform().CreateDocumentLoader(editor);
+Scintilla::ILoader *FaultyLoader(HWND editor, size_t reserve) {
+	Scintilla::ILoader *real = DefaultWin32LoadPlatform().CreateDocumentLoader(editor, reserve);
 	return real ? new TFaultyLoader(real, g_loaderFault) : nullptr;
 }
 
@@ -124,8 +172,10 @@ struct TFailureCase {
 };
 
 const TFailureCase kFailures[] = {
-	{"the read buffer cannot be had", [](TWin32LoadPlatform &p) { p.AllocateReadBuffer = NoReadBuffer; }, false},
-	{"the UTF-16 conversion buffer cannot be had", [](TWin32LoadPlatform &) { g_nothrowArrayLimit = 4000; }, true},
+	// The 1500-byte file's read buffer and its filtered piece are 1500 and 1502 bytes.
+	{"the read buffer cannot be had", [](TWin32LoadPlatform &) { g_allocationLimit = 1000; }, false},
+	// The UTF-16 file's raw and unit buffers are about 3010 bytes, its conversion buffer 4500.
+	{"the UTF-16 conversion buffer cannot be had", [](TWin32LoadPlatform &) { g_allocationLimit = 4000; }, true},
 	{"the component cannot create a document", [](TWin32LoadPlatform &p) { p.CreateDocumentLoader = NoLoader; },
 		false},
 	{"the component's AddData runs out of memory",
@@ -155,7 +205,7 @@ std::string ShownBytes() {
 }
 
 // The file that fails to load: 1500 bytes of code page 437 art, or the same text as
-// UTF-16 with its signature (read buffer 3010 bytes, conversion buffer 9002).
+// UTF-16 with its signature (3002 bytes).
 std::string FailingBytes(bool utf16) {
 	std::string art;
 	while (art.size() < 1500)
@@ -223,7 +273,7 @@ void RunFailure(const TFailureCase &c, const std::string &shownPath, const std::
 	std::string message;
 	const bool opened = OpenWatchingForMessage(file, message);
 	platform = DefaultWin32LoadPlatform();
-	g_nothrowArrayLimit = SIZE_MAX;
+	g_allocationLimit = SIZE_MAX;
 	g_loaderFault = TLoaderFault::None;
 
 	Check(!opened, "the load reports failure" + what);
@@ -335,6 +385,8 @@ void Run() {
 		{"failing-utf16.nfo", FailingBytes(true), "", 65001},
 		{"mixed.nfo", mixed, e2e::Filtered(mixed), static_cast<LRESULT>(::GetACP())},
 		{"empty.nfo", "", "", static_cast<LRESULT>(::GetACP())},
+		{"pieces.nfo", ManyPiecesBytes(), WholeFileText(ManyPiecesBytes()), static_cast<LRESULT>(::GetACP())},
+		{"pieces-utf16.nfo", ManyPiecesUtf16(), WholeFileText(ManyPiecesUtf16()), 65001},
 	};
 	for (const TLater &l : later) {
 		const std::string file = g_folder + "\\" + l.name;

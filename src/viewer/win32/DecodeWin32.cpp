@@ -116,31 +116,32 @@ bool LoadFileChunked(const char *path, TViewerTextSink &sink, size_t chunkSize, 
 
 namespace {
 
-char *AllocateReadBuffer(size_t size) {
-    return new (std::nothrow) char[size];
+// Whether two blocks of size bytes fit the address space at once. The component
+// reserves the text and its styles as two such blocks and cannot give back the first
+// when the second fails, so a reservation it is not sure to get is not asked for.
+bool RoomForTwoBlocks(size_t size) {
+    void *first = ::VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS);
+    void *second = first ? ::VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS) : nullptr;
+    if (second) ::VirtualFree(second, 0, MEM_RELEASE);
+    if (first) ::VirtualFree(first, 0, MEM_RELEASE);
+    return second != nullptr;
 }
 
-void FreeReadBuffer(char *buffer) {
-    delete[] buffer;
-}
-
-// No room is reserved up front: when the component's reservation fails, it cannot give
-// back the part it already had, while a failed first AddData is released whole. One
-// AddData of the whole text then reserves exactly as much.
-Scintilla::ILoader *CreateDocumentLoader(HWND editor) {
-    return reinterpret_cast<Scintilla::ILoader *>(SendMessageA(editor, VM_CREATELOADER, 0, 0));
+Scintilla::ILoader *CreateDocumentLoader(HWND editor, size_t reserve) {
+    if (reserve > 0 && !RoomForTwoBlocks(reserve)) return nullptr;
+    return reinterpret_cast<Scintilla::ILoader *>(SendMessageA(editor, VM_CREATELOADER, reserve, 0));
 }
 
 void AttachDocument(HWND viewer, void *document) {
     SendMessageA(viewer, VM_SETDOCPOINTER, 0, reinterpret_cast<LPARAM>(document));
 }
 
-TWin32LoadPlatform g_loadPlatform{AllocateReadBuffer, FreeReadBuffer, CreateDocumentLoader, AttachDocument};
+TWin32LoadPlatform g_loadPlatform{CreateDocumentLoader, AttachDocument};
 
 }  // namespace
 
 TWin32LoadPlatform DefaultWin32LoadPlatform() {
-    return {AllocateReadBuffer, FreeReadBuffer, CreateDocumentLoader, AttachDocument};
+    return {CreateDocumentLoader, AttachDocument};
 }
 
 TWin32LoadPlatform &Win32LoadPlatform() { return g_loadPlatform; }

@@ -45,12 +45,10 @@ bool LoadFileChunked(const char *path, TViewerTextSink &sink, size_t chunkSize, 
 // runs the defaults; they sit in a table so that a test program linking the same
 // loading code can make any one of them fail the way a full address space does.
 struct TWin32LoadPlatform {
-    // Room for the whole file and the decoder's padding; null when it cannot be had.
-    char *(*AllocateReadBuffer)(size_t size);
-    void (*FreeReadBuffer)(char *buffer);
-    // A new, empty document of the editing component (SCI_CREATELOADER sent to
-    // editor); null when the component cannot make one.
-    Scintilla::ILoader *(*CreateDocumentLoader)(HWND editor);
+    // A new, empty document of the editing component with room for reserve bytes of
+    // text and their styles (SCI_CREATELOADER sent to editor); null when the component
+    // cannot make one or the room cannot be had.
+    Scintilla::ILoader *(*CreateDocumentLoader)(HWND editor, size_t reserve);
     // Makes document the one the viewer shows (SCI_SETDOCPOINTER); the component
     // reports a failure through its status.
     void (*AttachDocument)(HWND viewer, void *document);

@@ -1,4 +1,4 @@
-// Opening documents: resolving the name, reading the file whole, detecting its
+// Opening documents: resolving the name, reading the file in pieces, detecting its
 // encoding and handing the text to the viewer; a file that cannot be shown whole
 // leaves the shown document as it is.
 #include "viewer/win32/Document.h"
@@ -8,12 +8,14 @@
 
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "common/FileLayer.h"
 #include "common/PathOps.h"
 #include "common/win32/GenHelperWin.h"
 #include "language/TextIds.h"
 #include "language/win32/LangWin32.h"
+#include "viewer/ChunkedLoad.h"
 #include "viewer/DocumentDecode.h"
 #include "viewer/win32/DecodeWin32.h"
 #include "viewer/win32/Viewer.h"
@@ -122,98 +124,35 @@ void SetViewerCodePage(uint32_t codePage) {
 // How a read ended; each failure has its own message.
 enum class TReadResult { Shown, CannotRead, TooLarge };
 
-// The largest file whose read buffer and text the 32-bit arithmetic of the read and
-// of the component's positions can hold (the buffer adds its padding of 10 bytes).
-constexpr uint64_t kLargestFile = static_cast<uint64_t>(PTRDIFF_MAX) - 10;
-// Reads are cut into parts of this size: a single read of a very large file can fail
-// for want of the platform's own buffers where the file itself would fit.
-constexpr DWORD kReadPart = 16u << 20;
+// The file is read in pieces of this size, each filtered (and converted) on its way
+// into the component, so that it is never held whole beside the component's copy.
+constexpr size_t kLoadChunkSize = 1u << 20;
 
-// The read buffer, from and back to the load platform.
-class TReadBuffer {
-public:
-	explicit TReadBuffer(size_t size) : data_(Win32LoadPlatform().AllocateReadBuffer(size)) {}
-	~TReadBuffer() { Reset(); }
-	TReadBuffer(const TReadBuffer &) = delete;
-	TReadBuffer &operator=(const TReadBuffer &) = delete;
-	char *Get() const { return data_; }
-	void Reset() {
-		if (data_)
-			Win32LoadPlatform().FreeReadBuffer(data_);
-		data_ = nullptr;
-	}
-
-private:
-	char *data_;
-};
-
-// Reads up to capacity bytes, until the end of the file; read receives the count.
-bool ReadUpTo(HANDLE file, char *out, size_t capacity, size_t &read) {
-	read = 0;
-	while (read < capacity) {
-		const size_t left = capacity - read;
-		const DWORD part = left < kReadPart ? static_cast<DWORD>(left) : kReadPart;
-		DWORD got = 0;
-		if (!::ReadFile(file, out + read, part, &got, nullptr))
-			return false;
-		if (got == 0)
-			break;
-		read += got;
-	}
-	return true;
-}
-
-// Reads the file whole and shows its text. Output: encoding and line-end mode. On any
+// Reads the file and shows its text. Output: encoding and line-end mode. On any
 // failure the viewer keeps what it shows.
 TReadResult ReadDocumentFile(const char *path, int32_t &encoding, int32_t &lineEndMode, bool &fellBack) {
 	fellBack = false;
-	HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-		OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-	if (file == INVALID_HANDLE_VALUE)
-		return TReadResult::CannotRead;
-	LARGE_INTEGER size{};
-	if (!::GetFileSizeEx(file, &size) || size.QuadPart < 0) {
-		::CloseHandle(file);
-		return TReadResult::CannotRead;
-	}
-	if (static_cast<uint64_t>(size.QuadPart) > kLargestFile) {
-		::CloseHandle(file);
+	TChunkedLoadPlan plan;
+	int32_t mode = kLineEndCrLf;
+	TChunkedLoadFailure failure = TChunkedLoadFailure::None;
+	try {
+		TViewerDocumentBuilder builder;
+		if (!LoadFileChunked(path, builder, kLoadChunkSize, &plan, &mode, &failure)) {
+			const bool unreadable =
+				failure == TChunkedLoadFailure::CannotOpen || failure == TChunkedLoadFailure::CannotRead;
+			return unreadable ? TReadResult::CannotRead : TReadResult::TooLarge;
+		}
+		// The code page with the new document, the line-end mode by the caller: both
+		// after the swap, so that a failed load leaves the shown document's own.
+		if (!builder.Commit(plan.codePage))
+			return TReadResult::TooLarge;
+	} catch (const std::bad_alloc &) {
+		// A piece's buffers could not be had; the builder has let go of its document.
 		return TReadResult::TooLarge;
 	}
-	const size_t bufferSize = ReadBufferSize(static_cast<size_t>(size.QuadPart));
-	TReadBuffer buffer(bufferSize);
-	if (!buffer.Get()) {
-		::CloseHandle(file);
-		return TReadResult::TooLarge;
-	}
-	size_t read = 0;
-	const bool ok = ReadUpTo(file, buffer.Get(), bufferSize - 2, read);
-	::CloseHandle(file);
-	if (!ok)
-		return TReadResult::CannotRead;
-	// Zero after the data; the read itself fills the rest.
-	std::memset(buffer.Get() + read, 0, bufferSize - read);
-
-	TWin32DecodePlatform platform;
-	TDecodedDocument doc;
-	// With its arguments as given here, decoding fails only for want of the UTF-16
-	// conversion buffer.
-	if (!DecodeDocument(buffer.Get(), bufferSize, read, platform, &doc))
-		return TReadResult::TooLarge;
-	char *text = const_cast<char *>(doc.text);
-	size_t capacity = 0;
-	if (doc.conversion) {
-		buffer.Reset();  // the converted text is all that is needed now
-		capacity = doc.conversionSize;
-	} else {
-		capacity = bufferSize - static_cast<size_t>(doc.text - buffer.Get());
-	}
-	// The line ends were detected on the bytes before filtering.
-	if (!ReplaceViewerDocument(text, doc.length, capacity, doc.codePage))
-		return TReadResult::TooLarge;
-	encoding = doc.encoding;
-	lineEndMode = doc.lineEndMode;
-	fellBack = doc.fellBackToAnsi;
+	encoding = plan.encoding;
+	lineEndMode = mode;
+	fellBack = plan.fellBackToAnsi;
 	return TReadResult::Shown;
 }
 

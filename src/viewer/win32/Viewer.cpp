@@ -180,6 +180,8 @@ LRESULT Send(HWND window, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) {
 	return ::SendMessageA(window, msg, wParam, lParam);
 }
 
+}  // namespace
+
 // A hidden editor of the viewer's class, where the new document is made and checked
 // before the viewer sees it. Sent to the viewer itself, SCI_CREATELOADER would also
 // reset the viewer's record of its shown lines, so that the document kept after a
@@ -200,6 +202,8 @@ public:
 private:
 	HWND window_;
 };
+
+namespace {
 
 // Whether the editor holds the text whole: no failure reported, every byte there, and
 // a record of lines that reaches the end of the text and is laid out to its last line.
@@ -255,59 +259,10 @@ struct TViewState {
 	}
 };
 
-// The new document, made in the scratch editor from the filtered text; null when the
-// component could not take all of it.
-void *BuildDocument(HWND scratch, const char *text, size_t length) {
-	const TWin32LoadPlatform &platform = Win32LoadPlatform();
-	Scintilla::ILoader *loader = platform.CreateDocumentLoader(scratch);
-	if (!loader)
-		return nullptr;
-	if (length > 0 && loader->AddData(text, static_cast<Sci_Position>(length)) != SC_STATUS_OK) {
-		loader->Release();
-		return nullptr;
-	}
-	void *document = loader->ConvertToDocument();
-	Send(scratch, VM_SETSTATUS, SC_STATUS_OK);
-	platform.AttachDocument(scratch, document);
-	const bool whole = HoldsWhole(scratch, length);
-	// The scratch editor lets go of it, so that the viewer holds it alone from here on.
-	Send(scratch, VM_SETDOCPOINTER, 0, 0);
-	if (!whole) {
-		Send(scratch, VM_RELEASEDOCUMENT, 0, reinterpret_cast<LPARAM>(document));
-		return nullptr;
-	}
-	return document;
-}
-
-}  // namespace
-
-bool ReplaceViewerDocument(char *bytes, size_t length, size_t capacity, uint32_t codePage) {
-	HWND viewer = g_viewer->viewer;
-	// Without a viewer (the component was not mapped) there is nothing to replace, as
-	// for every other message the viewer would get.
-	if (!viewer)
-		return true;
-	std::unique_ptr<char[]> copy;
-	char *text = bytes;
-	if (capacity < FilteredCapacity(length)) {
-		copy.reset(new (std::nothrow) char[FilteredCapacity(length)]);
-		if (!copy)
-			return false;
-		text = copy.get();
-	}
-	// The filter only drops bytes, so each byte is written at or before where it was read.
-	const size_t filtered = FilterViewerText(bytes, length, text);
-	// The component's positions are signed 32-bit numbers.
-	if (filtered > static_cast<size_t>(PTRDIFF_MAX))
-		return false;
-
-	TScratchEditor scratch;
-	if (!scratch.Window())
-		return false;
-	void *document = BuildDocument(scratch.Window(), text, filtered);
-	if (!document)
-		return false;
-
+// Makes document, which the caller holds a reference to, the viewer's document with
+// length bytes, when the viewer can lay it out; otherwise the viewer shows its previous
+// document as it was. The caller's reference is given up either way.
+bool SwapInDocument(HWND viewer, void *document, size_t length, uint32_t codePage) {
 	// The tab settings belong to the document; the new one takes the viewer's.
 	const LRESULT tabWidth = Send(viewer, VM_GETTABWIDTH);
 	const LRESULT useTabs = Send(viewer, VM_GETUSETABS);
@@ -319,7 +274,7 @@ bool ReplaceViewerDocument(char *bytes, size_t length, size_t capacity, uint32_t
 	Send(viewer, VM_SETSTATUS, SC_STATUS_OK);
 	Win32LoadPlatform().AttachDocument(viewer, document);
 	Send(viewer, VM_RELEASEDOCUMENT, 0, reinterpret_cast<LPARAM>(document));
-	if (!HoldsWhole(viewer, filtered)) {
+	if (!HoldsWhole(viewer, length)) {
 		// Laying out the new document failed in the viewer: the shown one comes back as
 		// it was, and the new one goes with the viewer's hold on it.
 		Win32LoadPlatform().AttachDocument(viewer, previous);
@@ -342,6 +297,63 @@ bool ReplaceViewerDocument(char *bytes, size_t length, size_t capacity, uint32_t
 	Send(viewer, VM_SETREADONLY, 1);
 	UpdateLongestLine();
 	return true;
+}
+
+}  // namespace
+
+TViewerDocumentBuilder::TViewerDocumentBuilder() : viewer_(g_viewer ? g_viewer->viewer : nullptr) {
+	if (viewer_)
+		scratch_ = std::make_unique<TScratchEditor>();
+}
+
+TViewerDocumentBuilder::~TViewerDocumentBuilder() {
+	if (loader_)
+		loader_->Release();
+}
+
+bool TViewerDocumentBuilder::Reserve(uint64_t bytes) {
+	// Without a viewer (the component was not mapped) there is nothing to build, as for
+	// every other message the viewer would get.
+	if (!viewer_)
+		return true;
+	// The component's positions are signed 32-bit numbers.
+	if (bytes > static_cast<uint64_t>(PTRDIFF_MAX) || loader_ || !scratch_->Window())
+		return false;
+	loader_ = Win32LoadPlatform().CreateDocumentLoader(scratch_->Window(), static_cast<size_t>(bytes));
+	return loader_ != nullptr;
+}
+
+bool TViewerDocumentBuilder::AddData(const char *data, size_t length) {
+	if (!viewer_)
+		return true;
+	if (!loader_ || length > static_cast<size_t>(PTRDIFF_MAX) - taken_)
+		return false;
+	if (loader_->AddData(data, static_cast<Sci_Position>(length)) != SC_STATUS_OK)
+		return false;
+	taken_ += length;
+	return true;
+}
+
+bool TViewerDocumentBuilder::Commit(uint32_t codePage) {
+	if (!viewer_)
+		return true;
+	if (!loader_)
+		return false;
+	HWND scratch = scratch_->Window();
+	void *document = loader_->ConvertToDocument();
+	loader_ = nullptr;
+	// Checked in the scratch editor first, so that a document the component left short
+	// never reaches the viewer.
+	Send(scratch, VM_SETSTATUS, SC_STATUS_OK);
+	Win32LoadPlatform().AttachDocument(scratch, document);
+	const bool whole = HoldsWhole(scratch, taken_);
+	// The scratch editor lets go of it, so that the viewer holds it alone from here on.
+	Send(scratch, VM_SETDOCPOINTER, 0, 0);
+	if (!whole) {
+		Send(scratch, VM_RELEASEDOCUMENT, 0, reinterpret_cast<LPARAM>(document));
+		return false;
+	}
+	return SwapInDocument(viewer_, document, taken_, codePage);
 }
 
 void UpdateLongestLine() {
