@@ -306,6 +306,68 @@ void RunFailure(const TFailureCase &c, const std::string &shownPath, const std::
 	Check(SettingsText() == settingsBefore, "the settings file is not written" + what);
 }
 
+// --- progress of a long load ---------------------------------------------------------------
+
+std::vector<std::string> g_events;  // "title <text>" and "paint", in order
+WNDPROC g_mainProc, g_viewerProc;
+
+LRESULT CALLBACK RecordingMainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+	if (msg == WM_SETTEXT && lParam)
+		g_events.push_back(std::string("title ") + reinterpret_cast<const char *>(lParam));
+	return ::CallWindowProcA(g_mainProc, hwnd, msg, wParam, lParam);
+}
+
+LRESULT CALLBACK RecordingViewerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+	if (msg == WM_PAINT)
+		g_events.push_back("paint");
+	return ::CallWindowProcA(g_viewerProc, hwnd, msg, wParam, lParam);
+}
+
+// A 20 MB file: the title counts the load up in percent while the viewer, which still
+// shows the previous document, repaints between the pieces; then the file's own title.
+void RunProgress() {
+	const std::string file = g_folder + "\\long.nfo";
+	std::string bytes;
+	while (bytes.size() < (20u << 20))
+		bytes += "long \xDB\xB2\xB1\xB0 load line\r\n";
+	e2e::WriteFileBytes(file, bytes);
+	g_events.clear();
+	g_mainProc = reinterpret_cast<WNDPROC>(
+		::SetWindowLongPtrA(g_main, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingMainProc)));
+	g_viewerProc = reinterpret_cast<WNDPROC>(
+		::SetWindowLongPtrA(Viewer().viewer, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingViewerProc)));
+	::InvalidateRect(Viewer().viewer, nullptr, FALSE);
+	std::string message;
+	const bool opened = OpenWatchingForMessage(file, message);
+	::SetWindowLongPtrA(g_main, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_mainProc));
+	::SetWindowLongPtrA(Viewer().viewer, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_viewerProc));
+	Check(opened && message.empty(), "the 20 MB file opens without a message (saw \"" + message + "\")");
+
+	const std::string prefix = "title Opening \"long.nfo\"... ";
+	int last = -1, count = 0;
+	bool rising = true, paintedBetween = false;
+	size_t first = g_events.size(), end = g_events.size();
+	for (size_t i = 0; i < g_events.size(); ++i) {
+		const std::string &e = g_events[i];
+		if (e.compare(0, prefix.size(), prefix) == 0 && e.back() == '%') {
+			const int percent = std::atoi(e.c_str() + prefix.size());
+			rising = rising && percent > last;
+			last = percent;
+			++count;
+			if (first == g_events.size())
+				first = i;
+			end = i;
+		}
+	}
+	for (size_t i = first; i < end; ++i)
+		paintedBetween = paintedBetween || g_events[i] == "paint";
+	Check(count >= 10 && rising && last >= 99, "the title counts the load up to " + std::to_string(last) + "% in " +
+		std::to_string(count) + " rising steps");
+	Check(paintedBetween, "the viewer repaints while the file loads");
+	Check(Title() == "long.nfo - QUARTZLOOM", "then the title names the file (saw \"" + Title() + "\")");
+	Check(SendViewer(VM_GETLENGTH) == static_cast<LRESULT>(e2e::Filtered(bytes).size()), "and the viewer holds its text");
+}
+
 // --- set-up as start-up does it ----------------------------------------------------------
 
 std::string ProgramBesideThisFolder() {
@@ -371,6 +433,7 @@ void Run() {
 
 	for (const TFailureCase &c : kFailures)
 		RunFailure(c, shownPath, shownText);
+	RunProgress();
 
 	// Without the faults the same files load, in every encoding and with mixed line ends.
 	struct TLater {

@@ -215,7 +215,15 @@ bool OpenEmptyDocument() {
 	return true;
 }
 
+namespace {
+// The window paints between the pieces of a long load; whatever a paint may start must
+// not begin another load inside this one.
+bool g_loading = false;
+}  // namespace
+
 bool OpenDocument(const char *name, bool skipExistenceCheck) {
+	if (g_loading)
+		return false;
 	char chosen[kPathBufferSize] = {};
 	if (!name || !name[0]) {
 		const char *start =
@@ -238,7 +246,9 @@ bool OpenDocument(const char *name, bool skipExistenceCheck) {
 		l->OnOpening(display.c_str());
 	int32_t encoding = 0, lineEnd = 0;
 	bool fellBack = false;
+	g_loading = true;
 	const TReadResult result = ReadDocumentFile(path, encoding, lineEnd, fellBack);
+	g_loading = false;
 	const bool ok = result == TReadResult::Shown;
 	// A failed read leaves the shown document's flag alone: it still belongs to the
 	// title of the document that stays.
@@ -268,6 +278,8 @@ bool OpenDocument(const char *name, bool skipExistenceCheck) {
 			l->OnFileShown(path);
 		RefreshDocumentTitle();
 	} else {
+		// The title may show the progress of the failed load.
+		RefreshDocumentTitle();
 		ShowMessageBox(kMsgWarning, result == TReadResult::TooLarge ? kTextTooLargeForMemory : kTextOpenError, path);
 	}
 	if (TViewerListener *l = ViewerListener())

@@ -299,6 +299,18 @@ bool SwapInDocument(HWND viewer, void *document, size_t length, uint32_t codePag
 	return true;
 }
 
+// Loads of more text than this report their progress.
+constexpr size_t kProgressFrom = 16u << 20;
+
+// The paints the window owes, between two pieces of a load; input and commands wait for
+// the message loop, so nothing reaches the loader again. Bounded, in case a window
+// leaves its area invalid.
+void PaintPending() {
+	MSG msg;
+	for (int i = 0; i < 64 && ::PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i)
+		::DispatchMessageA(&msg);
+}
+
 }  // namespace
 
 TViewerDocumentBuilder::TViewerDocumentBuilder() : viewer_(g_viewer ? g_viewer->viewer : nullptr) {
@@ -320,6 +332,7 @@ bool TViewerDocumentBuilder::Reserve(uint64_t bytes) {
 	if (bytes > static_cast<uint64_t>(PTRDIFF_MAX) || loader_ || !scratch_->Window())
 		return false;
 	loader_ = Win32LoadPlatform().CreateDocumentLoader(scratch_->Window(), static_cast<size_t>(bytes));
+	reserved_ = static_cast<size_t>(bytes);
 	return loader_ != nullptr;
 }
 
@@ -331,6 +344,14 @@ bool TViewerDocumentBuilder::AddData(const char *data, size_t length) {
 	if (loader_->AddData(data, static_cast<Sci_Position>(length)) != SC_STATUS_OK)
 		return false;
 	taken_ += length;
+	if (reserved_ > kProgressFrom && g_listener) {
+		const int percent = static_cast<int>(std::min<uint64_t>(100, uint64_t(taken_) * 100 / reserved_));
+		if (percent != reportedPercent_) {
+			reportedPercent_ = percent;
+			g_listener->OnLoadProgress(percent);
+			PaintPending();
+		}
+	}
 	return true;
 }
 

@@ -54,6 +54,8 @@ private:
 	std::unique_ptr<TScratchEditor> scratch_;
 	Scintilla::ILoader *loader_ = nullptr;
 	size_t taken_ = 0;
+	size_t reserved_ = 0;
+	int reportedPercent_ = -1;
 };
 
 void UpdateLongestLine();
