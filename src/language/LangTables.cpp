@@ -171,6 +171,7 @@ const TLangItem kEnglishItems[] = {
     {kTextStatusFileExists, "Status: File Exist."},
     {kTextStatusNoFile, "Status: No Selected File."},
     {kTextWarnExecute, "- Are you sure want to open this file:\n  (\"%s\") ..??\n\n- Please activate your AntiVirus Program to ensure this file is \"CLEAN\".\n- You can disable this warning message (Look at Option Window).\n\n\tClick YES to continue, Click NO to Abort."},
+    {kTextTooLargeForMemory, "Error while opening \"%s\"!\nThe file is too large for memory."},
 };
 
 const TLangItem kIndonesianItems[] = {
@@ -334,6 +335,7 @@ const TLangItem kIndonesianItems[] = {
     {kTextStatusFileExists, "Status: File Ada."},
     {kTextStatusNoFile, "Status: Tidak ada file yang dipilih."},
     {kTextWarnExecute, "- Apa kamu yakin mau membuka File ini:\n  (\"%s\") ..??\n\n- Tolong aktifkan Program AntiVirus kamu agar yakin File ini \"BEBAS\" dari Virus.\n- Kamu bisa Me-NonAktifkan peringatan ini (Lihat di Pengesetan).\n\n\tPilih YES untuk Lanjut, Pilih NO untuk Batal."},
+    {kTextTooLargeForMemory, "Eror saat membuka \"%s\"!\nFile terlalu besar untuk memori."},
 };
 
 const TLANGUAGE kLanguages[kLanguageCount] = {

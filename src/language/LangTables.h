@@ -39,7 +39,7 @@ public:
     void Assign(int32_t id, std::string text);
 
 private:
-    static constexpr size_t kSlots = 160;
+    static constexpr size_t kSlots = 161;
     std::string texts_[kSlots];
 };
 

@@ -37,4 +37,5 @@ enum TTextId : int {
 	kTextStatusFileExists = 10032,
 	kTextStatusNoFile = 10033,
 	kTextShortcutTo = 10034,
+	kTextTooLargeForMemory = 10035,
 };

@@ -72,6 +72,24 @@ void PutUnits(const char *bytes, size_t pairs, bool bigEndian, char *out) {
     }
 }
 
+// The most UTF-8 bytes the count units from start can become: 1, 2 or 3 by the unit's
+// value (a surrogate pair's 4 bytes fit its two units' 6, and a lone surrogate's
+// replacement character takes 3). The room the component is asked for, which it keeps.
+uint64_t Utf8Bound(const char *data, size_t n, size_t start, size_t count, bool bigEndian) {
+    const Byte *b = reinterpret_cast<const Byte *>(data);
+    uint64_t bound = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const size_t at = start + 2 * i;
+        if (at + 1 >= n) {
+            bound += 3;  // an odd last byte
+            continue;
+        }
+        const unsigned unit = bigEndian ? (b[at] << 8 | b[at + 1]) : (b[at + 1] << 8 | b[at]);
+        bound += unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
+    }
+    return bound;
+}
+
 // Step 3 of DecodeDocument: false when the text takes the 8-bit rules after all.
 bool PlanUtf16(const char *data, size_t n, TUnicodeDecision unicode, TDecodePlatform &platform,
                TChunkedLoadPlan *plan) {
@@ -107,7 +125,10 @@ bool PlanUtf16(const char *data, size_t n, TUnicodeDecision unicode, TDecodePlat
     plan->start = start;
     // A conversion that gives nothing shows nothing, as the whole-file path does.
     plan->length = produced == 0 ? 0 : std::min<uint64_t>(2 * uint64_t(count), n - start);
-    plan->sizeHint = plan->length == 0 ? 0 : 3 * uint64_t(count) + 2;
+    // Every other code page the platform may convert to fits 3 bytes a unit.
+    const bool utf8 = plan->targetCodePage == kCodePageUtf8;
+    const uint64_t most = utf8 ? Utf8Bound(data, n, start, count, unicode.bigEndian) : 3 * uint64_t(count);
+    plan->sizeHint = plan->length == 0 ? 0 : most + 2;
     return true;
 }
 
@@ -227,7 +248,8 @@ bool PlanChunkedLoad(const char *data, size_t n, TDecodePlatform &platform, TChu
 
 bool FeedChunkedLoad(const TChunkedLoadPlan &plan, TChunkReader &reader, TDecodePlatform &platform,
                      TViewerTextSink &sink, size_t chunkSize, int32_t *lineEndMode, TFeedFailure *why) {
-    TFeed feed(sink, chunkSize);
+    // A text shorter than a chunk needs buffers only as long as itself.
+    TFeed feed(sink, static_cast<size_t>(std::min<uint64_t>(chunkSize, std::max<uint64_t>(plan.length, 1))));
     if (!sink.Reserve(plan.sizeHint)) {
         if (why) *why = TFeedFailure::Refused;
         return false;

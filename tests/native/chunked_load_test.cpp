@@ -267,6 +267,23 @@ TEST(ChunkedLoad, ThePlanReadsOnlyTheTextOfTheFile) {
     EXPECT_EQ(plan.sizeHint, 8u);
 }
 
+// The component keeps the room it is asked for, so the UTF-16 hint is the UTF-8 length the units can
+// have, not three bytes for every unit.
+TEST(ChunkedLoad, TheUtf16SizeHintIsTheMostUtf8TheUnitsCanBecome) {
+    TPortableDecodePlatform platform;
+    TChunkedLoadPlan plan;
+    // a (1), e-acute (2), a full block (3), a surrogate pair (4 of 6), in both byte orders.
+    const std::string le = "\xFF\xFE" "a\0\xE9\0\x88\x25\x3D\xD8\x00\xDE"s;
+    ASSERT_TRUE(PlanChunkedLoad(le.data(), le.size(), platform, &plan));
+    ASSERT_TRUE(plan.utf16);
+    EXPECT_EQ(plan.sizeHint, 1u + 2u + 3u + 6u + 2u);
+    const std::string be = "\xFE\xFF" "\0a\0\xE9\x25\x88\xD8\x3D\xDE\x00"s;
+    ASSERT_TRUE(PlanChunkedLoad(be.data(), be.size(), platform, &plan));
+    ASSERT_TRUE(plan.utf16 && plan.bigEndian);
+    EXPECT_EQ(plan.sizeHint, 1u + 2u + 3u + 6u + 2u);
+    EXPECT_EQ(Chunked(be, platform, 3), Whole(be, platform));
+}
+
 TEST(ChunkedLoad, FailuresOnTheWayAreReported) {
     TPortableDecodePlatform portable;
     const std::string file = "line one\r\nline two\r\nline three\r\n";

@@ -49,6 +49,8 @@ const TTextCase kTextCases[] = {
     {10009, "Error while opening \"%s\"!\nLocked by other application??",
      "Eror saat membuka \"%s\"!\nTerkunci oleh program lain??"},
     {10034, "Shortcut to ", "Shortcut to "},
+    {10035, "Error while opening \"%s\"!\nThe file is too large for memory.",
+     "Eror saat membuka \"%s\"!\nFile terlalu besar untuk memori."},
     {10029,
      "- Are you sure want to open this file:\n  (\"%s\") ..??\n\n- Please activate your AntiVirus "
      "Program to ensure this file is \"CLEAN\".\n- You can disable this warning message (Look at "
@@ -69,7 +71,7 @@ const TTextCase kTextCases[] = {
 bool InAListedRange(int32_t id) {
     const std::pair<int32_t, int32_t> ranges[] = {
         {40001, 40041}, {44441, 44447}, {44449, 44449}, {40206, 40224},
-        {40700, 40711}, {10001, 10034}, {1003, 1127}};
+        {40700, 40711}, {10001, 10035}, {1003, 1127}};
     return std::any_of(std::begin(ranges), std::end(ranges),
                        [id](auto r) { return id >= r.first && id <= r.second; });
 }
@@ -88,7 +90,7 @@ TEST(LangTables, RecordsAreNumberedByTheirPlaceInTheList) {
 TEST(LangTables, BothTablesHoldTheSameUniqueIdsInTheListedRanges) {
     std::vector<int32_t> en = IdsOf(LanguageAt(0));
     std::vector<int32_t> id = IdsOf(LanguageAt(1));
-    EXPECT_EQ(en.size(), 160u);
+    EXPECT_EQ(en.size(), 161u);
     EXPECT_EQ(std::set<int32_t>(en.begin(), en.end()).size(), en.size()) << "duplicate ID";
     std::sort(en.begin(), en.end());
     std::sort(id.begin(), id.end());

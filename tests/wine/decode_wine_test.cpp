@@ -207,7 +207,6 @@ struct TComponentSink : TViewerTextSink {
   }
 };
 
-
 bool TComponentSink::Reserve(uint64_t bytes) {
   if (bytes > 0x7FFFFFFF) return false;
   loader = reinterpret_cast<Scintilla::ILoader *>(SendMessageA(viewer, VM_CREATELOADER, static_cast<WPARAM>(bytes), 0));
@@ -237,7 +236,7 @@ void CheckThroughTheComponent(const std::string &corpus, const std::string &bigP
   const bool mapped = LoadEmbeddedComponent() != nullptr;
   Check(mapped, "the component is mapped");
   if (!mapped) return;
-  HWND viewer = CreateWindowExA(0, "TNFO_Or_DIEClass", "", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
+  HWND viewer = CreateWindowExA(0, kViewerClassName, "", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
                                 GetModuleHandleA(nullptr), nullptr);
   Check(viewer != nullptr, "a viewer window is created");
   if (!viewer) return;

@@ -16,6 +16,7 @@ set(QL_E2E_CASES
   window_commands
   about_dialog
   viewed_file_unchanged
+  huge_files_keep_document
 )
 
 # What the viewer draws (tests/wine/render_e2e.cpp), one ctest entry each.

@@ -4,6 +4,7 @@
 //
 // Usage: e2e_test <case> <QUARTZLOOM.exe> <corpus folder> <work folder>
 #include "E2eHarness.h"
+#include "resources/Commands.h"
 
 using namespace e2e;
 
@@ -84,7 +85,7 @@ void CaseLockedFile() {
 	WriteFileBytes(file, "locked \xDB\xDB\r\n");
 	HANDLE lock = ::CreateFileA(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
 	Check(lock != INVALID_HANDLE_VALUE, "the file is held open without sharing");
-	ExpectMessageThenEmptyDocument("locked_file", file, "Error while opening \"" );
+	ExpectMessageThenEmptyDocument("locked_file", file, "Error while opening \"" + file + "\"!\nLocked by other application??");
 	::CloseHandle(lock);
 }
 
@@ -491,26 +492,125 @@ void CaseViewedFileUnchanged() {
 	Check(titled, "the file is shown (title \"" + TitleOf(p.main) + "\")");
 	// Its 164 lines and the line the viewer appends; read through counts, since byte-by-byte reading
 	// across processes is slow.
-	const LRESULT length = Viewer(p, 22006), lines = Viewer(p, 22154);
+	const LRESULT length = Viewer(p, VM_GETLENGTH), lines = Viewer(p, VM_GETLINECOUNT);
 	Check(length > static_cast<LRESULT>(art.size()) && lines == 166,
 		"its text is in the viewer (" + std::to_string(length) + " bytes, " + std::to_string(lines) + " lines)");
 	CheckUnchanged(file, before, "after it was shown");
 
 	// Reload puts the caret back at the start unless a selection was to be restored.
-	Viewer(p, 22025, 7);
-	Check(Viewer(p, 22008) == 7, "the caret is moved away from the start");
+	Viewer(p, VM_GOTOPOS, 7);
+	Check(Viewer(p, VM_GETCURRENTPOS) == 7, "the caret is moved away from the start");
 	::SetForegroundWindow(p.main);
 	PostKey(p, VK_F5);
-	Check(WaitFor([&] { return Viewer(p, 22008) == 0; }, 10000), "F5 reloads the file");
-	Check(Viewer(p, 22006) == length && Viewer(p, 22154) == lines, "the reloaded text is as long as before");
+	Check(WaitFor([&] { return Viewer(p, VM_GETCURRENTPOS) == 0; }, 10000), "F5 reloads the file");
+	Check(Viewer(p, VM_GETLENGTH) == length && Viewer(p, VM_GETLINECOUNT) == lines, "the reloaded text is as long as before");
 	CheckUnchanged(file, before, "after F5");
 
-	Viewer(p, 22025, 7);
-	::SendMessageA(p.main, WM_COMMAND, 40037, 0);
-	Check(Viewer(p, 22008) == 0 && Viewer(p, 22006) == length, "the reload command reloads the same text");
+	Viewer(p, VM_GOTOPOS, 7);
+	::SendMessageA(p.main, WM_COMMAND, IDM_RELOAD, 0);
+	Check(Viewer(p, VM_GETCURRENTPOS) == 0 && Viewer(p, VM_GETLENGTH) == length, "the reload command reloads the same text");
 	CheckUnchanged(file, before, "after the reload command");
 	Stop(p);
 	CheckUnchanged(file, before, "after the program ended");
+}
+
+// --- files too large for memory ------------------------------------------------------
+
+// A file of size bytes that holds no data blocks: the file system keeps it sparse.
+bool MakeSparseFile(const std::string &path, unsigned long long size) {
+	HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+	if (file == INVALID_HANDLE_VALUE)
+		return false;
+	LARGE_INTEGER end;
+	end.QuadPart = static_cast<LONGLONG>(size);
+	const bool ok = ::SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && ::SetEndOfFile(file);
+	::CloseHandle(file);
+	return ok;
+}
+
+// The viewer's whole text in one window message, which the platform carries across
+// processes (reading it byte by byte takes seconds for a few thousand bytes).
+std::string WholeViewerText(const TProgram &p) {
+	const LRESULT length = Viewer(p, VM_GETLENGTH);
+	std::string text(static_cast<size_t>(length) + 1, '\0');
+	const LRESULT got = ::SendMessageA(p.viewer, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]));
+	text.resize(got >= 0 && got <= length ? static_cast<size_t>(got) : 0);
+	return text;
+}
+
+// Opens a file as a user does: the Open command, the name typed into its dialog, OK.
+bool OpenThroughDialog(const TProgram &p, const std::string &path) {
+	::PostMessageA(p.main, WM_COMMAND, IDM_OPEN, 0);
+	HWND dialog = nullptr;
+	if (!WaitFor([&] { return (dialog = FindProcessDialog(p)) != nullptr; }, 10000))
+		return false;
+	// The name box is an edit control (edt1) or, in newer dialogs, an editable combo box (cmb13).
+	for (int id : {0x480, 0x47c})
+		if (HWND box = ::GetDlgItem(dialog, id))
+			::SendMessageA(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+	::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+	return WaitFor([&] { return !::IsWindow(dialog); }, 10000);
+}
+
+// Files past what the 32-bit program can hold, chosen in the Open dialog while another
+// file is shown: each gets the "too large for memory" message, and the shown text, its
+// title, the view's first line and selection and the recent-files list stay. 4 GB would
+// read as 0 bytes in 32-bit arithmetic.
+void CaseHugeFilesKeepDocument() {
+	std::string art;
+	for (int i = 0; i < 300; ++i)
+		art += "shown line " + std::to_string(i) + " \xDB\xDB\xB1\xB0\r\n";
+	const std::string shown = WriteInputFile("huge_input", "shown.nfo", art);
+	const std::string exe = PrepareProgram("huge_files_keep_document",
+		"[General Settings]\r\nReuseWindow=0\r\nRememberRecentFiles=1\r\nBoxSelection=0\r\nWrapON=0\r\n");
+	const std::string settingsFile = exe.substr(0, exe.find_last_of('\\')) + "\\QUARTZLOOM.INI";
+	const struct {
+		const char *name;
+		unsigned long long size;
+	} sizes[] = {
+		{"two-gigabytes.nfo", 1ull << 31},
+		{"four-gigabytes.nfo", 1ull << 32},
+	};
+
+	TProgram p;
+	Check(Start(p, exe, shown), "the main window appears");
+	Check(WaitFor([&] { return TitleOf(p.main) == "shown.nfo - QUARTZLOOM"; }), "the first file is shown");
+	const std::string text = WholeViewerText(p);
+	Check(text == Filtered(art), "the viewer holds its filtered bytes");
+	Check(WaitFor([&] { return ReadFileBytes(settingsFile).find(shown) != std::string::npos; }, 5000),
+		"the settings file lists it among the recent files");
+	Viewer(p, VM_SETSEL, 2000, 2100);
+	Viewer(p, VM_SETTOPLINE, 120);
+	const LRESULT firstLine = Viewer(p, VM_GETFIRSTVISIBLELINE);
+
+	for (const auto &size : sizes) {
+		const std::string what = std::string(" (") + size.name + ")";
+		const std::string huge = g_work + "\\huge_input\\" + size.name;
+		if (!MakeSparseFile(huge, size.size)) {
+			Check(false, "a sparse file can be made" + what);
+			continue;
+		}
+		const std::string settingsBefore = ReadFileBytes(settingsFile);
+		Check(OpenThroughDialog(p, huge), "the Open dialog takes the name" + what);
+		const std::string message = TakeMessageBox(p);
+		Check(message.find("Error while opening \"") != std::string::npos &&
+				message.find(size.name) != std::string::npos &&
+				message.find("The file is too large for memory.") != std::string::npos &&
+				message.find("Locked") == std::string::npos,
+			"the message names the file and says it is too large for memory" + what + " (saw: " + message + ")");
+		Check(TitleOf(p.main) == "shown.nfo - QUARTZLOOM", "the title stays" + what + " (saw \"" +
+			TitleOf(p.main) + "\")");
+		Check(WholeViewerText(p) == text, "the viewer keeps the shown text" + what);
+		Check(Viewer(p, VM_GETFIRSTVISIBLELINE) == firstLine && Viewer(p, VM_GETSELECTIONSTART) == 2000 && Viewer(p, VM_GETSELECTIONEND) == 2100,
+			"the view keeps its first line and selection" + what);
+		Check(Viewer(p, VM_VISIBLEFROMDOCLINE, 301) == 301, "the viewer still lays out all 302 lines" + what);
+		const std::string settingsAfter = ReadFileBytes(settingsFile);
+		Check(settingsAfter == settingsBefore && settingsAfter.find(size.name) == std::string::npos,
+			"the recent-files list in the settings file stays as it was" + what);
+		::DeleteFileA(huge.c_str());
+	}
+	Check(::IsWindow(p.main) != FALSE, "the program is still running");
+	Stop(p);
 }
 
 }  // namespace
@@ -533,6 +633,7 @@ int main(int argc, char **argv) {
 		{"window_commands", CaseWindowCommands},
 		{"about_dialog", CaseAboutDialog},
 		{"viewed_file_unchanged", CaseViewedFileUnchanged},
+		{"huge_files_keep_document", CaseHugeFilesKeepDocument},
 	};
 	return RunCase(argc, argv, cases);
 }

@@ -45,6 +45,7 @@ public:
 	CurrentDocumentState document;
 	TCurrentFileINFO fileInfo;
 	bool componentMapped = false;
+	std::string openingName;  // the display name of the file being read
 
 	TApplication();
 
@@ -56,6 +57,7 @@ public:
 	void OnSchemeForDocument(bool emptyDocument) override;
 	void OnSchemeAgain() override;
 	void OnOpening(const char *displayName) override;
+	void OnLoadProgress(int percent) override;
 	void OnFileFactsDue() override;
 	void OnFileShown(const char *path) override;
 	void OnLayoutDue() override;

@@ -635,7 +635,22 @@ bool TApplication::OnOpenRequest(const char *folder, char *chosen) {
 
 void TApplication::OnSchemeForDocument(bool emptyDocument) { AppApplySchemeForDocument(emptyDocument); }
 void TApplication::OnSchemeAgain() { AppApplySchemeAgain(); }
-void TApplication::OnOpening(const char *displayName) { ShowStatusOpening(displayName); }
+void TApplication::OnOpening(const char *displayName) {
+	openingName = displayName;
+	ShowStatusOpening(displayName);
+}
+
+// Until the status bar's first part carries it, the progress of a long load goes in
+// the title as the "Opening" text with the percentage; the document's own title comes
+// back when the load has ended, shown or not.
+void TApplication::OnLoadProgress(int percent) {
+	std::string text = LangText(kTextOpening);
+	const size_t at = text.find("%s");
+	if (at != std::string::npos)
+		text.replace(at, 2, openingName);
+	text += " " + std::to_string(percent) + "%";
+	::SetWindowTextA(g_main.hwnd, text.c_str());
+}
 void TApplication::OnFileFactsDue() { GatherFileFacts(); }
 
 void TApplication::OnFileShown(const char *path) {

@@ -4,6 +4,9 @@
 #include <windows.h>
 
 #include <climits>
+#include <new>
+
+#include "component/ViewerProtocol.h"
 
 static_assert(kTextUnicodeAllTests == (IS_TEXT_UNICODE_UNICODE_MASK | IS_TEXT_UNICODE_REVERSE_MASK |
                                        IS_TEXT_UNICODE_NOT_UNICODE_MASK | IS_TEXT_UNICODE_NOT_ASCII_MASK),
@@ -110,3 +113,35 @@ bool LoadFileChunked(const char *path, TViewerTextSink &sink, size_t chunkSize, 
     if (lineEndMode) *lineEndMode = mode;
     return true;
 }
+
+namespace {
+
+// Whether two blocks of size bytes fit the address space at once. The component
+// reserves the text and its styles as two such blocks and cannot give back the first
+// when the second fails, so a reservation it is not sure to get is not asked for.
+bool RoomForTwoBlocks(size_t size) {
+    void *first = ::VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS);
+    void *second = first ? ::VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS) : nullptr;
+    if (second) ::VirtualFree(second, 0, MEM_RELEASE);
+    if (first) ::VirtualFree(first, 0, MEM_RELEASE);
+    return second != nullptr;
+}
+
+Scintilla::ILoader *CreateDocumentLoader(HWND editor, size_t reserve) {
+    if (reserve > 0 && !RoomForTwoBlocks(reserve)) return nullptr;
+    return reinterpret_cast<Scintilla::ILoader *>(SendMessageA(editor, VM_CREATELOADER, reserve, 0));
+}
+
+void AttachDocument(HWND viewer, void *document) {
+    SendMessageA(viewer, VM_SETDOCPOINTER, 0, reinterpret_cast<LPARAM>(document));
+}
+
+TWin32LoadPlatform g_loadPlatform{CreateDocumentLoader, AttachDocument};
+
+}  // namespace
+
+TWin32LoadPlatform DefaultWin32LoadPlatform() {
+    return {CreateDocumentLoader, AttachDocument};
+}
+
+TWin32LoadPlatform &Win32LoadPlatform() { return g_loadPlatform; }

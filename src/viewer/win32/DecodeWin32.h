@@ -1,5 +1,5 @@
-// The platform side of document decoding: IsTextUnicode and WideCharToMultiByte, and the file access of
-// chunked loading.
+// The platform side of document decoding: IsTextUnicode and WideCharToMultiByte, the file access of
+// chunked loading, and the allocations of a load that grow with the file.
 #pragma once
 
 #include <windows.h>
@@ -8,6 +8,10 @@
 
 #include "viewer/ChunkedLoad.h"
 #include "viewer/DocumentDecode.h"
+
+namespace Scintilla {
+class ILoader;
+}
 
 class TWin32DecodePlatform : public TDecodePlatform {
 public:
@@ -36,3 +40,21 @@ enum class TChunkedLoadFailure { None, CannotOpen, TooLarge, CannotMap, CannotRe
 // discarded; *plan and *lineEndMode are then unchanged.
 bool LoadFileChunked(const char *path, TViewerTextSink &sink, size_t chunkSize, TChunkedLoadPlan *plan,
                      int32_t *lineEndMode, TChunkedLoadFailure *failure);
+
+// The steps of a load that take memory in proportion to the file. The program always
+// runs the defaults; they sit in a table so that a test program linking the same
+// loading code can make any one of them fail the way a full address space does.
+struct TWin32LoadPlatform {
+    // A new, empty document of the editing component with room for reserve bytes of
+    // text and their styles (SCI_CREATELOADER sent to editor); null when the component
+    // cannot make one or the room cannot be had.
+    Scintilla::ILoader *(*CreateDocumentLoader)(HWND editor, size_t reserve);
+    // Makes document the one the viewer shows (SCI_SETDOCPOINTER); the component
+    // reports a failure through its status.
+    void (*AttachDocument)(HWND viewer, void *document);
+};
+
+// The table the loading code reads; tests may replace its entries.
+TWin32LoadPlatform &Win32LoadPlatform();
+// The program's own entries, for a test to restore or to wrap.
+TWin32LoadPlatform DefaultWin32LoadPlatform();

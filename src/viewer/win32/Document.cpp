@@ -1,12 +1,13 @@
-// Opening documents: resolving the name, reading the file whole, detecting its
-// encoding and handing the text to the viewer.
+// Opening documents: resolving the name, reading the file in pieces, detecting its
+// encoding and handing the text to the viewer; a file that cannot be shown whole
+// leaves the shown document as it is.
 #include "viewer/win32/Document.h"
 
 #include <shlobj.h>
 #include <shlwapi.h>
 
+#include <cstdint>
 #include <cstring>
-#include <memory>
 #include <new>
 
 #include "common/FileLayer.h"
@@ -14,6 +15,7 @@
 #include "common/win32/GenHelperWin.h"
 #include "language/TextIds.h"
 #include "language/win32/LangWin32.h"
+#include "viewer/ChunkedLoad.h"
 #include "viewer/DocumentDecode.h"
 #include "viewer/win32/DecodeWin32.h"
 #include "viewer/win32/Viewer.h"
@@ -119,47 +121,39 @@ void SetViewerCodePage(uint32_t codePage) {
 	SendViewer(VM_SETCODEPAGE, codePage);
 }
 
-// Reads the file whole and shows its text. Output: encoding and line-end mode.
-bool ReadDocumentFile(const char *path, int32_t &encoding, int32_t &lineEndMode, bool &fellBack) {
-	fellBack = false;
-	HANDLE file = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-		OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-	if (file == INVALID_HANDLE_VALUE)
-		return false;
-	LARGE_INTEGER size{};
-	size_t bufferSize = 0;
-	if (::GetFileSizeEx(file, &size) && size.QuadPart >= 0 && static_cast<uint64_t>(size.QuadPart) < SIZE_MAX)
-		bufferSize = ReadBufferSize(static_cast<size_t>(size.QuadPart));
-	std::unique_ptr<char[]> buffer(bufferSize ? new (std::nothrow) char[bufferSize] : nullptr);
-	DWORD read = 0;
-	const DWORD toRead = bufferSize - 2 > 0xFFFFFFFEu ? 0xFFFFFFFEu : static_cast<DWORD>(bufferSize - 2);
-	const bool ok = buffer && ::ReadFile(file, buffer.get(), toRead, &read, nullptr);
-	::CloseHandle(file);
-	if (!ok)
-		return false;
-	// Zero after the data; the read itself fills the rest.
-	std::memset(buffer.get() + read, 0, bufferSize - read);
+// How a read ended; each failure has its own message.
+enum class TReadResult { Shown, CannotRead, TooLarge };
 
-	TWin32DecodePlatform platform;
-	TDecodedDocument doc;
-	if (!DecodeDocument(buffer.get(), bufferSize, read, platform, &doc))
-		return false;
-	char *text = const_cast<char *>(doc.text);
-	size_t capacity = 0;
-	if (doc.conversion) {
-		buffer.reset();  // the converted text is all that is needed now
-		capacity = doc.conversionSize;
-	} else {
-		capacity = bufferSize - static_cast<size_t>(doc.text - buffer.get());
+// The file is read in pieces of this size, each filtered (and converted) on its way
+// into the component, so that it is never held whole beside the component's copy.
+constexpr size_t kLoadChunkSize = 1u << 20;
+
+// Reads the file and shows its text. Output: encoding and line-end mode. On any
+// failure the viewer keeps what it shows.
+TReadResult ReadDocumentFile(const char *path, int32_t &encoding, int32_t &lineEndMode, bool &fellBack) {
+	fellBack = false;
+	TChunkedLoadPlan plan;
+	int32_t mode = kLineEndCrLf;
+	TChunkedLoadFailure failure = TChunkedLoadFailure::None;
+	try {
+		TViewerDocumentBuilder builder;
+		if (!LoadFileChunked(path, builder, kLoadChunkSize, &plan, &mode, &failure)) {
+			const bool unreadable =
+				failure == TChunkedLoadFailure::CannotOpen || failure == TChunkedLoadFailure::CannotRead;
+			return unreadable ? TReadResult::CannotRead : TReadResult::TooLarge;
+		}
+		// The code page with the new document, the line-end mode by the caller: both
+		// after the swap, so that a failed load leaves the shown document's own.
+		if (!builder.Commit(plan.codePage))
+			return TReadResult::TooLarge;
+	} catch (const std::bad_alloc &) {
+		// A piece's buffers could not be had; the builder has let go of its document.
+		return TReadResult::TooLarge;
 	}
-	SetViewerCodePage(doc.codePage);
-	SetViewerText(Viewer().viewer, nullptr, 0);
-	// The line ends were detected on the bytes before filtering.
-	SetViewerTextInPlace(Viewer().viewer, text, doc.length, capacity);
-	encoding = doc.encoding;
-	lineEndMode = doc.lineEndMode;
-	fellBack = doc.fellBackToAnsi;
-	return true;
+	encoding = plan.encoding;
+	lineEndMode = mode;
+	fellBack = plan.fellBackToAnsi;
+	return TReadResult::Shown;
 }
 
 std::string FolderOf(const char *path) {
@@ -221,7 +215,15 @@ bool OpenEmptyDocument() {
 	return true;
 }
 
+namespace {
+// The window paints between the pieces of a long load; whatever a paint may start must
+// not begin another load inside this one.
+bool g_loading = false;
+}  // namespace
+
 bool OpenDocument(const char *name, bool skipExistenceCheck) {
+	if (g_loading)
+		return false;
 	char chosen[kPathBufferSize] = {};
 	if (!name || !name[0]) {
 		const char *start =
@@ -244,9 +246,16 @@ bool OpenDocument(const char *name, bool skipExistenceCheck) {
 		l->OnOpening(display.c_str());
 	int32_t encoding = 0, lineEnd = 0;
 	bool fellBack = false;
-	const bool ok = ReadDocumentFile(path, encoding, lineEnd, fellBack);
-	const DWORD attributes = ::GetFileAttributesA(path);
-	g_document->readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+	g_loading = true;
+	const TReadResult result = ReadDocumentFile(path, encoding, lineEnd, fellBack);
+	g_loading = false;
+	const bool ok = result == TReadResult::Shown;
+	// A failed read leaves the shown document's flag alone: it still belongs to the
+	// title of the document that stays.
+	if (ok) {
+		const DWORD attributes = ::GetFileAttributesA(path);
+		g_document->readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+	}
 	::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
 
 	if (ok) {
@@ -269,7 +278,9 @@ bool OpenDocument(const char *name, bool skipExistenceCheck) {
 			l->OnFileShown(path);
 		RefreshDocumentTitle();
 	} else {
-		ShowMessageBox(kMsgWarning, kTextOpenError, path);
+		// The title may show the progress of the failed load.
+		RefreshDocumentTitle();
+		ShowMessageBox(kMsgWarning, result == TReadResult::TooLarge ? kTextTooLargeForMemory : kTextOpenError, path);
 	}
 	if (TViewerListener *l = ViewerListener())
 		l->OnLayoutDue();

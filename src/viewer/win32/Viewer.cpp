@@ -3,14 +3,18 @@
 #include "viewer/win32/Viewer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <new>
 
 #include "settings/Settings.h"
 #include "viewer/ViewerFilter.h"
+#include "viewer/win32/DecodeWin32.h"
 #include "viewer/win32/Document.h"
 #include "viewer/win32/Links.h"
 #include "viewer/win32/ViewerListener.h"
 
+#include "ILoader.h"
 #include "Scintilla.h"
 
 namespace {
@@ -170,16 +174,207 @@ void SetViewerText(HWND viewer, const char *bytes, size_t length) {
 	});
 }
 
-void SetViewerTextInPlace(HWND viewer, char *bytes, size_t length, size_t capacity) {
-	if (capacity < FilteredCapacity(length)) {
-		SetViewerText(viewer, bytes, length);
-		return;
+namespace {
+
+LRESULT Send(HWND window, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) {
+	return ::SendMessageA(window, msg, wParam, lParam);
+}
+
+}  // namespace
+
+// A hidden editor of the viewer's class, where the new document is made and checked
+// before the viewer sees it. Sent to the viewer itself, SCI_CREATELOADER would also
+// reset the viewer's record of its shown lines, so that the document kept after a
+// failure would be drawn as one line.
+class TScratchEditor {
+public:
+	TScratchEditor()
+		: window_(::CreateWindowExA(0, kViewerClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+			  reinterpret_cast<HINSTANCE>(::GetWindowLongPtrA(g_viewer->viewer, GWLP_HINSTANCE)), nullptr)) {}
+	~TScratchEditor() {
+		if (window_)
+			::DestroyWindow(window_);
 	}
-	// The filter only drops bytes, so each byte is written at or before where it was read.
-	ReplaceViewerText(viewer, length, [&](size_t &n) -> const char * {
-		n = FilterViewerText(bytes, length, bytes);
-		return bytes;
-	});
+	TScratchEditor(const TScratchEditor &) = delete;
+	TScratchEditor &operator=(const TScratchEditor &) = delete;
+	HWND Window() const { return window_; }
+
+private:
+	HWND window_;
+};
+
+namespace {
+
+// Whether the editor holds the text whole: no failure reported, every byte there, and
+// a record of lines that reaches the end of the text and is laid out to its last line.
+// (The line count itself is only bounded: counting the text's line ends again would
+// cost a pass over it.)
+bool HoldsWhole(HWND editor, size_t length) {
+	if (Send(editor, VM_GETSTATUS) != 0)
+		return false;
+	if (static_cast<size_t>(Send(editor, VM_GETLENGTH)) != length)
+		return false;
+	const LRESULT lines = Send(editor, VM_GETLINECOUNT);
+	if (lines < 1 || static_cast<size_t>(lines) > length + 1)
+		return false;
+	const WPARAM last = static_cast<WPARAM>(lines - 1);
+	if (static_cast<size_t>(Send(editor, VM_GETLINEENDPOSITION, last)) != length)
+		return false;
+	return Send(editor, VM_VISIBLEFROMDOCLINE, last) >= static_cast<LRESULT>(last);
+}
+
+// What the viewer shows of its document, to be given back when a new document did
+// not take.
+struct TViewState {
+	LRESULT firstLine = 0, xOffset = 0;
+	bool rectangular = false;
+	LRESULT anchor = 0, caret = 0, anchorSpace = 0, caretSpace = 0;
+
+	void Read(HWND viewer) {
+		firstLine = Send(viewer, VM_GETFIRSTVISIBLELINE);
+		xOffset = Send(viewer, VM_GETXOFFSET);
+		rectangular = Send(viewer, VM_SELECTIONISRECTANGLE) != 0;
+		if (rectangular) {
+			anchor = Send(viewer, VM_GETRECTANGULARSELECTIONANCHOR);
+			caret = Send(viewer, VM_GETRECTANGULARSELECTIONCARET);
+			anchorSpace = Send(viewer, VM_GETRECTANGULARSELECTIONANCHORVIRTUALSPACE);
+			caretSpace = Send(viewer, VM_GETRECTANGULARSELECTIONCARETVIRTUALSPACE);
+		} else {
+			anchor = Send(viewer, VM_GETANCHOR);
+			caret = Send(viewer, VM_GETCURRENTPOS);
+		}
+	}
+
+	void Restore(HWND viewer) const {
+		if (rectangular) {
+			Send(viewer, VM_SETRECTANGULARSELECTIONANCHOR, anchor);
+			Send(viewer, VM_SETRECTANGULARSELECTIONCARET, caret);
+			Send(viewer, VM_SETRECTANGULARSELECTIONANCHORVIRTUALSPACE, anchorSpace);
+			Send(viewer, VM_SETRECTANGULARSELECTIONCARETVIRTUALSPACE, caretSpace);
+		} else {
+			Send(viewer, VM_SETSELECTION, caret, anchor);
+		}
+		Send(viewer, VM_SETFIRSTVISIBLELINE, firstLine);
+		Send(viewer, VM_SETXOFFSET, xOffset);
+	}
+};
+
+// Makes document, which the caller holds a reference to, the viewer's document with
+// length bytes, when the viewer can lay it out; otherwise the viewer shows its previous
+// document as it was. The caller's reference is given up either way.
+bool SwapInDocument(HWND viewer, void *document, size_t length, uint32_t codePage) {
+	// The tab settings belong to the document; the new one takes the viewer's.
+	const LRESULT tabWidth = Send(viewer, VM_GETTABWIDTH);
+	const LRESULT useTabs = Send(viewer, VM_GETUSETABS);
+	const LRESULT indent = Send(viewer, VM_GETINDENT);
+	TViewState shown;
+	shown.Read(viewer);
+	void *previous = reinterpret_cast<void *>(Send(viewer, VM_GETDOCPOINTER));
+	Send(viewer, VM_ADDREFDOCUMENT, 0, reinterpret_cast<LPARAM>(previous));
+	Send(viewer, VM_SETSTATUS, SC_STATUS_OK);
+	Win32LoadPlatform().AttachDocument(viewer, document);
+	Send(viewer, VM_RELEASEDOCUMENT, 0, reinterpret_cast<LPARAM>(document));
+	if (!HoldsWhole(viewer, length)) {
+		// Laying out the new document failed in the viewer: the shown one comes back as
+		// it was, and the new one goes with the viewer's hold on it.
+		Win32LoadPlatform().AttachDocument(viewer, previous);
+		Send(viewer, VM_RELEASEDOCUMENT, 0, reinterpret_cast<LPARAM>(previous));
+		Send(viewer, VM_SETSTATUS, SC_STATUS_OK);
+		shown.Restore(viewer);
+		return false;
+	}
+	Send(viewer, VM_RELEASEDOCUMENT, 0, reinterpret_cast<LPARAM>(previous));
+
+	Send(viewer, VM_SETCODEPAGE, codePage);
+	Send(viewer, VM_SETTABWIDTH, static_cast<WPARAM>(tabWidth));
+	Send(viewer, VM_SETUSETABS, static_cast<WPARAM>(useTabs));
+	Send(viewer, VM_SETINDENT, static_cast<WPARAM>(indent));
+	Send(viewer, VM_CANCEL);
+	Send(viewer, VM_SETSAVEPOINT);
+	Send(viewer, VM_GOTOPOS, 0);
+	Send(viewer, VM_CHOOSECARETX);
+	Send(viewer, VM_SETMARGINLEFT, 0, 5);
+	Send(viewer, VM_SETREADONLY, 1);
+	UpdateLongestLine();
+	return true;
+}
+
+// Loads of more text than this report their progress.
+constexpr size_t kProgressFrom = 16u << 20;
+
+// The paints the window owes, between two pieces of a load; input and commands wait for
+// the message loop, so nothing reaches the loader again. Bounded, in case a window
+// leaves its area invalid.
+void PaintPending() {
+	MSG msg;
+	for (int i = 0; i < 64 && ::PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i)
+		::DispatchMessageA(&msg);
+}
+
+}  // namespace
+
+TViewerDocumentBuilder::TViewerDocumentBuilder() : viewer_(g_viewer ? g_viewer->viewer : nullptr) {
+	if (viewer_)
+		scratch_ = std::make_unique<TScratchEditor>();
+}
+
+TViewerDocumentBuilder::~TViewerDocumentBuilder() {
+	if (loader_)
+		loader_->Release();
+}
+
+bool TViewerDocumentBuilder::Reserve(uint64_t bytes) {
+	// Without a viewer (the component was not mapped) there is nothing to build, as for
+	// every other message the viewer would get.
+	if (!viewer_)
+		return true;
+	// The component's positions are signed 32-bit numbers.
+	if (bytes > static_cast<uint64_t>(PTRDIFF_MAX) || loader_ || !scratch_->Window())
+		return false;
+	loader_ = Win32LoadPlatform().CreateDocumentLoader(scratch_->Window(), static_cast<size_t>(bytes));
+	reserved_ = static_cast<size_t>(bytes);
+	return loader_ != nullptr;
+}
+
+bool TViewerDocumentBuilder::AddData(const char *data, size_t length) {
+	if (!viewer_)
+		return true;
+	if (!loader_ || length > static_cast<size_t>(PTRDIFF_MAX) - taken_)
+		return false;
+	if (loader_->AddData(data, static_cast<Sci_Position>(length)) != SC_STATUS_OK)
+		return false;
+	taken_ += length;
+	if (reserved_ > kProgressFrom && g_listener) {
+		const int percent = static_cast<int>(std::min<uint64_t>(100, uint64_t(taken_) * 100 / reserved_));
+		if (percent != reportedPercent_) {
+			reportedPercent_ = percent;
+			g_listener->OnLoadProgress(percent);
+			PaintPending();
+		}
+	}
+	return true;
+}
+
+bool TViewerDocumentBuilder::Commit(uint32_t codePage) {
+	if (!viewer_)
+		return true;
+	if (!loader_)
+		return false;
+	HWND scratch = scratch_->Window();
+	void *document = loader_->ConvertToDocument();
+	loader_ = nullptr;
+	// Checked in the scratch editor first, so that a document the component left short
+	// never reaches the viewer.
+	Send(scratch, VM_SETSTATUS, SC_STATUS_OK);
+	Win32LoadPlatform().AttachDocument(scratch, document);
+	const bool whole = HoldsWhole(scratch, taken_);
+	// The scratch editor lets go of it, so that the viewer holds it alone from here on.
+	Send(scratch, VM_SETDOCPOINTER, 0, 0);
+	if (!whole) {
+		Send(scratch, VM_RELEASEDOCUMENT, 0, reinterpret_cast<LPARAM>(document));
+		return false;
+	}
+	return SwapInDocument(viewer_, document, taken_, codePage);
 }
 
 void UpdateLongestLine() {

@@ -2,9 +2,17 @@
 #pragma once
 #include <windows.h>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 
 #include "component/ViewerProtocol.h"
+#include "viewer/ViewerFilter.h"
 #include "viewer/win32/ViewerListener.h"
+
+namespace Scintilla {
+class ILoader;
+}
+class TScratchEditor;
 
 struct TViewerState {
 	HWND viewer = nullptr;
@@ -23,9 +31,33 @@ HWND CreateViewer(HWND parent);
 // The settings of the main window's creation: wrap, tabs, margins, whitespace.
 void ApplyViewerCreationSettings();
 void SetViewerText(HWND viewer, const char *bytes, size_t length);
-// The same, filtering the bytes where they lie: capacity (at least length + 2) is the
-// room behind bytes, which the filtered text overwrites.
-void SetViewerTextInPlace(HWND viewer, char *bytes, size_t length, size_t capacity);
+// A file's filtered text as a new document of the component, built piece by piece
+// (the sink of a chunked load) beside the shown one, in a hidden editor of the
+// viewer's class. Commit makes it the viewer's document, shown with codePage, only when
+// the component holds all of it; otherwise, and whenever the builder goes without a
+// Commit, the viewer shows what it showed. The lexer belongs to the document: the
+// caller applies the scheme afterwards.
+class TViewerDocumentBuilder final : public TViewerTextSink {
+public:
+	TViewerDocumentBuilder();
+	~TViewerDocumentBuilder() override;
+	TViewerDocumentBuilder(const TViewerDocumentBuilder &) = delete;
+	TViewerDocumentBuilder &operator=(const TViewerDocumentBuilder &) = delete;
+
+	// Makes the component's loader with room for bytes; false when it cannot be had.
+	bool Reserve(uint64_t bytes) override;
+	bool AddData(const char *data, size_t length) override;
+	bool Commit(uint32_t codePage);
+
+private:
+	HWND viewer_;
+	std::unique_ptr<TScratchEditor> scratch_;
+	Scintilla::ILoader *loader_ = nullptr;
+	size_t taken_ = 0;
+	size_t reserved_ = 0;
+	int reportedPercent_ = -1;
+};
+
 void UpdateLongestLine();
 void UpdateHScrollBar();
 void CopyOnSelectFlash(int start, int end, int position);

@@ -17,6 +17,10 @@ public:
 	virtual void OnSchemeAgain() = 0;
 	// A file is being read; displayName is what the shell calls it.
 	virtual void OnOpening(const char *displayName) = 0;
+	// A long load (more than 16 MB of text) is percent done, 0-100, reported as it
+	// grows; the window's pending paints follow at once. Nothing may open another file
+	// from here.
+	virtual void OnLoadProgress(int percent) = 0;
 	// A file is about to be shown: its facts and checksums are due.
 	virtual void OnFileFactsDue() = 0;
 	// A file is shown, at its resolved path.
