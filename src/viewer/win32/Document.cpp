@@ -15,6 +15,8 @@
 #include "common/win32/GenHelperWin.h"
 #include "language/TextIds.h"
 #include "language/win32/LangWin32.h"
+#include "shell/Shortcuts.h"
+#include "shell/win32/Shell.h"
 #include "viewer/ChunkedLoad.h"
 #include "viewer/DocumentDecode.h"
 #include "viewer/win32/DecodeWin32.h"
@@ -56,27 +58,6 @@ void NormaliseThroughShell(char *path) {
 	::CoTaskMemFree(item);
 }
 
-void ResolveShortcut(char *path) {
-	if (::lstrcmpiA(::PathFindExtensionA(path), ".lnk") != 0)
-		return;
-	IShellLinkA *link = nullptr;
-	if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-			reinterpret_cast<void **>(&link))))
-		return;
-	IPersistFile *file = nullptr;
-	if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void **>(&file)))) {
-		wchar_t wide[kPathBufferSize];
-		if (::MultiByteToWideChar(CP_ACP, 0, path, -1, wide, kPathBufferSize) &&
-			SUCCEEDED(file->Load(wide, STGM_READ))) {
-			char target[MAX_PATH * 2] = {};
-			if (SUCCEEDED(link->GetPath(target, sizeof(target), nullptr, 0)) && target[0])
-				CopyPath(path, target);
-		}
-		file->Release();
-	}
-	link->Release();
-}
-
 // Environment expansion, the search path, the shell's parser and shortcut targets.
 // False when the name does not fit the path buffers at some step.
 bool ResolveName(const char *name, char *out) {
@@ -106,7 +87,8 @@ bool ResolveName(const char *name, char *out) {
 			return false;
 	}
 	NormaliseThroughShell(work);
-	ResolveShortcut(work);
+	if (IsShortcutPath(work))
+		ResolveShortcutFile(work, work, kPathBufferSize);
 	return CopyPath(out, work);
 }
 
