@@ -3,6 +3,9 @@
 #include <windows.h>
 #include <commctrl.h>
 
+// The notification-area icon's callback: the first user message number.
+constexpr UINT kTrayCallbackMessage = WM_USER;
+
 struct TMainBars {
 	HWND toolbar = nullptr;    // 64257, inside the rebar
 	HWND rebar = nullptr;      // 64258

@@ -48,7 +48,6 @@ constexpr int kStatusBarControlId = 64256;
 constexpr int kToolbarControlId = 64257;
 constexpr int kMinTrackWidth = 400;
 constexpr int kMinTrackHeight = 260;
-constexpr UINT kTrayCallbackMessage = WM_USER;
 
 // --- the frame behind the viewer ------------------------------------------------
 
