@@ -464,6 +464,7 @@ LRESULT OnCreate(HWND hwnd) {
 void OnDestroy(HWND hwnd) {
 	::DragAcceptFiles(hwnd, FALSE);
 	RemoveTrayIcon(hwnd);
+	ReleaseBars();
 	SetFileDialogIcon(nullptr);
 	if (g_main.dialogIcon)
 		::DestroyIcon(g_main.dialogIcon);
@@ -639,8 +640,14 @@ void TApplication::OnFileShown(const char *path) {
 	SaveIfShared(*g_RecentFiles);
 }
 
-void TApplication::OnLayoutDue() { RequestLayout(); }
-void TApplication::OnViewChanged() { UpdateToolbarState(); }
+void TApplication::OnLayoutDue() {
+	UpdateStatusTexts();
+	RequestLayout();
+}
+void TApplication::OnViewChanged() {
+	UpdateToolbarState();
+	UpdateStatusTexts();
+}
 
 bool AppShowOpenDialog(HWND owner, const char *folder, char *out) {
 	return ShowOpenDocumentDialog(owner, out, kPathBufferSize, false, folder);
