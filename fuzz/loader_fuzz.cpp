@@ -82,7 +82,7 @@ TPlatformOps FakeOps() {
         // Optionally the region's pages past the first are unreadable.
         return (fake.options & 8) && InBlock(p, n) && static_cast<const unsigned char*>(p) + n > fake.block + 4096;
     };
-    ops.LoadLibraryA = [](const char* name) {
+    ops.LoadSystemLibrary = [](const char* name) {
         CheckName(name);
         return Module(name);
     };
