@@ -235,6 +235,47 @@ void CheckToolbar() {
 	Check(ButtonOrder() == TableOrder(), "Reset brings the 18 buttons back in their order (" + ButtonOrder() + ")");
 	Notify(Toolbar(), 64257, TBN_ENDADJUST, &reset.hdr);
 
+	// The scheme button's drop-down: the five schemes at the button's corner + (1, 4), the
+	// active one checked.
+	{
+		RECT schemeButton{};
+		::SendMessageA(Toolbar(), TB_GETRECT, IDT_SELECTSCHEME, reinterpret_cast<LPARAM>(&schemeButton));
+		POINT corner{schemeButton.left + 1, schemeButton.bottom + 4};
+		::ClientToScreen(Toolbar(), &corner);
+		RECT menuRect{};
+		int items = 0, checkedItem = -1;
+		bool done = false;
+		std::thread watch([&] {
+			for (int i = 0; i < 100 && !done; ++i) {
+				HWND menu = ::FindWindowA("#32768", nullptr);
+				if (menu && ::IsWindowVisible(menu)) {
+					::GetWindowRect(menu, &menuRect);
+					HMENU h = reinterpret_cast<HMENU>(::SendMessageA(menu, MN_GETHMENU, 0, 0));
+					items = h ? ::GetMenuItemCount(h) : 0;
+					for (int k = 0; k < items; ++k)
+						if (::GetMenuState(h, static_cast<UINT>(k), MF_BYPOSITION) & MF_CHECKED)
+							checkedItem = k;
+					::PostMessageA(g_main, WM_CANCELMODE, 0, 0);
+					::keybd_event(VK_ESCAPE, 0, 0, 0);
+					::keybd_event(VK_ESCAPE, 0, KEYEVENTF_KEYUP, 0);
+					break;
+				}
+				::Sleep(30);
+			}
+		});
+		NMTOOLBARA drop{};
+		drop.iItem = IDT_SELECTSCHEME;
+		Notify(Toolbar(), 64257, TBN_DROPDOWN, &drop.hdr);
+		done = true;
+		watch.join();
+		Check(items == 5 && checkedItem == SchemeIndexOf(g_MainWindowScheme ? g_MainWindowScheme : SchemeByIndex(g_CurrentSchemeIndex)),
+			"the scheme drop-down lists five schemes with the active one checked (" + std::to_string(items) + " items, " +
+			std::to_string(checkedItem) + " checked)");
+		Check(menuRect.left == corner.x && menuRect.top == corner.y,
+			"it opens at the button's lower-left corner moved by (1, 4) (" + std::to_string(menuRect.left) + ", " +
+			std::to_string(menuRect.top) + " for " + std::to_string(corner.x) + ", " + std::to_string(corner.y) + ")");
+	}
+
 	// On screen: the Open button shows the folder's yellow.
 	RECT button{};
 	::SendMessageA(Toolbar(), TB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&button));
@@ -278,6 +319,20 @@ void CheckStatusBar() {
 	UpdateStatusTexts();
 	Check(PartText(0) == CurrentFileInfo().fullPath, "a short path shows whole (\"" + PartText(0) + "\")");
 	Check(::SendMessageA(StatusBar(), SB_GETICON, 0, 0) != 0, "part 0 shows the document's icon");
+
+	// On screen: part 0 draws the document's icon left of its text.
+	RECT part{};
+	::SendMessageA(StatusBar(), SB_GETRECT, 0, reinterpret_cast<LPARAM>(&part));
+	::RedrawWindow(StatusBar(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+	::Sleep(150);
+	e2e::TShot shot;
+	Check(e2e::TakeShot(StatusBar(), shot, g_folder + "\\statusbar.bmp"), "the status bar can be read from the screen");
+	const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+	int drawn = 0;
+	for (int y = part.top + 2; y < part.bottom - 2 && y < shot.height; ++y)
+		for (int x = part.left + 2; x < part.left + 20 && x < shot.width; ++x)
+			drawn += shot.At(x, y) != face;
+	Check(drawn > 30, "part 0 shows an icon at its left (" + std::to_string(drawn) + " pixels drawn)");
 
 	// Double clicks: part 2 the next scheme, part 1 the next face.
 	const int schemeBefore = g_CurrentSchemeIndex;

@@ -103,6 +103,16 @@ void HandOverCases() {
 	Check(WaitFor([&] { return !::IsIconic(p.main); }, 5000), "the first window is restored from minimised");
 	Check(Shows(p, "second.nfo"), "and still shows its file");
 
+	// Hidden in the notification area: a second start brings it out, and the icon goes.
+	::SendMessageA(p.main, WM_COMMAND, 40013, 0);  // Minimize To Tray
+	::SendMessageA(p.main, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+	Check(WaitFor([&] { return !::IsWindowVisible(p.main); }, 5000), "minimised to the tray the window is hidden");
+	s = RunSecondStart(exe, "", "");
+	Check(s.ended && s.exitCode == 0 && !s.hadWindow, "a second start then ends as well (" + Describe(s) + ")");
+	Check(WaitFor([&] { return ::IsWindowVisible(p.main) && !::IsIconic(p.main); }, 5000),
+		"and the window is back out of the notification area");
+	::SendMessageA(p.main, WM_COMMAND, 40013, 0);
+
 	// Blocks the receiver must not take.
 	const std::string before = TitleOf(p.main);
 	std::vector<char> noZero(600, 'A');
