@@ -131,6 +131,11 @@ std::string TableOrder() {
 	return out;
 }
 
+std::string ActiveScheme() {
+	const EDITLEXER *scheme = g_MainWindowScheme ? g_MainWindowScheme : SchemeByIndex(g_CurrentSchemeIndex);
+	return scheme->Name;
+}
+
 void Command(int id) { ::SendMessageA(g_main, WM_COMMAND, static_cast<WPARAM>(id), 0); }
 
 void Notify(HWND from, int id, UINT code, NMHDR *header) {
@@ -275,6 +280,12 @@ void CheckToolbar() {
 			"it opens at the button's lower-left corner moved by (1, 4) (" + std::to_string(menuRect.left) + ", " +
 			std::to_string(menuRect.top) + " for " + std::to_string(corner.x) + ", " + std::to_string(corner.y) + ")");
 	}
+
+	// A change of visual style makes the bars again, with their buttons and texts.
+	::SendMessageA(g_main, WM_THEMECHANGED, 0, 0);
+	Check(Toolbar() && ::SendMessageA(Toolbar(), TB_BUTTONCOUNT, 0, 0) == 18 && PartText(2) == ActiveScheme(),
+		"after a theme change the bars are back with 18 buttons and the scheme's name (" +
+			std::to_string(::SendMessageA(Toolbar(), TB_BUTTONCOUNT, 0, 0)) + " buttons, \"" + PartText(2) + "\")");
 
 	// On screen: the Open button shows the folder's yellow.
 	RECT button{};

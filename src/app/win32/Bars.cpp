@@ -347,6 +347,9 @@ void LayoutStatusParts() {
 	const TStatusEdges edges = ComputeStatusEdges(client.right, measure(g_faceText), measure(g_schemeText));
 	int parts[3] = {edges.part0, edges.part1, edges.part2};
 	::SendMessageA(status, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(parts));
+	// A status bar keeps no text for parts it did not have yet.
+	SetPartText(1, g_faceText);
+	SetPartText(2, g_schemeText);
 	const char *path = CurrentFileInfo().fullPath;
 	if (path[0])
 		SetPartText(0, ShortenPathToWidth(path, StatusPathWidth(edges), measure, metrics.tmAveCharWidth));

@@ -578,6 +578,8 @@ void OnThemeChanged(HWND hwnd) {
 	ApplyTheBorderRule();
 	DestroyBars();
 	CreateBars(hwnd, g_main.bars);
+	UpdateToolbarState();
+	UpdateStatusTexts();
 	RequestLayout();
 }
 
