@@ -457,9 +457,35 @@ void CheckTray() {
 	dismiss.join();
 	Check(sawMenu && !::IsWindowVisible(g_main) && TrayIconShown(),
 		"the tray menu dismissed without a choice leaves the window hidden and the icon there");
-	::SendMessageA(g_main, kTrayCallbackMessage, 0, WM_LBUTTONDBLCLK);
-	::SendMessageA(g_main, kTrayCallbackMessage, 0, WM_LBUTTONUP);
-	Check(::IsWindowVisible(g_main) && !TrayIconShown(), "and the double click still brings it back");
+	// Its first item, "Open QUARTZLOOM", brings the window back and removes the icon. What
+	// dismissed the last menu is taken off the queue first.
+	::Sleep(200);
+	Pump();
+	std::string itemText;
+	std::thread choose([&] {
+		for (int i = 0; i < 100; ++i) {
+			HWND menu = ::FindWindowA("#32768", nullptr);
+			if (menu && ::IsWindowVisible(menu)) {
+				HMENU h = reinterpret_cast<HMENU>(::SendMessageA(menu, MN_GETHMENU, 0, 0));
+				char text[128] = {};
+				if (h)
+					::GetMenuStringA(h, 0, text, sizeof(text), MF_BYPOSITION);
+				itemText = h ? text : "(no menu handle)";
+				::keybd_event(VK_DOWN, 0, 0, 0);
+				::keybd_event(VK_DOWN, 0, KEYEVENTF_KEYUP, 0);
+				::Sleep(50);
+				::keybd_event(VK_RETURN, 0, 0, 0);
+				::keybd_event(VK_RETURN, 0, KEYEVENTF_KEYUP, 0);
+				break;
+			}
+			::Sleep(30);
+		}
+	});
+	::SendMessageA(g_main, kTrayCallbackMessage, 0, WM_RBUTTONUP);
+	choose.join();
+	Check(itemText == "Open QUARTZLOOM" && ::IsWindowVisible(g_main) && !TrayIconShown(),
+		"the tray menu's \"" + itemText + "\" brings the window back and removes the icon (visible " +
+			std::to_string(::IsWindowVisible(g_main)) + ", icon " + std::to_string(TrayIconShown()) + ")");
 }
 
 }  // namespace
