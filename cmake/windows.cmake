@@ -86,8 +86,14 @@ add_custom_command(OUTPUT ${QL_GEN_DIR}/AboutBanner.bmp ${QL_GEN_DIR}/LinkHand.c
     --banner ${QL_GEN_DIR}/AboutBanner.bmp --cursor ${QL_GEN_DIR}/LinkHand.cur
   DEPENDS ${CMAKE_SOURCE_DIR}/scripts/make_about_art.py
   COMMENT "Generating the About banner and the link cursor")
+add_custom_command(OUTPUT ${QL_GEN_DIR}/ToolbarNormal.bmp ${QL_GEN_DIR}/ToolbarHot.bmp ${QL_GEN_DIR}/ToolbarDisabled.bmp
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/make_toolbar_art.py --normal ${QL_GEN_DIR}/ToolbarNormal.bmp
+    --hot ${QL_GEN_DIR}/ToolbarHot.bmp --disabled ${QL_GEN_DIR}/ToolbarDisabled.bmp
+  DEPENDS ${CMAKE_SOURCE_DIR}/scripts/make_toolbar_art.py
+  COMMENT "Generating the toolbar's image strips")
 set(QL_GENERATED ${QL_FONT_FILES} ${QL_GEN_DIR}/QUARTZLOOM.ico ${QL_GEN_DIR}/sample.nfo
-  ${QL_GEN_DIR}/AboutBanner.bmp ${QL_GEN_DIR}/LinkHand.cur)
+  ${QL_GEN_DIR}/AboutBanner.bmp ${QL_GEN_DIR}/LinkHand.cur ${QL_GEN_DIR}/ToolbarNormal.bmp ${QL_GEN_DIR}/ToolbarHot.bmp
+  ${QL_GEN_DIR}/ToolbarDisabled.bmp)
 add_custom_target(ql_generated DEPENDS ${QL_GENERATED})
 
 # --- the program ---------------------------------------------------------------

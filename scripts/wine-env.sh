@@ -1,10 +1,21 @@
 # Sourced by the run and test scripts: a virtual display when there is none, and the
-# project's own Wine prefix, created on first use.
+# project's own Wine prefix, created on first use. When the project's Wine server is
+# already up (QUARTZLOOM started by an earlier run still open), it is used as it is, on
+# that run's display, and left running at the end.
 here=${here:?}
 export WINEPREFIX=${WINEPREFIX:-$here/build/wineprefix}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 ql_xvfb_pid=
+ql_display_file=$WINEPREFIX/.ql-display
+ql_server_was_up=
+if [ -f "$WINEPREFIX/system.reg" ] && wineserver -k0 2>/dev/null; then
+  ql_server_was_up=1
+fi
+if [ -z "${DISPLAY:-}" ] && [ -n "$ql_server_was_up" ] && [ -f "$ql_display_file" ]; then
+  display=$(cat "$ql_display_file")
+  [ -e "/tmp/.X11-unix/X${display#:}" ] && export DISPLAY=$display
+fi
 if [ -z "${DISPLAY:-}" ]; then
   for n in $(seq 90 130); do
     [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || { display=:$n; break; }
@@ -18,11 +29,17 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot -i >/dev/null 2>&1 || true
   wineserver -w
 fi
-# A persistent server with Wine's own background processes already running: started
-# from a test instead, they would hold that test's output open until they end.
-wineserver -p
-wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+if [ -z "$ql_server_was_up" ]; then
+  # A persistent server with Wine's own background processes already running: started
+  # from a test instead, they would hold that test's output open until they end.
+  wineserver -p
+  wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+  mkdir -p "$WINEPREFIX" && printf '%s\n' "$DISPLAY" > "$ql_display_file"
+fi
 ql_wine_cleanup() {
-  wineserver -k >/dev/null 2>&1 || true
-  [ -n "$ql_xvfb_pid" ] && kill "$ql_xvfb_pid" 2>/dev/null || true
+  if [ -z "$ql_server_was_up" ]; then
+    wineserver -k >/dev/null 2>&1 || true
+    [ -n "$ql_xvfb_pid" ] && kill "$ql_xvfb_pid" 2>/dev/null || true
+  fi
+  return 0
 }

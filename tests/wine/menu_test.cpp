@@ -687,15 +687,20 @@ void Run() {
 	::SendMessageA(g_main, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
 	Check(info.ptMinTrackSize.x == 400 && info.ptMinTrackSize.y == 260, "the minimum tracking size is 400 x 260");
 
-	// The viewer fills the client area, inset by the frame's border.
+	// The viewer fills the client area between the bars, inset by the frame's border.
 	const int ix = App().main.frame.insetX, iy = App().main.frame.insetY;
-	RECT client, viewer;
+	RECT client, viewer, status{};
 	::GetClientRect(g_main, &client);
 	::GetWindowRect(Viewer().viewer, &viewer);
 	::MapWindowPoints(nullptr, g_main, reinterpret_cast<POINT *>(&viewer), 2);
-	Check(viewer.left == ix && viewer.top == iy && viewer.right == client.right - ix &&
-		viewer.bottom == client.bottom - iy, "the viewer fills the client area inside the frame's insets (" +
-		std::to_string(ix) + ", " + std::to_string(iy) + ")");
+	const TMainBars &bars = App().main.bars;
+	if (bars.statusBar && ::IsWindowVisible(bars.statusBar))
+		::GetWindowRect(bars.statusBar, &status);
+	const int top = g_Settings.ShowToolbar ? bars.rebarHeight + bars.rebarGap : 0;
+	Check(viewer.left == ix && viewer.top == top + iy && viewer.right == client.right - ix &&
+		viewer.bottom == client.bottom - (status.bottom - status.top) - iy,
+		"the viewer fills the client area between the bars inside the frame's insets (" + std::to_string(ix) + ", " +
+		std::to_string(iy) + ", status bar " + std::to_string(status.bottom - status.top) + ")");
 
 	g_dialogStep = AboutSteps;
 	Command(40026);

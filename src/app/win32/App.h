@@ -74,6 +74,9 @@ inline TAppPaths &AppPaths() { return App().paths; }
 void AppInitSchemes();
 void AppApplySchemeForDocument(bool emptyDocument);
 void AppApplySchemeAgain();
+// The status bar's double clicks: the next scheme or face, random choice allowed.
+void AppApplyNextScheme();
+void AppApplyNextFace();
 
 LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 

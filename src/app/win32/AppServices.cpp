@@ -37,3 +37,15 @@ void AppApplySchemeForDocument(bool emptyDocument) {
 void AppApplySchemeAgain() {
 	ApplySchemeToWindow(Viewer().viewer, g_MainWindowScheme, false, false, false, SchemeSettings());
 }
+
+void AppApplyNextScheme() {
+	TWin32EditorSink sink(Viewer().viewer);
+	TWin32SchemePlatform platform;
+	ApplyNextScheme(sink, SchemeSettings(), platform);
+}
+
+void AppApplyNextFace() {
+	TWin32EditorSink sink(Viewer().viewer);
+	TWin32SchemePlatform platform;
+	ApplyNextFace(sink, SchemeSettings(), platform);
+}

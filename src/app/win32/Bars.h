@@ -3,6 +3,9 @@
 #include <windows.h>
 #include <commctrl.h>
 
+// The notification-area icon's callback: the first user message number.
+constexpr UINT kTrayCallbackMessage = WM_USER;
+
 struct TMainBars {
 	HWND toolbar = nullptr;    // 64257, inside the rebar
 	HWND rebar = nullptr;      // 64258
@@ -11,7 +14,7 @@ struct TMainBars {
 	int rebarGap = 0;          // 0 under visual styles, 2 otherwise
 };
 
-// False while the program has no bars; the commands that only they serve are greyed.
+// True: the program has its bars; Customize Toolbar is served by them.
 bool BarsAvailable();
 
 void CreateBars(HWND mainWindow, TMainBars &bars);
@@ -29,3 +32,7 @@ LRESULT HandleToolbarTipRequest(const NMHDR *header);
 LRESULT HandleTrayCallback(HWND mainWindow, LPARAM mouseMessage);
 void HideToTrayOnMinimize(HWND mainWindow);
 void RemoveTrayIcon(HWND mainWindow);
+// Whether the notification-area icon is there (between hiding and the next restore).
+bool TrayIconShown();
+// The image strips and the default document icon, when the main window is gone.
+void ReleaseBars();

@@ -50,7 +50,6 @@ constexpr int kStatusBarControlId = 64256;
 constexpr int kToolbarControlId = 64257;
 constexpr int kMinTrackWidth = 400;
 constexpr int kMinTrackHeight = 260;
-constexpr UINT kTrayCallbackMessage = WM_USER;
 
 // --- the frame behind the viewer ------------------------------------------------
 
@@ -468,6 +467,7 @@ LRESULT OnCreate(HWND hwnd) {
 void OnDestroy(HWND hwnd) {
 	::DragAcceptFiles(hwnd, FALSE);
 	RemoveTrayIcon(hwnd);
+	ReleaseBars();
 	SetFileDialogIcon(nullptr);
 	if (g_main.dialogIcon)
 		::DestroyIcon(g_main.dialogIcon);
@@ -581,6 +581,8 @@ void OnThemeChanged(HWND hwnd) {
 	ApplyTheBorderRule();
 	DestroyBars();
 	CreateBars(hwnd, g_main.bars);
+	UpdateToolbarState();
+	UpdateStatusTexts();
 	RequestLayout();
 }
 
@@ -660,8 +662,14 @@ void TApplication::OnFileShown(const char *path) {
 	SaveIfShared(*g_RecentFiles);
 }
 
-void TApplication::OnLayoutDue() { RequestLayout(); }
-void TApplication::OnViewChanged() { UpdateToolbarState(); }
+void TApplication::OnLayoutDue() {
+	UpdateStatusTexts();
+	RequestLayout();
+}
+void TApplication::OnViewChanged() {
+	UpdateToolbarState();
+	UpdateStatusTexts();
+}
 
 bool AppShowOpenDialog(HWND owner, const char *folder, char *out) {
 	return ShowOpenDocumentDialog(owner, out, kPathBufferSize, false, folder);

@@ -10,6 +10,7 @@
 
 #include "app/CommandLine.h"
 #include "app/win32/App.h"
+#include "app/win32/HandOver.h"
 #include "app/win32/Startup.h"
 #include "app/win32/FirstStartWin32.h"
 #include "language/LangTables.h"
@@ -109,6 +110,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
 	::OleUninitialize();
 
 	startup.reuseOff = !ReadEarlyReuseWindow();
+	if (HandOverToRunningInstance(startup.reuseOff, startup.hasFile ? startup.file : nullptr)) {
+		FinishProgram(instance);
+		return 0;
+	}
 
 	// Class, window, menu bar, "AlwaysOnTop" and the empty document, in this order.
 	HWND window = nullptr;
