@@ -152,6 +152,7 @@ struct TMeasure {
 	size_t length = 0;
 	bool complete = false;
 	bool answered = false;  // the window answered the last poll (the program was not busy)
+	long long startTick = 0, endTick = 0;  // QueryPerformanceCounter before the start and when done
 };
 
 // Starts program with file and waits (at most timeoutMs) until it shows the expected length.
@@ -211,6 +212,8 @@ TMeasure Measure(TKind kind, const std::string &program, const std::string &file
 	pmc.cb = sizeof(pmc);
 	::GetProcessMemoryInfo(pi.hProcess, &pmc, sizeof(pmc));
 	m.ms = 1000.0 * static_cast<double>(t1.QuadPart - t0.QuadPart) / static_cast<double>(freq.QuadPart);
+	m.startTick = t0.QuadPart;
+	m.endTick = t1.QuadPart;
 	m.peakMB = pmc.PeakWorkingSetSize / 1048576.0;
 	m.peakPrivateMB = pmc.PeakPagefileUsage / 1048576.0;
 	// Ending the process keeps its settings as they were for the next start.
@@ -268,6 +271,9 @@ int main(int argc, char **argv) {
 			static_cast<unsigned long>(f.viewerLength), m.ms, m.peakMB, m.peakMB / f.mb, m.peakPrivateMB);
 		if (!m.message.empty())
 			std::printf("message box: %s\n", m.message.c_str());
+		LARGE_INTEGER freq;
+		::QueryPerformanceFrequency(&freq);
+		std::printf("ticks\t%lld\t%lld\t%lld\n", m.startTick, m.endTick, static_cast<long long>(freq.QuadPart));
 		return m.complete ? 0 : 1;
 	}
 	int rounds = 0;

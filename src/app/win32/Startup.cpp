@@ -6,6 +6,7 @@
 
 #include "app/win32/App.h"
 #include "common/win32/GenHelperWin.h"
+#include "common/win32/StartupTrace.h"
 #include "component/loader/win32/EmbeddedComponent.h"
 #include "recent/MRUList.h"
 #include "settings/IniFile.h"
@@ -30,29 +31,37 @@ void InitCommonControlClasses() {
 
 TStartFailure InitializeProgram(HINSTANCE instance) {
 	const bool mapped = LoadEmbeddedComponent() != nullptr;
+	StartupMark("component mapped");
 	App().instance = instance;
 	App().componentMapped = mapped;
 	InstallWin32Helpers();
 	RegisterStandInFonts(instance);
+	StartupMark("stand-in fonts");
 	return mapped ? TStartFailure::None : TStartFailure::NoComponent;
 }
 
 TStartFailure StartMainWindow(HINSTANCE instance, HWND &window) {
 	window = nullptr;
+	StartupMark("reuse read");
 	::OleInitialize(nullptr);
 	if (FAILED(::SHGetMalloc(&g_allocator)) || !g_allocator) {
 		g_allocator = nullptr;
 		return TStartFailure::NoAllocator;
 	}
+	StartupMark("OLE");
 	InitCommonControlClasses();
 	::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+	StartupMark("common controls");
 
 	g_SettingsPlatform.SaveRecentFiles = SaveRecentFilesAtClose;
 	LoadSettings();
+	StartupMark("settings");
 	AppInitSchemes();
+	StartupMark("schemes");
 
 	bool viewerFailed = false;
 	window = CreateMainWindow(instance, &viewerFailed);
+	StartupMark("main window created");
 	if (!window)
 		return viewerFailed ? TStartFailure::NoViewer : TStartFailure::NoWindow;
 	return TStartFailure::None;

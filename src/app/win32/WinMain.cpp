@@ -14,6 +14,7 @@
 #include "app/win32/FirstStartWin32.h"
 #include "language/LangTables.h"
 #include "common/win32/GenHelperWin.h"
+#include "common/win32/StartupTrace.h"
 #include "language/TextIds.h"
 #include "language/win32/LangWin32.h"
 #include "resources/resource.h"
@@ -93,6 +94,7 @@ int RunMessageLoop(HINSTANCE instance, HWND window) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
+	StartupMark("WinMain");
 	const TStartFailure initialized = InitializeProgram(instance);
 	if (initialized != TStartFailure::None)
 		return ReportStartFailure(initialized);
@@ -107,6 +109,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
 		allocator->Release();
 	}
 	::OleUninitialize();
+	StartupMark("language and command line");
 
 	startup.reuseOff = !ReadEarlyReuseWindow();
 
@@ -119,7 +122,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
 		showCommand = SW_SHOWMAXIMIZED;
 	::ShowWindow(window, showCommand);
 	::UpdateWindow(window);
+	StartupMark("window shown");
 	OpenStartupFile(startup);
+	StartupMark("file opened");
 	FitFirstStartToDocument(window, Viewer().viewer);
 
 	const int code = RunMessageLoop(instance, window);
