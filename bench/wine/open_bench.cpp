@@ -2,8 +2,9 @@
 // in its editor window, and the peak working set of the process, read from here.
 //
 // Usage:
-//   open_bench <QUARTZLOOM.exe> <file>
-//       one start of the viewer, one line of figures.
+//   open_bench [--floor] <QUARTZLOOM.exe or floor_window.exe> <file>
+//       one start of the viewer (or of the floor), a line of figures and a line "ticks" with
+//       QueryPerformanceCounter before the start, when done, and its frequency.
 //   open_bench --rounds <n> [--peer <Sc1.exe>] [--floor <floor_window.exe>] <QUARTZLOOM.exe> <file>...
 //       n rounds; in each, every program opens every file in turn. One tab-separated line
 //       per start: "result", program, file, round, milliseconds, peak working set in MB,
@@ -262,9 +263,11 @@ TFile Examine(const std::string &path) {
 }  // namespace
 
 int main(int argc, char **argv) {
-	if (argc == 3) {
-		const TFile f = Examine(argv[2]);
-		const TMeasure m = Measure(TKind::Viewer, argv[1], f.path, f.viewerLength, f.atLeast, 300000);
+	const bool floorOnce = argc == 4 && std::strcmp(argv[1], "--floor") == 0;
+	if (argc == 3 || floorOnce) {
+		const TFile f = Examine(argv[argc - 1]);
+		const TMeasure m = Measure(floorOnce ? TKind::Floor : TKind::Viewer, argv[argc - 2], f.path, f.viewerLength,
+			f.atLeast, 300000);
 		std::printf("%s: %.1f MB, encoding %d, viewer holds %lu of %lu bytes after %.0f ms; "
 			"peak working set %.1f MB (%.2f x file), peak private bytes %.1f MB\n",
 			f.path.c_str(), f.mb, static_cast<int>(f.encoding), static_cast<unsigned long>(m.length),

@@ -106,6 +106,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
 		FixPaths();
 		ApplyLanguage(ReadEarlyLanguageIndex());
 		ScanCommandLine(startup);
+		if (startup.hasFile)
+			WarmShellIcons(startup.file);
 		allocator->Release();
 	}
 	::OleUninitialize();
