@@ -3,6 +3,7 @@
 // its message loop; the file named on the command line is ignored. Nothing a viewer
 // could do before its first paint takes less than this.
 #include <windows.h>
+#include "../../src/common/win32/StartupTrace.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ LRESULT CALLBACK FloorProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
+	StartupMark("WinMain");
 	WNDCLASSA wc{};
 	wc.lpfnWndProc = FloorProc;
 	wc.hInstance = instance;
@@ -36,8 +38,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
 		640, 480, nullptr, nullptr, instance, nullptr);
 	if (!hwnd)
 		return 1;
+	StartupMark("window created");
 	::ShowWindow(hwnd, show);
 	::UpdateWindow(hwnd);
+	StartupMark("window shown");
 	MSG msg;
 	while (::GetMessageA(&msg, nullptr, 0, 0) > 0) {
 		::TranslateMessage(&msg);

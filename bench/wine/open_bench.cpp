@@ -2,8 +2,9 @@
 // in its editor window, and the peak working set of the process, read from here.
 //
 // Usage:
-//   open_bench <QUARTZLOOM.exe> <file>
-//       one start of the viewer, one line of figures.
+//   open_bench [--floor] <QUARTZLOOM.exe or floor_window.exe> <file>
+//       one start of the viewer (or of the floor), a line of figures and a line "ticks" with
+//       QueryPerformanceCounter before the start, when done, and its frequency.
 //   open_bench --rounds <n> [--peer <Sc1.exe>] [--floor <floor_window.exe>] <QUARTZLOOM.exe> <file>...
 //       n rounds; in each, every program opens every file in turn. One tab-separated line
 //       per start: "result", program, file, round, milliseconds, peak working set in MB,
@@ -152,6 +153,7 @@ struct TMeasure {
 	size_t length = 0;
 	bool complete = false;
 	bool answered = false;  // the window answered the last poll (the program was not busy)
+	long long startTick = 0, endTick = 0;  // QueryPerformanceCounter before the start and when done
 };
 
 // Starts program with file and waits (at most timeoutMs) until it shows the expected length.
@@ -211,6 +213,8 @@ TMeasure Measure(TKind kind, const std::string &program, const std::string &file
 	pmc.cb = sizeof(pmc);
 	::GetProcessMemoryInfo(pi.hProcess, &pmc, sizeof(pmc));
 	m.ms = 1000.0 * static_cast<double>(t1.QuadPart - t0.QuadPart) / static_cast<double>(freq.QuadPart);
+	m.startTick = t0.QuadPart;
+	m.endTick = t1.QuadPart;
 	m.peakMB = pmc.PeakWorkingSetSize / 1048576.0;
 	m.peakPrivateMB = pmc.PeakPagefileUsage / 1048576.0;
 	// Ending the process keeps its settings as they were for the next start.
@@ -259,15 +263,20 @@ TFile Examine(const std::string &path) {
 }  // namespace
 
 int main(int argc, char **argv) {
-	if (argc == 3) {
-		const TFile f = Examine(argv[2]);
-		const TMeasure m = Measure(TKind::Viewer, argv[1], f.path, f.viewerLength, f.atLeast, 300000);
+	const bool floorOnce = argc == 4 && std::strcmp(argv[1], "--floor") == 0;
+	if (argc == 3 || floorOnce) {
+		const TFile f = Examine(argv[argc - 1]);
+		const TMeasure m = Measure(floorOnce ? TKind::Floor : TKind::Viewer, argv[argc - 2], f.path, f.viewerLength,
+			f.atLeast, 300000);
 		std::printf("%s: %.1f MB, encoding %d, viewer holds %lu of %lu bytes after %.0f ms; "
 			"peak working set %.1f MB (%.2f x file), peak private bytes %.1f MB\n",
 			f.path.c_str(), f.mb, static_cast<int>(f.encoding), static_cast<unsigned long>(m.length),
 			static_cast<unsigned long>(f.viewerLength), m.ms, m.peakMB, m.peakMB / f.mb, m.peakPrivateMB);
 		if (!m.message.empty())
 			std::printf("message box: %s\n", m.message.c_str());
+		LARGE_INTEGER freq;
+		::QueryPerformanceFrequency(&freq);
+		std::printf("ticks\t%lld\t%lld\t%lld\n", m.startTick, m.endTick, static_cast<long long>(freq.QuadPart));
 		return m.complete ? 0 : 1;
 	}
 	int rounds = 0;

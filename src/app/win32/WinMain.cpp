@@ -15,6 +15,7 @@
 #include "app/win32/FirstStartWin32.h"
 #include "language/LangTables.h"
 #include "common/win32/GenHelperWin.h"
+#include "common/win32/StartupTrace.h"
 #include "language/TextIds.h"
 #include "language/win32/LangWin32.h"
 #include "resources/resource.h"
@@ -94,6 +95,7 @@ int RunMessageLoop(HINSTANCE instance, HWND window) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
+	StartupMark("WinMain");
 	const TStartFailure initialized = InitializeProgram(instance);
 	if (initialized != TStartFailure::None)
 		return ReportStartFailure(initialized);
@@ -105,9 +107,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
 		FixPaths();
 		ApplyLanguage(ReadEarlyLanguageIndex());
 		ScanCommandLine(startup);
+		if (startup.hasFile)
+			WarmShellIcons(startup.file);
 		allocator->Release();
 	}
 	::OleUninitialize();
+	StartupMark("language and command line");
 
 	startup.reuseOff = !ReadEarlyReuseWindow();
 	if (HandOverToRunningInstance(startup.reuseOff, startup.hasFile ? startup.file : nullptr)) {
@@ -124,7 +129,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
 		showCommand = SW_SHOWMAXIMIZED;
 	::ShowWindow(window, showCommand);
 	::UpdateWindow(window);
+	StartupMark("window shown");
 	OpenStartupFile(startup);
+	StartupMark("file opened");
 	FitFirstStartToDocument(window, Viewer().viewer);
 
 	const int code = RunMessageLoop(instance, window);
