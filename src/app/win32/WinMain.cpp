@@ -107,8 +107,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
 		FixPaths();
 		ApplyLanguage(ReadEarlyLanguageIndex());
 		ScanCommandLine(startup);
-		if (startup.hasFile)
-			WarmShellIcons(startup.file);
 		allocator->Release();
 	}
 	::OleUninitialize();
@@ -119,6 +117,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
 		FinishProgram(instance);
 		return 0;
 	}
+	// A file handed over needs no icons here; one shown here does, soon.
+	if (startup.hasFile)
+		WarmShellIcons(startup.file);
 
 	// Class, window, menu bar, "AlwaysOnTop" and the empty document, in this order.
 	HWND window = nullptr;
