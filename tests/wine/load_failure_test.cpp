@@ -308,13 +308,13 @@ void RunFailure(const TFailureCase &c, const std::string &shownPath, const std::
 
 // --- progress of a long load ---------------------------------------------------------------
 
-std::vector<std::string> g_events;  // "title <text>" and "paint", in order
-WNDPROC g_mainProc, g_viewerProc;
+std::vector<std::string> g_events;  // "status <text>" and "paint", in order
+WNDPROC g_statusProc, g_viewerProc;
 
-LRESULT CALLBACK RecordingMainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-	if (msg == WM_SETTEXT && lParam)
-		g_events.push_back(std::string("title ") + reinterpret_cast<const char *>(lParam));
-	return ::CallWindowProcA(g_mainProc, hwnd, msg, wParam, lParam);
+LRESULT CALLBACK RecordingStatusProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+	if (msg == SB_SETTEXTA && lParam)
+		g_events.push_back(std::string("status ") + reinterpret_cast<const char *>(lParam));
+	return ::CallWindowProcA(g_statusProc, hwnd, msg, wParam, lParam);
 }
 
 LRESULT CALLBACK RecordingViewerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -323,7 +323,7 @@ LRESULT CALLBACK RecordingViewerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
 	return ::CallWindowProcA(g_viewerProc, hwnd, msg, wParam, lParam);
 }
 
-// A 20 MB file: the title counts the load up in percent while the viewer, which still
+// A 20 MB file: the status bar counts the load up in percent while the viewer, which still
 // shows the previous document, repaints between the pieces; then the file's own title.
 void RunProgress() {
 	const std::string file = g_folder + "\\long.nfo";
@@ -332,18 +332,22 @@ void RunProgress() {
 		bytes += "long \xDB\xB2\xB1\xB0 load line\r\n";
 	e2e::WriteFileBytes(file, bytes);
 	g_events.clear();
-	g_mainProc = reinterpret_cast<WNDPROC>(
-		::SetWindowLongPtrA(g_main, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingMainProc)));
+	HWND status = App().main.bars.statusBar;
+	Check(status != nullptr, "the main window has its status bar");
+	if (!status)
+		return;
+	g_statusProc = reinterpret_cast<WNDPROC>(
+		::SetWindowLongPtrA(status, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingStatusProc)));
 	g_viewerProc = reinterpret_cast<WNDPROC>(
 		::SetWindowLongPtrA(Viewer().viewer, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingViewerProc)));
 	::InvalidateRect(Viewer().viewer, nullptr, FALSE);
 	std::string message;
 	const bool opened = OpenWatchingForMessage(file, message);
-	::SetWindowLongPtrA(g_main, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_mainProc));
+	::SetWindowLongPtrA(status, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_statusProc));
 	::SetWindowLongPtrA(Viewer().viewer, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_viewerProc));
 	Check(opened && message.empty(), "the 20 MB file opens without a message (saw \"" + message + "\")");
 
-	const std::string prefix = "title Opening \"long.nfo\"... ";
+	const std::string prefix = "status Opening \"long.nfo\"... ";
 	int last = -1, count = 0;
 	bool rising = true, paintedBetween = false;
 	size_t first = g_events.size(), end = g_events.size();
@@ -361,7 +365,7 @@ void RunProgress() {
 	}
 	for (size_t i = first; i < end; ++i)
 		paintedBetween = paintedBetween || g_events[i] == "paint";
-	Check(count >= 10 && rising && last >= 99, "the title counts the load up to " + std::to_string(last) + "% in " +
+	Check(count >= 10 && rising && last >= 99, "the status bar counts the load up to " + std::to_string(last) + "% in " +
 		std::to_string(count) + " rising steps");
 	Check(paintedBetween, "the viewer repaints while the file loads");
 	Check(Title() == "long.nfo - QUARTZLOOM", "then the title names the file (saw \"" + Title() + "\")");

@@ -357,17 +357,20 @@ void LayoutStatusParts() {
 	::ReleaseDC(status, dc);
 }
 
-void ShowStatusOpening(const char *displayName) {
+bool ShowStatusOpening(const char *displayName, int percent) {
 	HWND status = Bars().statusBar;
 	if (!status)
-		return;
+		return false;
 	std::string text = LangText(kTextOpening);
 	const size_t at = text.find("%s");
 	if (at != std::string::npos)
 		text.replace(at, 2, displayName ? displayName : "");
+	if (percent >= 0)
+		text += " " + std::to_string(percent) + "%";
 	::SendMessageA(status, SB_SIMPLE, TRUE, 0);
 	::SendMessageA(status, SB_SETTEXTA, 255 | SBT_NOBORDERS, reinterpret_cast<LPARAM>(text.c_str()));
 	::UpdateWindow(status);
+	return true;
 }
 
 void CheckToolbarButton(int command, bool checked) {

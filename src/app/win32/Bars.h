@@ -22,7 +22,9 @@ void UpdateToolbarState();
 void UpdateStatusTexts();
 void LayoutStatusParts();
 // The status bar's "Opening ..." text (text 10007) while a file is read.
-void ShowStatusOpening(const char *displayName);
+// The status bar's one-part "Opening" text, with the percentage of a long load when
+// percent is 0 or more; false when there is no status bar to show it.
+bool ShowStatusOpening(const char *displayName, int percent = -1);
 void CheckToolbarButton(int command, bool checked);
 void EnableToolbarButton(int command, bool enabled);
 void ShowToolbarCustomizeDialog();

@@ -642,10 +642,11 @@ void TApplication::OnOpening(const char *displayName) {
 	ShowStatusOpening(displayName);
 }
 
-// Until the status bar's first part carries it, the progress of a long load goes in
-// the title as the "Opening" text with the percentage; the document's own title comes
-// back when the load has ended, shown or not.
+// The progress of a long load is the "Opening" text with the percentage, in the status
+// bar; without one, in the title, whose own text comes back when the load has ended.
 void TApplication::OnLoadProgress(int percent) {
+	if (ShowStatusOpening(openingName.c_str(), percent))
+		return;
 	std::string text = LangText(kTextOpening);
 	const size_t at = text.find("%s");
 	if (at != std::string::npos)
