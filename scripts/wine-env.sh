@@ -29,6 +29,12 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot -i >/dev/null 2>&1 || true
   wineserver -w
 fi
+# Windows that no window manager manages: with none on the virtual display, Wine would
+# wait up to two seconds for the withdrawal of every managed window that closes.
+if ! grep -qs '^"Managed"="N"' "$WINEPREFIX/user.reg"; then
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
+  [ -n "$ql_server_was_up" ] || wineserver -w
+fi
 if [ -z "$ql_server_was_up" ]; then
   # A persistent server with Wine's own background processes already running: started
   # from a test instead, they would hold that test's output open until they end.
