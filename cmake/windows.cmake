@@ -86,7 +86,12 @@ add_custom_command(OUTPUT ${QL_GEN_DIR}/AboutBanner.bmp ${QL_GEN_DIR}/LinkHand.c
     --banner ${QL_GEN_DIR}/AboutBanner.bmp --cursor ${QL_GEN_DIR}/LinkHand.cur
   DEPENDS ${CMAKE_SOURCE_DIR}/scripts/make_about_art.py
   COMMENT "Generating the About banner and the link cursor")
-set(QL_GENERATED ${QL_FONT_FILES} ${QL_GEN_DIR}/QUARTZLOOM.ico ${QL_GEN_DIR}/sample.nfo
+add_custom_command(OUTPUT ${QL_GEN_DIR}/PreviousElement.bmp ${QL_GEN_DIR}/NextElement.bmp
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/make_option_art.py
+    --previous ${QL_GEN_DIR}/PreviousElement.bmp --next ${QL_GEN_DIR}/NextElement.bmp
+  DEPENDS ${CMAKE_SOURCE_DIR}/scripts/make_option_art.py
+  COMMENT "Generating the scheme page's arrow pictures")
+set(QL_GENERATED ${QL_FONT_FILES} ${QL_GEN_DIR}/PreviousElement.bmp ${QL_GEN_DIR}/NextElement.bmp ${QL_GEN_DIR}/QUARTZLOOM.ico ${QL_GEN_DIR}/sample.nfo
   ${QL_GEN_DIR}/AboutBanner.bmp ${QL_GEN_DIR}/LinkHand.cur)
 add_custom_target(ql_generated DEPENDS ${QL_GENERATED})
 

@@ -234,8 +234,16 @@ void CmdRegisterShell() {
 
 void CmdAbout() { ShowAboutDialog(g_main.hwnd); }
 
+bool ToolbarCustomizable() { return BarsAvailable() && g_Settings.ShowToolbar; }
+
 void CmdShowOption() {
-	ShowOptionsDialog(g_main.hwnd);
+	TOptionsDialogServices services;
+	services.resources = AppResources();
+	services.viewer = Viewer().viewer;
+	services.reapplyScheme = AppApplySchemeAgain;
+	services.customizeToolbar = ShowToolbarCustomizeDialog;
+	services.toolbarCustomizable = ToolbarCustomizable;
+	ShowOptionsDialog(g_main.hwnd, services);
 	UpdateStatusTexts();
 	SendViewer(VM_SETMARGINWIDTHN, 0, 0);
 }
