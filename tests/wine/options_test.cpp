@@ -12,11 +12,13 @@
 #include <dlgs.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "WineCheck.h"
 #include "app/win32/App.h"
@@ -35,6 +37,7 @@
 #include "settings/SchemeFile.h"
 #include "settings/Settings.h"
 #include "settings/win32/SettingsPlatformWin32.h"
+#include "viewer/win32/Document.h"
 #include "viewer/win32/Viewer.h"
 
 namespace {
@@ -139,21 +142,79 @@ COLORREF PixelOf(HWND window, int x, int y) {
 	return c;
 }
 
-// How many pixels of a rectangle have colour c.
+// How many pixels of a rectangle have colour c: the window's surface copied out whole.
 int CountColour(HWND window, const RECT &rc, COLORREF c) {
 	::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+	const int w = rc.right - rc.left, h = rc.bottom - rc.top;
+	if (w <= 0 || h <= 0)
+		return 0;
 	HDC dc = ::GetDC(window);
+	HDC mem = ::CreateCompatibleDC(dc);
+	BITMAPINFO info{};
+	info.bmiHeader.biSize = sizeof(info.bmiHeader);
+	info.bmiHeader.biWidth = w;
+	info.bmiHeader.biHeight = -h;
+	info.bmiHeader.biPlanes = 1;
+	info.bmiHeader.biBitCount = 32;
+	void *bits = nullptr;
+	HBITMAP section = ::CreateDIBSection(mem, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+	HGDIOBJ old = ::SelectObject(mem, section);
+	::BitBlt(mem, 0, 0, w, h, dc, rc.left, rc.top, SRCCOPY);
+	::GdiFlush();
+	const DWORD want = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
 	int count = 0;
-	for (int y = rc.top; y < rc.bottom; ++y)
-		for (int x = rc.left; x < rc.right; ++x)
-			if (::GetPixel(dc, x, y) == c)
-				++count;
+	const DWORD *px = static_cast<const DWORD *>(bits);
+	for (int i = 0; i < w * h; ++i)
+		if ((px[i] & 0xFFFFFF) == want)
+			++count;
+	::SelectObject(mem, old);
+	::DeleteObject(section);
+	::DeleteDC(mem);
 	::ReleaseDC(window, dc);
 	return count;
 }
 
+// Pixels within tolerance of c in every channel: smoothed glyph edges count too.
+// Pixels whose red stands at least 100 above green and blue: red glyphs smoothed onto a
+// light background.
+int CountReddish(HWND window, const RECT &rc) {
+	::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+	HDC dc = ::GetDC(window);
+	int count = 0;
+	for (int y = rc.top; y < rc.bottom; ++y)
+		for (int x = rc.left; x < rc.right; ++x) {
+			const COLORREF p = ::GetPixel(dc, x, y);
+			if (GetRValue(p) >= GetGValue(p) + 100 && GetRValue(p) >= GetBValue(p) + 100)
+				++count;
+		}
+	::ReleaseDC(window, dc);
+	return count;
+}
+
+int CountNear(HWND window, const RECT &rc, COLORREF c, int tolerance) {
+	::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+	HDC dc = ::GetDC(window);
+	int count = 0;
+	for (int y = rc.top; y < rc.bottom; ++y)
+		for (int x = rc.left; x < rc.right; ++x) {
+			const COLORREF p = ::GetPixel(dc, x, y);
+			if (std::abs(GetRValue(p) - GetRValue(c)) <= tolerance && std::abs(GetGValue(p) - GetGValue(c)) <= tolerance &&
+				std::abs(GetBValue(p) - GetBValue(c)) <= tolerance)
+				++count;
+		}
+	::ReleaseDC(window, dc);
+	return count;
+}
+
+int CountColourAll(HWND window, COLORREF c) {
+	RECT rc;
+	::GetClientRect(window, &rc);
+	return CountColour(window, rc, c);
+}
+
 // A screenshot of the window into the test folder, for a look by eye.
 void SaveShot(HWND window, const std::string &name) {
+	::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
 	RECT rc;
 	::GetClientRect(window, &rc);
 	HDC dc = ::GetDC(window);
@@ -339,6 +400,257 @@ void GeneralPageChecks() {
 	Check(g_Settings.LastPageOptionSee == 1, "the last page shown is remembered");
 }
 
+// --- the scheme page ----------------------------------------------------------------
+
+HWND PreviewOf(HWND page) {
+	HWND panel = ::GetDlgItem(::GetDlgItem(page, 1048), kPreviewPanelId);
+	return ::GetDlgItem(panel, kPreviewControlId);
+}
+
+LRESULT SendTo(HWND window, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) {
+	return ::SendMessageA(window, msg, wParam, lParam);
+}
+
+// A click on the character at pos of the preview, as the mouse does it.
+void ClickAt(HWND preview, int pos) {
+	const int x = static_cast<int>(SendTo(preview, VM_POINTXFROMPOSITION, 0, pos)) + 1;
+	const int y = static_cast<int>(SendTo(preview, VM_POINTYFROMPOSITION, 0, pos)) + 2;
+	SendTo(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+	SendTo(preview, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+	MSG msg;
+	while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+		::TranslateMessage(&msg);
+		::DispatchMessageA(&msg);
+	}
+}
+
+std::string PreviewText(HWND preview) {
+	const LRESULT length = SendTo(preview, VM_GETTEXTLENGTH);
+	std::string text;
+	for (LRESULT pos = 0; pos < length; ++pos)
+		text += static_cast<char>(SendTo(preview, VM_GETCHARAT, static_cast<WPARAM>(pos)));
+	return text;
+}
+
+std::string SampleResource() {
+	HINSTANCE res = App().resources;
+	HRSRC found = ::FindResourceA(res, MAKEINTRESOURCEA(kSampleResourceId), kSampleResourceType);
+	HGLOBAL loaded = found ? ::LoadResource(res, found) : nullptr;
+	const char *data = loaded ? static_cast<const char *>(::LockResource(loaded)) : nullptr;
+	return data ? std::string(data, ::SizeofResource(res, found)) : std::string();
+}
+
+int FirstWithStyle(HWND preview, int style) {
+	const int length = static_cast<int>(SendTo(preview, VM_GETTEXTLENGTH));
+	for (int pos = 0; pos < length; ++pos)
+		if (SendTo(preview, VM_GETSTYLEAT, static_cast<WPARAM>(pos)) == style)
+			return pos;
+	return -1;
+}
+
+std::string SelectedElementName(HWND page) {
+	const LRESULT index = ::SendDlgItemMessageA(page, kElementListId, LB_GETCURSEL, 0, 0);
+	if (index < 0)
+		return "(none)";
+	char text[128] = {};
+	::SendDlgItemMessageA(page, kElementListId, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
+	return text;
+}
+
+bool Enabled(HWND page, int id) { return ::IsWindowEnabled(::GetDlgItem(page, id)) != 0; }
+
+void ChooseElement(HWND page, const char *name) {
+	const LRESULT index =
+		::SendDlgItemMessageA(page, kElementListId, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name));
+	::SendDlgItemMessageA(page, kElementListId, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+	::SendMessageA(page, WM_COMMAND, MAKEWPARAM(kElementListId, LBN_SELCHANGE),
+		reinterpret_cast<LPARAM>(::GetDlgItem(page, kElementListId)));
+}
+
+void ChooseScheme(HWND page, int index) {
+	::SendDlgItemMessageA(page, kSchemeComboId, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+	::SendMessageA(page, WM_COMMAND, MAKEWPARAM(kSchemeComboId, CBN_SELCHANGE),
+		reinterpret_cast<LPARAM>(::GetDlgItem(page, kSchemeComboId)));
+}
+
+const COLORREF kRed = RGB(255, 0, 0);
+// The chooser's red, green and blue fields (dlgs.h names them COLOR_RED ... where the
+// platform's headers have them).
+constexpr int kChooserRed = 706, kChooserGreen = 707, kChooserBlue = 708;
+
+// The colour button with the chooser answered red 255, green 0, blue 0 in its own fields.
+bool ChooseRed(HWND page, int button) {
+	bool seen = false;
+	g_colourStep = [&](HWND chooser) {
+		seen = true;
+		::SetDlgItemTextA(chooser, kChooserRed, "255");
+		::SetDlgItemTextA(chooser, kChooserGreen, "0");
+		::SetDlgItemTextA(chooser, kChooserBlue, "0");
+		::SendMessageA(chooser, WM_COMMAND, IDOK, reinterpret_cast<LPARAM>(::GetDlgItem(chooser, IDOK)));
+	};
+	::SendMessageA(::GetDlgItem(page, button), BM_CLICK, 0, 0);
+	g_colourStep = nullptr;
+	return seen;
+}
+
+
+void SchemePageChecks() {
+	// A document of solid blocks in the main viewer, for Apply to show on.
+	const std::string blocks = g_folder + "\\blocks.nfo";
+	WriteFileBytes(blocks, std::string(40, '\xDB') + "\r\n" + std::string(40, '\xDB') + "\r\n");
+	Check(OpenDocument(blocks.c_str(), false), "a file of solid blocks opens in the main viewer");
+	// An external sample remembered from an earlier run, with a character of style 12.
+	const std::string sample = g_folder + "\\sample.nfo";
+	WriteFileBytes(sample, "plain text \x82\x82 and \xB0\xB0\xB0 shade\r\n\xDB\xDB\xDB\xDB\r\n");
+	g_Settings.LastPathSchemeConfig = sample;
+	g_Settings.LastPageOptionSee = 3;
+	g_Settings.LastActiveSchemeConfig = 0;
+	g_Settings.LastActiveSchemeElement = 0;
+	HWND viewer = Viewer().viewer;
+	const int viewerRedBefore = CountColourAll(viewer, kRed);
+
+	WithOptions([&](HWND dialog) {
+		HWND page = OptionsPageWindow(3);
+		Check(OnlyPage(3), "opening on \"LastPageOptionSee\" 3 shows the scheme page");
+		if (!page)
+			return;
+		CheckTitleStrip(page, kSchemeTitleId, "the scheme page");
+		HWND preview = PreviewOf(page);
+		Check(preview != nullptr, "the preview viewer 64261 sits in its panel");
+		Check(PreviewText(preview).rfind("plain text \x82\x82 and", 0) == 0,
+			"the preview shows the external file remembered from an earlier run");
+		const int special = FirstWithStyle(preview, 12);
+		const int shade = FirstWithStyle(preview, 6);
+		Check(special >= 0 && shade >= 0, "the external file holds style 12 and style 6");
+		ClickAt(preview, shade);
+		Check(SelectedElementName(page) == "Block Type(1) - 176",
+			"a click on byte 176 selects \"Block Type(1) - 176\" (saw \"" + SelectedElementName(page) + "\")");
+		Check(Enabled(page, kForeButtonId) && Enabled(page, kBackButtonId) && !Enabled(page, kHoverButtonId),
+			"and enables \"# fore\" and \"# back\", not \"# hover\"");
+		ClickAt(preview, special);
+		Check(SelectedElementName(page) == "(none)" && !Enabled(page, kForeButtonId) && !Enabled(page, kBackButtonId) &&
+				!Enabled(page, kHoverButtonId) && !Enabled(page, kRestoreCurrentId),
+			"a click on style 12 selects nothing and greys the colour buttons and \"Current\" (saw \"" +
+				SelectedElementName(page) + "\")");
+		ClickAt(preview, 2);
+		Check(SelectedElementName(page) == "Default CHAR", "a click on plain text selects \"Default CHAR\" (saw \"" +
+			SelectedElementName(page) + "\")");
+
+		::SendMessageA(::GetDlgItem(page, kLoadInternId), BM_CLICK, 0, 0);
+		// The sample without its last line feed, as the viewer takes any text: with its own CR LF after it.
+		const std::string shown = PreviewText(preview), resource = SampleResource();
+		Check(resource.size() == kSampleSize && shown == resource.substr(0, kSampleSize - 1) + "\r\n" &&
+				g_Settings.LastPathSchemeConfig.empty(),
+			"\"Load Intern\" shows the built-in sample of 811 bytes and forgets the path (saw " +
+				std::to_string(shown.size()) + " bytes)");
+		SaveShot(dialog, "options-scheme");
+
+		ChooseScheme(page, 0);
+		ChooseElement(page, "Selected Text");
+		Check(ChooseRed(page, kForeButtonId), "\"# fore\" opens the colour chooser");
+		const std::string selected = SchemeByIndex(0)->Styles[kElementSelectedText].Value;
+		Check(selected == "f:$FF0000;b:$EEE8DB", "\"# fore\" on \"Selected Text\" of \"Scheme o1\" choosing red "
+			"gives \"f:$FF0000;b:$EEE8DB\" (saw \"" + selected + "\")");
+
+		// The cell of the sample's first solid block, from the preview's own layout.
+		const int solid = FirstWithStyle(preview, 11);
+		const int x0 = static_cast<int>(SendTo(preview, VM_POINTXFROMPOSITION, 0, solid));
+		const int x1 = static_cast<int>(SendTo(preview, VM_POINTXFROMPOSITION, 0, solid + 1));
+		const int y0 = static_cast<int>(SendTo(preview, VM_POINTYFROMPOSITION, 0, solid));
+		const int lineHeight = static_cast<int>(SendTo(preview, VM_TEXTHEIGHT, 0));
+		const RECT cell{x0, y0, x1, y0 + lineHeight};
+		const int previewRedBefore = CountReddish(preview, cell);
+		ChooseElement(page, "Block Type(4) - Solid");
+		ChooseRed(page, kForeButtonId);
+		const int previewRed = CountReddish(preview, cell);
+		SaveShot(dialog, "options-scheme-red");
+		Check(solid >= 0 && x1 > x0 && previewRedBefore == 0 && previewRed > 0,
+			"red on \"Block Type(4) - Solid\" draws the preview's solid block red (" + std::to_string(previewRedBefore) +
+				" red pixels in its cell before, " + std::to_string(previewRed) + " after, cell " + std::to_string(x1 - x0) +
+				" x " + std::to_string(lineHeight) + " at " + std::to_string(x0) + ", " + std::to_string(y0) + ", position " + std::to_string(solid) + ")");
+		Check(CountColourAll(viewer, kRed) == viewerRedBefore, "the main viewer stays as it was before Apply");
+		::SendMessageA(::GetDlgItem(page, kSchemeApplyId), BM_CLICK, 0, 0);
+		const int viewerRed = CountColourAll(viewer, kRed);
+		Check(viewerRedBefore == 0 && viewerRed > 200, "Apply puts the edited scheme on the main viewer (" +
+			std::to_string(viewerRed) + " red pixels)");
+		::SendMessageA(::GetDlgItem(page, kSchemeCancelId), BM_CLICK, 0, 0);
+		const std::string restored = SchemeByIndex(0)->Styles[kElementSelectedText].Value;
+		Check(CountColourAll(viewer, kRed) == 0 && restored != selected,
+			"the page's Cancel brings back the values stored on entry, on the main viewer too (\"Selected Text\" is \"" +
+				restored + "\")");
+	});
+}
+
+// --- the character table --------------------------------------------------------------
+
+RECT GlyphRect(int code) {
+	const TCharCell cell = CharCell(code, false, 0);
+	// Without the two rows the clip reaches into the cell below.
+	return RECT{cell.GlyphClip.left, cell.GlyphClip.top, cell.GlyphClip.right, cell.GlyphClip.bottom - 2};
+}
+
+RECT LabelRect(int code) {
+	const TCharCell cell = CharCell(code, false, 0);
+	return RECT{cell.LabelAt.x, cell.LabelAt.y, cell.GlyphClip.left, cell.GlyphClip.bottom - 2};
+}
+
+void CharTableChecks() {
+	g_Settings.LastPageOptionSee = 4;
+	g_Settings.LastIndexCharType = 0;
+	g_Settings.HexMode = false;
+	WithOptions([](HWND dialog) {
+		HWND page = OptionsPageWindow(4);
+		HWND grid = ::GetDlgItem(::GetDlgItem(page, kCharGridFrameId), kCharGridPanelId);
+		Check(grid != nullptr, "the misc page holds the grid panel");
+		RECT rc{};
+		::GetClientRect(grid, &rc);
+		Check(rc.right == kCharGridPanelWidth && rc.bottom == kCharGridPanelHeight, "the grid is 429 x 190 pixels");
+		const int green = CountColour(grid, RECT{0, 0, 429, 190}, kTableBackground);
+		Check(green > 429 * 190 / 2, "the grid is drawn on green 0, 128, 0 (" + std::to_string(green) + " pixels)");
+		// "Default type": 65 white, 176 dim; "Block type(4)": 219 white, 176 and 65 dim.
+		auto white = [&](int code) { return CountNear(grid, GlyphRect(code), kTableHighlight, 40); };
+		auto dim = [&](int code) { return CountNear(grid, GlyphRect(code), kTableDim, 30); };
+		Check(white(65) > 0 && white(176) == 0 && dim(176) > 0, "\"Default type\" draws \"A\" white and 176 dim ("
+			+ std::to_string(white(65)) + ", " + std::to_string(dim(176)) + ")");
+		::SendDlgItemMessageA(page, kCharTypeListId, CB_SETCURSEL, 4, 0);
+		::SendMessageA(page, WM_COMMAND, MAKEWPARAM(kCharTypeListId, CBN_SELCHANGE),
+			reinterpret_cast<LPARAM>(::GetDlgItem(page, kCharTypeListId)));
+		bool blocksWhite = true;
+		for (int code = 219; code <= 223; ++code)
+			blocksWhite = blocksWhite && white(code) > 0;
+		Check(blocksWhite && white(218) == 0 && white(224) == 0 && white(65) == 0 && dim(65) > 0,
+			"\"Block type(4)\" draws exactly 219-223 white, their neighbours and \"A\" dim (" + std::to_string(white(219)) +
+				" " + std::to_string(white(223)) + " " + std::to_string(white(218)) + " " + std::to_string(white(224)) + " " +
+				std::to_string(white(65)) + " " + std::to_string(dim(65)) + ")");
+		// The numbers: 33 in decimal, 21 in hexadecimal draw differently in the first cell;
+		// 255 is at column 11, row 13.
+		const int labelDecimal = CountColour(grid, LabelRect(33), kTableNumberColour);
+		const TCharCell last = CharCell(255, false, 4);
+		const int lastLabel = CountColour(grid, LabelRect(255), kTableNumberColour);
+		const int belowLast = CountColour(grid, RECT{last.LabelAt.x, last.GlyphClip.bottom, last.GlyphClip.right,
+			190}, kTableNumberColour);
+		Check(last.Column == 11 && last.Row == 13 && lastLabel > 0 && belowLast == 0,
+			"255 is the last cell, column 11 row 13, with nothing below it");
+		Check(CodeAt(TPoint{last.GlyphClip.left + 2, last.GlyphClip.top + 3}) == 255 &&
+				CodeAt(TPoint{6, 3}) == 33 && CodeAt(TPoint{36, 3}) == 52,
+			"a hit test at a cell gives its code (33, 52 at column 1, 255)");
+		::SendMessageA(::GetDlgItem(page, kHexModeCheckId), BM_CLICK, 0, 0);
+		const int labelHex = CountColour(grid, LabelRect(33), kTableNumberColour);
+		Check(labelDecimal > 0 && labelHex > 0 && labelHex != labelDecimal,
+			"\"HEX Mode\" redraws the numbers (" + std::to_string(labelDecimal) + " against " +
+				std::to_string(labelHex) + " number pixels in the first cell)");
+		SaveShot(dialog, "options-chartable");
+		ClickCategoryItem(0);
+		ClickCategoryItem(4);
+		page = OptionsPageWindow(4);
+		Check(::IsDlgButtonChecked(page, kHexModeCheckId) == BST_CHECKED &&
+				::SendDlgItemMessageA(page, kCharTypeListId, CB_GETCURSEL, 0, 0) == 4,
+			"back on the misc page the mode and the kind are kept");
+		::SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+	});
+	Check(g_Settings.HexMode && g_Settings.LastIndexCharType == 4, "OK stores \"HexMode\" and \"LastIndexCharType\"");
+}
+
 // --- set-up as start-up does it -----------------------------------------------------
 
 std::string ProgramBesideThisFolder() {
@@ -400,6 +712,8 @@ int main(int argc, char **argv) {
 		Check(OptionsDialogAvailable(), "the options dialog is available");
 		FrameChecks();
 		GeneralPageChecks();
+		SchemePageChecks();
+		CharTableChecks();
 		::DestroyWindow(g_main);
 	}
 	std::printf("screenshots in %s\n", g_folder.c_str());

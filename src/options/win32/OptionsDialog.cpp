@@ -348,22 +348,36 @@ void PaintCharTable(HDC target, bool hexMode, int kind) {
 	::FillRect(dc, &all, fill);
 	::DeleteObject(fill);
 
+	// The system's "Terminal" draws the bytes as code page 437 itself; where the program's
+	// stand-in takes its place, its outline twin scales to 6 points and gets each glyph
+	// by the code page 437 character's code point.
+	const bool own = StandInUse(kTableFontFace) == 0;
 	const int height = -::MulDiv(kTableFontPoints, ::GetDeviceCaps(target, LOGPIXELSY), 72);
-	HFONT font = ::CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, OEM_CHARSET, OUT_DEFAULT_PRECIS,
-		CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, ResolvedFontFamily(kTableFontFace, 437));
+	HFONT font = ::CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, own ? OEM_CHARSET : DEFAULT_CHARSET,
+		OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN,
+		own ? kTableFontFace : ResolvedFontFamily(kTableFontFace, CP_UTF8));
 	HGDIOBJ oldFont = ::SelectObject(dc, font);
 	::SetBkMode(dc, TRANSPARENT);
 	for (int code = kFirstTableCode; code <= kLastTableCode; ++code) {
 		const TCharCell cell = CharCell(code, hexMode, kind, layout);
 		::SetTextColor(dc, kTableNumberColour);
 		::TextOutA(dc, cell.LabelAt.x, cell.LabelAt.y, cell.Label.c_str(), static_cast<int>(cell.Label.size()));
-		const char glyph = static_cast<char>(code);
+		const char byte = static_cast<char>(code);
+		wchar_t glyph = static_cast<wchar_t>(code);
+		if (!own)
+			::MultiByteToWideChar(437, 0, &byte, 1, &glyph, 1);
 		SIZE size{};
-		::GetTextExtentPoint32A(dc, &glyph, 1, &size);
+		if (own)
+			::GetTextExtentPoint32A(dc, &byte, 1, &size);
+		else
+			::GetTextExtentPoint32W(dc, &glyph, 1, &size);
 		const TPoint at = GlyphOrigin(cell, size.cx, size.cy, layout);
 		RECT clip{cell.GlyphClip.left, cell.GlyphClip.top, cell.GlyphClip.right, cell.GlyphClip.bottom};
 		::SetTextColor(dc, cell.GlyphColour);
-		::ExtTextOutA(dc, at.x, at.y, ETO_CLIPPED, &clip, &glyph, 1, nullptr);
+		if (own)
+			::ExtTextOutA(dc, at.x, at.y, ETO_CLIPPED, &clip, &byte, 1, nullptr);
+		else
+			::ExtTextOutW(dc, at.x, at.y, ETO_CLIPPED, &clip, &glyph, 1, nullptr);
 	}
 	::SelectObject(dc, oldFont);
 	::DeleteObject(font);
