@@ -30,6 +30,7 @@
 #include "options/DrawingEffects.h"
 #include "options/OptionsFrame.h"
 #include "options/win32/OptionsDialog.h"
+#include "recent/MRUList.h"
 #include "resources/Commands.h"
 #include "schemes/SchemeModel.h"
 #include "schemes/SchemePage.h"
@@ -342,6 +343,8 @@ void GeneralPageChecks() {
 	g_Settings.URLExecOn = 3;
 	g_Settings.EnableURLDetection = true;
 	g_Settings.MaxMRU = 9;
+	if (g_RecentFiles)
+		g_RecentFiles->AddFile(g_folder + "\\recent.nfo");
 	const TSettings before = g_Settings;
 	const std::string fileBefore = ReadFileBytes(g_SettingsFilePath);
 
@@ -352,6 +355,11 @@ void GeneralPageChecks() {
 		Check(TextOf(::GetDlgItem(page, 1013)) == "9", "\"mru max:\" shows 9");
 		Check(!::IsWindowEnabled(::GetDlgItem(page, 1037)),
 			"\"Create Desktop Link\" is greyed where the program makes no shortcuts");
+		Check(g_RecentFiles && ::IsWindowEnabled(::GetDlgItem(page, 1015)),
+			"\"Clear Now\" is enabled while the recent-files list has an entry");
+		Click(page, 1015);
+		Check(g_RecentFiles && g_RecentFiles->Items().empty() && !::IsWindowEnabled(::GetDlgItem(page, 1015)),
+			"\"Clear Now\" empties the list at once and greys itself");
 		Click(page, 1012);
 		Click(page, 1035);
 		::SetDlgItemTextA(page, 1013, "7");
@@ -379,6 +387,7 @@ void GeneralPageChecks() {
 		g_Settings.DirectScrolling == before.DirectScrolling &&
 		g_Settings.EnableURLDetection == before.EnableURLDetection;
 	Check(same, "Cancel leaves the live settings alone");
+	Check(g_RecentFiles && g_RecentFiles->Items().empty(), "and does not undo \"Clear Now\"");
 	Check(ReadFileBytes(g_SettingsFilePath) == fileBefore, "and writes nothing to the settings file");
 
 	WithOptions([](HWND dialog) {

@@ -453,10 +453,29 @@ INT_PTR CALLBACK CharTablePageProc(HWND page, UINT msg, WPARAM wParam, LPARAM lP
 
 // --- the pages -----------------------------------------------------------------------
 
-// The icon page (category 2, dialog 125) comes from the shell side: its dialog procedure
-// goes into this slot, and the page is made like the others with its own set-up.
+// The icon page (category 2, dialog 125) comes from the shell side, which sits below this
+// dialog and so cannot reach the page colours or the title strip: the frame answers those
+// for it and hands every other message to its procedure.
 DLGPROC g_iconPageProc = nullptr;
 constexpr int kIconPageId = 125;
+constexpr int kIconPageTitleId = 1099;
+constexpr const char *kIconPageTitle = "[ Icon Heaven ]";
+
+INT_PTR CALLBACK IconPageFrameProc(HWND page, UINT msg, WPARAM wParam, LPARAM lParam) {
+	switch (msg) {
+	case WM_DRAWITEM:
+		if (wParam == kIconPageTitleId) {
+			DrawPageTitleItem(*reinterpret_cast<const DRAWITEMSTRUCT *>(lParam), kIconPageTitle);
+			return TRUE;
+		}
+		break;
+	case WM_CTLCOLORDLG:
+	case WM_CTLCOLORSTATIC:
+	case WM_CTLCOLORBTN:
+		return PageColourAnswer(reinterpret_cast<HDC>(wParam));
+	}
+	return g_iconPageProc ? g_iconPageProc(page, msg, wParam, lParam) : FALSE;
+}
 
 class TPageHost : public TOptionsPageHost {
 public:
@@ -472,7 +491,7 @@ public:
 		}
 		case kIconPageIndex:
 			if (g_iconPageProc)
-				page = ::CreateDialogParamA(res, MAKEINTRESOURCEA(kIconPageId), g_open.pagePanel, g_iconPageProc, 0);
+				page = ::CreateDialogParamA(res, MAKEINTRESOURCEA(kIconPageId), g_open.pagePanel, IconPageFrameProc, 0);
 			break;
 		case kSchemePageIndex:
 			page = CreateSchemePage(g_open.pagePanel);
@@ -571,6 +590,8 @@ INT_PTR CALLBACK OptionsDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM)
 TOptionsContext &OptionsContext() { return g_context; }
 
 bool OptionsDialogAvailable() { return true; }
+
+void SetIconPageProc(DLGPROC proc) { g_iconPageProc = proc; }
 
 void ShowOptionsDialog(HWND owner, const TOptionsDialogServices &services) {
 	if (g_context.frame)

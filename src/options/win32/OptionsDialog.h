@@ -18,6 +18,12 @@ bool OptionsDialogAvailable();
 // Modal; returns when the dialog has ended (OK applied, Cancel dropped).
 void ShowOptionsDialog(HWND owner, const TOptionsDialogServices &services);
 
+// The third category's page (dialog 125): its procedure, set once at start-up. The frame
+// makes the page from the program's resources when the category is chosen, answers its
+// colour requests and draws its title strip (1099); the page sets itself up from the live
+// settings. Without a procedure the category shows no page.
+void SetIconPageProc(DLGPROC proc);
+
 // The windows of the open dialog, for the dialog's own pages and for tests: the page of
 // a category while it is shown (else nullptr), the category list's panel and the page panel.
 HWND OptionsPageWindow(int index);
