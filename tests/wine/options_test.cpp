@@ -278,56 +278,55 @@ void CheckTitleStrip(HWND page, int titleId, const std::string &what) {
 
 // --- the frame ---------------------------------------------------------------------
 
-void FrameChecks() {
-	g_Settings.LastPageOptionSee = 4;
-	const bool ran = WithOptions([](HWND dialog) {
-		Check(TextOf(dialog) == "OPTION", "F3 opens \"OPTION\" (saw \"" + TextOf(dialog) + "\")");
-		Check(OnlyPage(4), "opening on \"LastPageOptionSee\" 4 shows the misc page alone");
-		SaveShot(dialog, "options-misc");
-		HWND list = OptionsCategoryList();
-		const TCategoryColors colours = InitialCategoryColors(::GetSysColor(COLOR_BTNFACE));
-		const COLORREF selected = PixelOf(list, 100, kCategoryItemHeight * 4 + 34);
-		const COLORREF normal = PixelOf(list, 100, 34);
-		Check(selected == colours.Selected && normal == colours.Normal,
-			"the list draws item 4 in the selected colour " + Hex(colours.Selected) + " and item 0 in the normal " +
-				Hex(colours.Normal) + " (saw " + Hex(selected) + ", " + Hex(normal) + ")");
-		// Normal items have their white edge towards the page; the selected one opens into it.
-		const COLORREF edge0 = PixelOf(list, 108, 20), edge4 = PixelOf(list, 108, kCategoryItemHeight * 4 + 20);
-		Check(edge0 == RGB(255, 255, 255) && edge4 == colours.Selected,
-			"a normal item has the white edge towards the page, the selected one none (saw " + Hex(edge0) + ", " +
-				Hex(edge4) + ")");
-		int captionPixels = CountColour(list, RECT{46, 8, 108, 34}, RGB(0, 0, 0));
-		Check(captionPixels > 20, "item 0's caption is drawn in black (" + std::to_string(captionPixels) + " pixels)");
-		// The icon of a normal item is faded towards the item colour; the selected one is not.
-		::SendMessageA(list, WM_MOUSEMOVE, 0, MAKELPARAM(60, kCategoryItemHeight * 2 + 20));
-		const COLORREF hot = PixelOf(list, 100, kCategoryItemHeight * 2 + 34);
-		Check(hot == colours.Hot, "the item under the mouse is drawn in the hot colour " + Hex(colours.Hot) +
-			" (saw " + Hex(hot) + ")");
+void FrameSteps(HWND dialog) {
+	Check(TextOf(dialog) == "OPTION", "F3 opens \"OPTION\" (saw \"" + TextOf(dialog) + "\")");
+	Check(OnlyPage(4), "opening on \"LastPageOptionSee\" 4 shows the misc page alone");
+	SaveShot(dialog, "options-misc");
+	HWND list = OptionsCategoryList();
+	const TCategoryColors colours = InitialCategoryColors(::GetSysColor(COLOR_BTNFACE));
+	const COLORREF selected = PixelOf(list, 100, kCategoryItemHeight * 4 + 34);
+	const COLORREF normal = PixelOf(list, 100, 34);
+	Check(selected == colours.Selected && normal == colours.Normal,
+		"the list draws item 4 in the selected colour " + Hex(colours.Selected) + " and item 0 in the normal " +
+			Hex(colours.Normal) + " (saw " + Hex(selected) + ", " + Hex(normal) + ")");
+	// Normal items have their white edge towards the page; the selected one opens into it.
+	const COLORREF edge0 = PixelOf(list, 108, 20), edge4 = PixelOf(list, 108, kCategoryItemHeight * 4 + 20);
+	Check(edge0 == RGB(255, 255, 255) && edge4 == colours.Selected,
+		"a normal item has the white edge towards the page, the selected one none (saw " + Hex(edge0) + ", " +
+			Hex(edge4) + ")");
+	int captionPixels = CountColour(list, RECT{46, 8, 108, 34}, RGB(0, 0, 0));
+	Check(captionPixels > 20, "item 0's caption is drawn in black (" + std::to_string(captionPixels) + " pixels)");
+	// The icon of a normal item is faded towards the item colour; the selected one is not.
+	const COLORREF iconNormal = PixelOf(list, 8 + 16, 4 + 16);
+	const COLORREF iconSelected = PixelOf(list, 8 + 16, kCategoryItemHeight * 4 + 4 + 16);
+	Check(iconSelected != colours.Selected && iconNormal != iconSelected && iconNormal != colours.Normal,
+		"the normal item's icon is faded, the selected one's is not (saw " + Hex(iconNormal) + " against " +
+			Hex(iconSelected) + ")");
+	::SendMessageA(list, WM_MOUSEMOVE, 0, MAKELPARAM(60, kCategoryItemHeight * 2 + 20));
+	const COLORREF hot = PixelOf(list, 100, kCategoryItemHeight * 2 + 34);
+	Check(hot == colours.Hot, "the item under the mouse is drawn in the hot colour " + Hex(colours.Hot) +
+		" (saw " + Hex(hot) + ")");
 
-		ClickCategoryItem(0);
-		Check(OnlyPage(0), "a click on the first category shows page 118 alone, the misc page is gone");
-		Check(PixelOf(list, 100, 34) == colours.Selected && PixelOf(list, 100, kCategoryItemHeight * 4 + 34) ==
-			colours.Normal, "the clicked item is drawn selected, the old one normal");
-		CheckTitleStrip(OptionsPageWindow(0), 1025, "page 118");
-		SaveShot(dialog, "options-general1");
-		ClickCategoryItem(1);
-		Check(OnlyPage(1), "the second category shows page 119");
-		CheckTitleStrip(OptionsPageWindow(1), 1023, "page 119");
-		SaveShot(dialog, "options-general2");
-		ClickCategoryItem(4);
-		CheckTitleStrip(OptionsPageWindow(4), 1030, "the misc page");
-		ClickCategoryItem(1);
-		// The page frame opens beside the selected item: no white at x = 1 there.
-		const COLORREF gap = PixelOf(OptionsPagePanel(), 1, kCategoryItemHeight * 1 + 20);
-		const COLORREF frame = PixelOf(OptionsPagePanel(), 1, 250);
-		Check(gap == colours.Selected && frame == RGB(255, 255, 255),
-			"the page frame is white and open beside the selected category (saw " + Hex(gap) + ", " + Hex(frame) + ")");
-		::SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 215));
-		Check(OnlyPage(1), "a click below the items changes nothing");
-	});
-	Check(ran, "the options dialog opened");
-	Check(g_Settings.LastPageOptionSee == 1, "Cancel still remembers the page shown last (saw " +
-		std::to_string(g_Settings.LastPageOptionSee) + ")");
+	ClickCategoryItem(0);
+	Check(OnlyPage(0), "a click on the first category shows page 118 alone, the misc page is gone");
+	Check(PixelOf(list, 100, 34) == colours.Selected && PixelOf(list, 100, kCategoryItemHeight * 4 + 34) ==
+		colours.Normal, "the clicked item is drawn selected, the old one normal");
+	CheckTitleStrip(OptionsPageWindow(0), 1025, "page 118");
+	SaveShot(dialog, "options-general1");
+	ClickCategoryItem(1);
+	Check(OnlyPage(1), "the second category shows page 119");
+	CheckTitleStrip(OptionsPageWindow(1), 1023, "page 119");
+	SaveShot(dialog, "options-general2");
+	ClickCategoryItem(4);
+	CheckTitleStrip(OptionsPageWindow(4), 1030, "the misc page");
+	ClickCategoryItem(1);
+	// The page frame opens beside the selected item: no white at x = 1 there.
+	const COLORREF gap = PixelOf(OptionsPagePanel(), 1, kCategoryItemHeight * 1 + 20);
+	const COLORREF frame = PixelOf(OptionsPagePanel(), 1, 250);
+	Check(gap == colours.Selected && frame == RGB(255, 255, 255),
+		"the page frame is white and open beside the selected category (saw " + Hex(gap) + ", " + Hex(frame) + ")");
+	::SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 215));
+	Check(OnlyPage(1), "a click below the items changes nothing");
 }
 
 // --- the general pages -------------------------------------------------------------
@@ -335,78 +334,52 @@ void FrameChecks() {
 bool Checked(HWND page, int id) { return ::IsDlgButtonChecked(page, id) == BST_CHECKED; }
 void Click(HWND page, int id) { ::SendMessageA(::GetDlgItem(page, id), BM_CLICK, 0, 0); }
 
-void GeneralPageChecks() {
-	g_Settings.LastPageOptionSee = 0;
-	g_Settings.SaveSettingsOnExit = true;
-	g_Settings.DirectScrolling = true;
-	g_Settings.EscFunction = 2;
-	g_Settings.URLExecOn = 3;
-	g_Settings.EnableURLDetection = true;
-	g_Settings.MaxMRU = 9;
-	if (g_RecentFiles)
-		g_RecentFiles->AddFile(g_folder + "\\recent.nfo");
-	const TSettings before = g_Settings;
-	const std::string fileBefore = ReadFileBytes(g_SettingsFilePath);
+// With "SaveSettingsOnExit" on, "DirectScrolling" on, "EscFunction" 2, "URLExecOn" 3,
+// "MaxMRU" 9 and one recent file; ends on page 119.
+void GeneralCancelSteps(HWND) {
+	ClickCategoryItem(0);
+	HWND page = OptionsPageWindow(0);
+	Check(Checked(page, 1012) && Checked(page, 1028) && !Checked(page, 1035),
+		"page 118 shows \"Save Setting on Exit\" on and \"Minimize Window\" for \"EscFunction\" 2");
+	Check(TextOf(::GetDlgItem(page, 1013)) == "9", "\"mru max:\" shows 9");
+	Check(!::IsWindowEnabled(::GetDlgItem(page, 1037)),
+		"\"Create Desktop Link\" is greyed where the program makes no shortcuts");
+	Check(g_RecentFiles && ::IsWindowEnabled(::GetDlgItem(page, 1015)),
+		"\"Clear Now\" is enabled while the recent-files list has an entry");
+	Click(page, 1015);
+	Check(g_RecentFiles && g_RecentFiles->Items().empty() && !::IsWindowEnabled(::GetDlgItem(page, 1015)),
+		"\"Clear Now\" empties the list at once and greys itself");
+	Click(page, 1012);
+	Click(page, 1035);
+	::SetDlgItemTextA(page, 1013, "7");
+	::SetDlgItemTextA(page, 1013, "x");
+	ClickCategoryItem(1);
+	HWND page2 = OptionsPageWindow(1);
+	Check(Checked(page2, 1038) && Checked(page2, 1068), "page 119 shows \"File\" for \"URLExecOn\" 3 and "
+		"\"Direct Scrolling\" on");
+	Click(page2, 1068);
+	Click(page2, 1014);
+	const int six[] = {1016, 1017, 1032, 1034, 1038, 1040};
+	bool allOff = true;
+	for (int id : six)
+		allOff = allOff && !::IsWindowEnabled(::GetDlgItem(page2, id));
+	Check(allOff, "with \"Enable URL Detection\" unchecked all six hyperlink buttons are greyed");
+	ClickCategoryItem(0);
+	page = OptionsPageWindow(0);
+	Check(!Checked(page, 1012) && Checked(page, 1035) && TextOf(::GetDlgItem(page, 1013)) == "7",
+		"back on page 118 the changes are there (working copies), the text that is no number was ignored");
+	ClickCategoryItem(1);
+	Check(!Checked(OptionsPageWindow(1), 1068), "and on page 119 \"Direct Scrolling\" is still unchecked");
+}
 
-	WithOptions([](HWND) {
-		HWND page = OptionsPageWindow(0);
-		Check(Checked(page, 1012) && Checked(page, 1028) && !Checked(page, 1035),
-			"page 118 shows \"Save Setting on Exit\" on and \"Minimize Window\" for \"EscFunction\" 2");
-		Check(TextOf(::GetDlgItem(page, 1013)) == "9", "\"mru max:\" shows 9");
-		Check(!::IsWindowEnabled(::GetDlgItem(page, 1037)),
-			"\"Create Desktop Link\" is greyed where the program makes no shortcuts");
-		Check(g_RecentFiles && ::IsWindowEnabled(::GetDlgItem(page, 1015)),
-			"\"Clear Now\" is enabled while the recent-files list has an entry");
-		Click(page, 1015);
-		Check(g_RecentFiles && g_RecentFiles->Items().empty() && !::IsWindowEnabled(::GetDlgItem(page, 1015)),
-			"\"Clear Now\" empties the list at once and greys itself");
-		Click(page, 1012);
-		Click(page, 1035);
-		::SetDlgItemTextA(page, 1013, "7");
-		::SetDlgItemTextA(page, 1013, "x");
-		ClickCategoryItem(1);
-		HWND page2 = OptionsPageWindow(1);
-		Check(Checked(page2, 1038) && Checked(page2, 1068), "page 119 shows \"File\" for \"URLExecOn\" 3 and "
-			"\"Direct Scrolling\" on");
-		Click(page2, 1068);
-		Click(page2, 1014);
-		const int six[] = {1016, 1017, 1032, 1034, 1038, 1040};
-		bool allOff = true;
-		for (int id : six)
-			allOff = allOff && !::IsWindowEnabled(::GetDlgItem(page2, id));
-		Check(allOff, "with \"Enable URL Detection\" unchecked all six hyperlink buttons are greyed");
-		ClickCategoryItem(0);
-		page = OptionsPageWindow(0);
-		Check(!Checked(page, 1012) && Checked(page, 1035) && TextOf(::GetDlgItem(page, 1013)) == "7",
-			"back on page 118 the changes are there (working copies), the text that is no number was ignored");
-		ClickCategoryItem(1);
-		Check(!Checked(OptionsPageWindow(1), 1068), "and on page 119 \"Direct Scrolling\" is still unchecked");
-	});
-	bool same = g_Settings.SaveSettingsOnExit == before.SaveSettingsOnExit &&
-		g_Settings.EscFunction == before.EscFunction && g_Settings.MaxMRU == before.MaxMRU &&
-		g_Settings.DirectScrolling == before.DirectScrolling &&
-		g_Settings.EnableURLDetection == before.EnableURLDetection;
-	Check(same, "Cancel leaves the live settings alone");
-	Check(g_RecentFiles && g_RecentFiles->Items().empty(), "and does not undo \"Clear Now\"");
-	Check(ReadFileBytes(g_SettingsFilePath) == fileBefore, "and writes nothing to the settings file");
-
-	WithOptions([](HWND dialog) {
-		ClickCategoryItem(0);
-		HWND page = OptionsPageWindow(0);
-		Click(page, 1012);
-		Click(page, 1035);
-		::SetDlgItemTextA(page, 1013, "7");
-		ClickCategoryItem(1);
-		Click(OptionsPageWindow(1), 1068);
-		::SendMessageA(dialog, WM_COMMAND, IDOK, 0);
-	});
-	Check(!g_Settings.SaveSettingsOnExit && g_Settings.EscFunction == 0 && g_Settings.MaxMRU == 7 &&
-			!g_Settings.DirectScrolling,
-		"OK applies \"SaveSettingsOnExit\" off, \"EscFunction\" 0, \"MaxMRU\" 7 and \"DirectScrolling\" off");
-	const std::string file = ReadFileBytes(g_SettingsFilePath);
-	Check(file.find("SaveSettingsOnExit=0") != std::string::npos,
-		"OK writes \"SaveSettingsOnExit\" to the file at once");
-	Check(g_Settings.LastPageOptionSee == 1, "the last page shown is remembered");
+void GeneralOkSteps(HWND) {
+	ClickCategoryItem(0);
+	HWND page = OptionsPageWindow(0);
+	Click(page, 1012);
+	Click(page, 1035);
+	::SetDlgItemTextA(page, 1013, "7");
+	ClickCategoryItem(1);
+	Click(OptionsPageWindow(1), 1068);
 }
 
 // --- the scheme page ----------------------------------------------------------------
@@ -502,92 +475,74 @@ bool ChooseRed(HWND page, int button) {
 	return seen;
 }
 
-
-void SchemePageChecks() {
-	// A document of solid blocks in the main viewer, for Apply to show on.
-	const std::string blocks = g_folder + "\\blocks.nfo";
-	WriteFileBytes(blocks, std::string(40, '\xDB') + "\r\n" + std::string(40, '\xDB') + "\r\n");
-	Check(OpenDocument(blocks.c_str(), false), "a file of solid blocks opens in the main viewer");
-	// An external sample remembered from an earlier run, with a character of style 12.
-	const std::string sample = g_folder + "\\sample.nfo";
-	WriteFileBytes(sample, "plain text \x82\x82 and \xB0\xB0\xB0 shade\r\n\xDB\xDB\xDB\xDB\r\n");
-	g_Settings.LastPathSchemeConfig = sample;
-	g_Settings.LastPageOptionSee = 3;
-	g_Settings.LastActiveSchemeConfig = 0;
-	g_Settings.LastActiveSchemeElement = 0;
-	HWND viewer = Viewer().viewer;
-	const int viewerRedBefore = CountColourAll(viewer, kRed);
-
-	WithOptions([&](HWND dialog) {
-		HWND page = OptionsPageWindow(3);
-		Check(OnlyPage(3), "opening on \"LastPageOptionSee\" 3 shows the scheme page");
-		if (!page)
-			return;
-		CheckTitleStrip(page, kSchemeTitleId, "the scheme page");
-		HWND preview = PreviewOf(page);
-		Check(preview != nullptr, "the preview viewer 64261 sits in its panel");
-		Check(PreviewText(preview).rfind("plain text \x82\x82 and", 0) == 0,
-			"the preview shows the external file remembered from an earlier run");
-		const int special = FirstWithStyle(preview, 12);
-		const int shade = FirstWithStyle(preview, 6);
-		Check(special >= 0 && shade >= 0, "the external file holds style 12 and style 6");
-		ClickAt(preview, shade);
-		Check(SelectedElementName(page) == "Block Type(1) - 176",
-			"a click on byte 176 selects \"Block Type(1) - 176\" (saw \"" + SelectedElementName(page) + "\")");
-		Check(Enabled(page, kForeButtonId) && Enabled(page, kBackButtonId) && !Enabled(page, kHoverButtonId),
-			"and enables \"# fore\" and \"# back\", not \"# hover\"");
-		ClickAt(preview, special);
-		Check(SelectedElementName(page) == "(none)" && !Enabled(page, kForeButtonId) && !Enabled(page, kBackButtonId) &&
-				!Enabled(page, kHoverButtonId) && !Enabled(page, kRestoreCurrentId),
-			"a click on style 12 selects nothing and greys the colour buttons and \"Current\" (saw \"" +
-				SelectedElementName(page) + "\")");
-		ClickAt(preview, 2);
-		Check(SelectedElementName(page) == "Default CHAR", "a click on plain text selects \"Default CHAR\" (saw \"" +
+void SchemeSteps(HWND dialog, HWND viewer, int viewerRedBefore) {
+	HWND page = OptionsPageWindow(3);
+	Check(OnlyPage(3), "opening on \"LastPageOptionSee\" 3 shows the scheme page");
+	if (!page)
+		return;
+	CheckTitleStrip(page, kSchemeTitleId, "the scheme page");
+	HWND preview = PreviewOf(page);
+	Check(preview != nullptr, "the preview viewer 64261 sits in its panel");
+	Check(PreviewText(preview).rfind("plain text \x82\x82 and", 0) == 0,
+		"the preview shows the external file remembered from an earlier run");
+	const int special = FirstWithStyle(preview, 12);
+	const int shade = FirstWithStyle(preview, 6);
+	Check(special >= 0 && shade >= 0, "the external file holds style 12 and style 6");
+	ClickAt(preview, shade);
+	Check(SelectedElementName(page) == "Block Type(1) - 176",
+		"a click on byte 176 selects \"Block Type(1) - 176\" (saw \"" + SelectedElementName(page) + "\")");
+	Check(Enabled(page, kForeButtonId) && Enabled(page, kBackButtonId) && !Enabled(page, kHoverButtonId),
+		"and enables \"# fore\" and \"# back\", not \"# hover\"");
+	ClickAt(preview, special);
+	Check(SelectedElementName(page) == "(none)" && !Enabled(page, kForeButtonId) && !Enabled(page, kBackButtonId) &&
+			!Enabled(page, kHoverButtonId) && !Enabled(page, kRestoreCurrentId),
+		"a click on style 12 selects nothing and greys the colour buttons and \"Current\" (saw \"" +
 			SelectedElementName(page) + "\")");
+	ClickAt(preview, 2);
+	Check(SelectedElementName(page) == "Default CHAR", "a click on plain text selects \"Default CHAR\" (saw \"" +
+		SelectedElementName(page) + "\")");
 
-		::SendMessageA(::GetDlgItem(page, kLoadInternId), BM_CLICK, 0, 0);
-		// The sample without its last line feed, as the viewer takes any text: with its own CR LF after it.
-		const std::string shown = PreviewText(preview), resource = SampleResource();
-		Check(resource.size() == kSampleSize && shown == resource.substr(0, kSampleSize - 1) + "\r\n" &&
-				g_Settings.LastPathSchemeConfig.empty(),
-			"\"Load Intern\" shows the built-in sample of 811 bytes and forgets the path (saw " +
-				std::to_string(shown.size()) + " bytes)");
-		SaveShot(dialog, "options-scheme");
+	::SendMessageA(::GetDlgItem(page, kLoadInternId), BM_CLICK, 0, 0);
+	// The sample without its last line feed, as the viewer takes any text: with its own CR LF after it.
+	const std::string shown = PreviewText(preview), resource = SampleResource();
+	Check(resource.size() == kSampleSize && shown == resource.substr(0, kSampleSize - 1) + "\r\n" &&
+			g_Settings.LastPathSchemeConfig.empty(),
+		"\"Load Intern\" shows the built-in sample of 811 bytes and forgets the path (saw " +
+			std::to_string(shown.size()) + " bytes)");
+	SaveShot(dialog, "options-scheme");
 
-		ChooseScheme(page, 0);
-		ChooseElement(page, "Selected Text");
-		Check(ChooseRed(page, kForeButtonId), "\"# fore\" opens the colour chooser");
-		const std::string selected = SchemeByIndex(0)->Styles[kElementSelectedText].Value;
-		Check(selected == "f:$FF0000;b:$EEE8DB", "\"# fore\" on \"Selected Text\" of \"Scheme o1\" choosing red "
-			"gives \"f:$FF0000;b:$EEE8DB\" (saw \"" + selected + "\")");
+	ChooseScheme(page, 0);
 
-		// The cell of the sample's first solid block, from the preview's own layout.
-		const int solid = FirstWithStyle(preview, 11);
-		const int x0 = static_cast<int>(SendTo(preview, VM_POINTXFROMPOSITION, 0, solid));
-		const int x1 = static_cast<int>(SendTo(preview, VM_POINTXFROMPOSITION, 0, solid + 1));
-		const int y0 = static_cast<int>(SendTo(preview, VM_POINTYFROMPOSITION, 0, solid));
-		const int lineHeight = static_cast<int>(SendTo(preview, VM_TEXTHEIGHT, 0));
-		const RECT cell{x0, y0, x1, y0 + lineHeight};
-		const int previewRedBefore = CountReddish(preview, cell);
-		ChooseElement(page, "Block Type(4) - Solid");
-		ChooseRed(page, kForeButtonId);
-		const int previewRed = CountReddish(preview, cell);
-		SaveShot(dialog, "options-scheme-red");
-		Check(solid >= 0 && x1 > x0 && previewRedBefore == 0 && previewRed > 0,
-			"red on \"Block Type(4) - Solid\" draws the preview's solid block red (" + std::to_string(previewRedBefore) +
-				" red pixels in its cell before, " + std::to_string(previewRed) + " after, cell " + std::to_string(x1 - x0) +
-				" x " + std::to_string(lineHeight) + " at " + std::to_string(x0) + ", " + std::to_string(y0) + ", position " + std::to_string(solid) + ")");
-		Check(CountColourAll(viewer, kRed) == viewerRedBefore, "the main viewer stays as it was before Apply");
-		::SendMessageA(::GetDlgItem(page, kSchemeApplyId), BM_CLICK, 0, 0);
-		const int viewerRed = CountColourAll(viewer, kRed);
-		Check(viewerRedBefore == 0 && viewerRed > 200, "Apply puts the edited scheme on the main viewer (" +
-			std::to_string(viewerRed) + " red pixels)");
-		::SendMessageA(::GetDlgItem(page, kSchemeCancelId), BM_CLICK, 0, 0);
-		const std::string restored = SchemeByIndex(0)->Styles[kElementSelectedText].Value;
-		Check(CountColourAll(viewer, kRed) == 0 && restored != selected,
-			"the page's Cancel brings back the values stored on entry, on the main viewer too (\"Selected Text\" is \"" +
-				restored + "\")");
-	});
+	// The cell of the sample's first solid block, from the preview's own layout.
+	const int solid = FirstWithStyle(preview, 11);
+	const int x0 = static_cast<int>(SendTo(preview, VM_POINTXFROMPOSITION, 0, solid));
+	const int x1 = static_cast<int>(SendTo(preview, VM_POINTXFROMPOSITION, 0, solid + 1));
+	const int y0 = static_cast<int>(SendTo(preview, VM_POINTYFROMPOSITION, 0, solid));
+	const int lineHeight = static_cast<int>(SendTo(preview, VM_TEXTHEIGHT, 0));
+	const RECT cell{x0, y0, x1, y0 + lineHeight};
+	const int previewRedBefore = CountReddish(preview, cell);
+	ChooseElement(page, "Block Type(4) - Solid");
+	const int element = static_cast<int>(::SendDlgItemMessageA(page, kElementListId, LB_GETCURSEL, 0, 0));
+	const std::string entered = element >= 0 ? SchemeByIndex(0)->Styles[element].Value : "";
+	Check(ChooseRed(page, kForeButtonId), "\"# fore\" opens the colour chooser");
+	const std::string chosen = element >= 0 ? SchemeByIndex(0)->Styles[element].Value : "";
+	Check(chosen.rfind("f:$FF0000", 0) == 0, "red 255, 0, 0 in the chooser gives the element \"f:$FF0000\" (saw \"" +
+		chosen + "\")");
+	const int previewRed = CountReddish(preview, cell);
+	SaveShot(dialog, "options-scheme-red");
+	Check(solid >= 0 && x1 > x0 && previewRedBefore == 0 && previewRed > 0,
+		"red on \"Block Type(4) - Solid\" draws the preview's solid block red (" + std::to_string(previewRedBefore) +
+			" red pixels in its cell before, " + std::to_string(previewRed) + " after, cell " + std::to_string(x1 - x0) +
+			" x " + std::to_string(lineHeight) + ")");
+	Check(CountColourAll(viewer, kRed) == viewerRedBefore, "the main viewer stays as it was before Apply");
+	::SendMessageA(::GetDlgItem(page, kSchemeApplyId), BM_CLICK, 0, 0);
+	const int viewerRed = CountColourAll(viewer, kRed);
+	Check(viewerRedBefore == 0 && viewerRed > 200, "Apply puts the edited scheme on the main viewer (" +
+		std::to_string(viewerRed) + " red pixels)");
+	::SendMessageA(::GetDlgItem(page, kSchemeCancelId), BM_CLICK, 0, 0);
+	const std::string restored = element >= 0 ? SchemeByIndex(0)->Styles[element].Value : "";
+	Check(CountColourAll(viewer, kRed) == 0 && restored == entered,
+		"the page's Cancel brings back the value stored on entry (\"" + restored + "\"), on the main viewer too");
 }
 
 // --- the character table --------------------------------------------------------------
@@ -603,61 +558,118 @@ RECT LabelRect(int code) {
 	return RECT{cell.LabelAt.x, cell.LabelAt.y, cell.GlyphClip.left, cell.GlyphClip.bottom - 2};
 }
 
-void CharTableChecks() {
+void CharTableSteps(HWND dialog) {
+	ClickCategoryItem(4);
+	HWND page = OptionsPageWindow(4);
+	HWND grid = ::GetDlgItem(::GetDlgItem(page, kCharGridFrameId), kCharGridPanelId);
+	Check(grid != nullptr, "the misc page holds the grid panel");
+	RECT rc{};
+	::GetClientRect(grid, &rc);
+	Check(rc.right == kCharGridPanelWidth && rc.bottom == kCharGridPanelHeight, "the grid is 429 x 190 pixels");
+	const int green = CountColour(grid, RECT{0, 0, 429, 190}, kTableBackground);
+	Check(green > 429 * 190 / 2, "the grid is drawn on green 0, 128, 0 (" + std::to_string(green) + " pixels)");
+	// "Default type": 65 white, 176 dim; "Block type(4)": 219 white, 176 and 65 dim.
+	auto white = [&](int code) { return CountNear(grid, GlyphRect(code), kTableHighlight, 40); };
+	auto dim = [&](int code) { return CountNear(grid, GlyphRect(code), kTableDim, 30); };
+	Check(white(65) > 0 && white(176) == 0 && dim(176) > 0, "\"Default type\" draws \"A\" white and 176 dim ("
+		+ std::to_string(white(65)) + ", " + std::to_string(dim(176)) + ")");
+	::SendDlgItemMessageA(page, kCharTypeListId, CB_SETCURSEL, 4, 0);
+	::SendMessageA(page, WM_COMMAND, MAKEWPARAM(kCharTypeListId, CBN_SELCHANGE),
+		reinterpret_cast<LPARAM>(::GetDlgItem(page, kCharTypeListId)));
+	bool blocksWhite = true;
+	for (int code = 219; code <= 223; ++code)
+		blocksWhite = blocksWhite && white(code) > 0;
+	Check(blocksWhite && white(218) == 0 && white(224) == 0 && white(65) == 0 && dim(65) > 0,
+		"\"Block type(4)\" draws exactly 219-223 white, their neighbours and \"A\" dim (" + std::to_string(white(219)) +
+			" " + std::to_string(white(223)) + " " + std::to_string(white(218)) + " " + std::to_string(white(224)) + " " +
+			std::to_string(white(65)) + " " + std::to_string(dim(65)) + ")");
+	// The numbers: 33 in decimal, 21 in hexadecimal draw differently in the first cell;
+	// 255 is at column 11, row 13.
+	const int labelDecimal = CountColour(grid, LabelRect(33), kTableNumberColour);
+	const TCharCell last = CharCell(255, false, 4);
+	const int lastLabel = CountColour(grid, LabelRect(255), kTableNumberColour);
+	const int belowLast = CountColour(grid, RECT{last.LabelAt.x, last.GlyphClip.bottom, last.GlyphClip.right,
+		190}, kTableNumberColour);
+	Check(last.Column == 11 && last.Row == 13 && lastLabel > 0 && belowLast == 0,
+		"255 is the last cell, column 11 row 13, with nothing below it");
+	Check(CodeAt(TPoint{last.GlyphClip.left + 2, last.GlyphClip.top + 3}) == 255 &&
+			CodeAt(TPoint{6, 3}) == 33 && CodeAt(TPoint{36, 3}) == 52,
+		"a hit test at a cell gives its code (33, 52 at column 1, 255)");
+	::SendMessageA(::GetDlgItem(page, kHexModeCheckId), BM_CLICK, 0, 0);
+	const int labelHex = CountColour(grid, LabelRect(33), kTableNumberColour);
+	Check(labelDecimal > 0 && labelHex > 0 && labelHex != labelDecimal,
+		"\"HEX Mode\" redraws the numbers (" + std::to_string(labelDecimal) + " against " +
+			std::to_string(labelHex) + " number pixels in the first cell)");
+	SaveShot(dialog, "options-chartable");
+	ClickCategoryItem(0);
+	ClickCategoryItem(4);
+	page = OptionsPageWindow(4);
+	Check(::IsDlgButtonChecked(page, kHexModeCheckId) == BST_CHECKED &&
+			::SendDlgItemMessageA(page, kCharTypeListId, CB_GETCURSEL, 0, 0) == 4,
+		"back on the misc page the mode and the kind are kept");
+}
+
+// --- two openings: one ended by Cancel, one by OK -----------------------------------
+// (Every end of a dialog costs Wine a wait of its own for the window to go, without a
+// window manager on the virtual display.)
+
+void CancelledOpening() {
 	g_Settings.LastPageOptionSee = 4;
+	g_Settings.SaveSettingsOnExit = true;
+	g_Settings.DirectScrolling = true;
+	g_Settings.EscFunction = 2;
+	g_Settings.URLExecOn = 3;
+	g_Settings.EnableURLDetection = true;
+	g_Settings.MaxMRU = 9;
+	if (g_RecentFiles)
+		g_RecentFiles->AddFile(g_folder + "\\recent.nfo");
+	const TSettings before = g_Settings;
+	const std::string fileBefore = ReadFileBytes(g_SettingsFilePath);
+	const bool ran = WithOptions([](HWND dialog) {
+		FrameSteps(dialog);
+		GeneralCancelSteps(dialog);
+	});
+	Check(ran, "the options dialog opened");
+	Check(g_Settings.LastPageOptionSee == 1, "Cancel still remembers the page shown last (saw " +
+		std::to_string(g_Settings.LastPageOptionSee) + ")");
+	const bool same = g_Settings.SaveSettingsOnExit == before.SaveSettingsOnExit &&
+		g_Settings.EscFunction == before.EscFunction && g_Settings.MaxMRU == before.MaxMRU &&
+		g_Settings.DirectScrolling == before.DirectScrolling &&
+		g_Settings.EnableURLDetection == before.EnableURLDetection;
+	Check(same, "Cancel leaves the live settings alone");
+	Check(g_RecentFiles && g_RecentFiles->Items().empty(), "and does not undo \"Clear Now\"");
+	Check(ReadFileBytes(g_SettingsFilePath) == fileBefore, "and writes nothing to the settings file");
+}
+
+void ConfirmedOpening() {
+	// A document of solid blocks in the main viewer, for Apply to show on.
+	const std::string blocks = g_folder + "\\blocks.nfo";
+	WriteFileBytes(blocks, std::string(40, '\xDB') + "\r\n" + std::string(40, '\xDB') + "\r\n");
+	Check(OpenDocument(blocks.c_str(), false), "a file of solid blocks opens in the main viewer");
+	// An external sample remembered from an earlier run, with a character of style 12.
+	const std::string sample = g_folder + "\\sample.nfo";
+	WriteFileBytes(sample, "plain text \x82\x82 and \xB0\xB0\xB0 shade\r\n\xDB\xDB\xDB\xDB\r\n");
+	g_Settings.LastPathSchemeConfig = sample;
+	g_Settings.LastPageOptionSee = 3;
+	g_Settings.LastActiveSchemeConfig = 0;
+	g_Settings.LastActiveSchemeElement = 0;
 	g_Settings.LastIndexCharType = 0;
 	g_Settings.HexMode = false;
-	WithOptions([](HWND dialog) {
-		HWND page = OptionsPageWindow(4);
-		HWND grid = ::GetDlgItem(::GetDlgItem(page, kCharGridFrameId), kCharGridPanelId);
-		Check(grid != nullptr, "the misc page holds the grid panel");
-		RECT rc{};
-		::GetClientRect(grid, &rc);
-		Check(rc.right == kCharGridPanelWidth && rc.bottom == kCharGridPanelHeight, "the grid is 429 x 190 pixels");
-		const int green = CountColour(grid, RECT{0, 0, 429, 190}, kTableBackground);
-		Check(green > 429 * 190 / 2, "the grid is drawn on green 0, 128, 0 (" + std::to_string(green) + " pixels)");
-		// "Default type": 65 white, 176 dim; "Block type(4)": 219 white, 176 and 65 dim.
-		auto white = [&](int code) { return CountNear(grid, GlyphRect(code), kTableHighlight, 40); };
-		auto dim = [&](int code) { return CountNear(grid, GlyphRect(code), kTableDim, 30); };
-		Check(white(65) > 0 && white(176) == 0 && dim(176) > 0, "\"Default type\" draws \"A\" white and 176 dim ("
-			+ std::to_string(white(65)) + ", " + std::to_string(dim(176)) + ")");
-		::SendDlgItemMessageA(page, kCharTypeListId, CB_SETCURSEL, 4, 0);
-		::SendMessageA(page, WM_COMMAND, MAKEWPARAM(kCharTypeListId, CBN_SELCHANGE),
-			reinterpret_cast<LPARAM>(::GetDlgItem(page, kCharTypeListId)));
-		bool blocksWhite = true;
-		for (int code = 219; code <= 223; ++code)
-			blocksWhite = blocksWhite && white(code) > 0;
-		Check(blocksWhite && white(218) == 0 && white(224) == 0 && white(65) == 0 && dim(65) > 0,
-			"\"Block type(4)\" draws exactly 219-223 white, their neighbours and \"A\" dim (" + std::to_string(white(219)) +
-				" " + std::to_string(white(223)) + " " + std::to_string(white(218)) + " " + std::to_string(white(224)) + " " +
-				std::to_string(white(65)) + " " + std::to_string(dim(65)) + ")");
-		// The numbers: 33 in decimal, 21 in hexadecimal draw differently in the first cell;
-		// 255 is at column 11, row 13.
-		const int labelDecimal = CountColour(grid, LabelRect(33), kTableNumberColour);
-		const TCharCell last = CharCell(255, false, 4);
-		const int lastLabel = CountColour(grid, LabelRect(255), kTableNumberColour);
-		const int belowLast = CountColour(grid, RECT{last.LabelAt.x, last.GlyphClip.bottom, last.GlyphClip.right,
-			190}, kTableNumberColour);
-		Check(last.Column == 11 && last.Row == 13 && lastLabel > 0 && belowLast == 0,
-			"255 is the last cell, column 11 row 13, with nothing below it");
-		Check(CodeAt(TPoint{last.GlyphClip.left + 2, last.GlyphClip.top + 3}) == 255 &&
-				CodeAt(TPoint{6, 3}) == 33 && CodeAt(TPoint{36, 3}) == 52,
-			"a hit test at a cell gives its code (33, 52 at column 1, 255)");
-		::SendMessageA(::GetDlgItem(page, kHexModeCheckId), BM_CLICK, 0, 0);
-		const int labelHex = CountColour(grid, LabelRect(33), kTableNumberColour);
-		Check(labelDecimal > 0 && labelHex > 0 && labelHex != labelDecimal,
-			"\"HEX Mode\" redraws the numbers (" + std::to_string(labelDecimal) + " against " +
-				std::to_string(labelHex) + " number pixels in the first cell)");
-		SaveShot(dialog, "options-chartable");
-		ClickCategoryItem(0);
-		ClickCategoryItem(4);
-		page = OptionsPageWindow(4);
-		Check(::IsDlgButtonChecked(page, kHexModeCheckId) == BST_CHECKED &&
-				::SendDlgItemMessageA(page, kCharTypeListId, CB_GETCURSEL, 0, 0) == 4,
-			"back on the misc page the mode and the kind are kept");
+	HWND viewer = Viewer().viewer;
+	const int viewerRedBefore = CountColourAll(viewer, kRed);
+	WithOptions([&](HWND dialog) {
+		SchemeSteps(dialog, viewer, viewerRedBefore);
+		CharTableSteps(dialog);
+		GeneralOkSteps(dialog);
 		::SendMessageA(dialog, WM_COMMAND, IDOK, 0);
 	});
+	Check(!g_Settings.SaveSettingsOnExit && g_Settings.EscFunction == 0 && g_Settings.MaxMRU == 7 &&
+			!g_Settings.DirectScrolling,
+		"OK applies \"SaveSettingsOnExit\" off, \"EscFunction\" 0, \"MaxMRU\" 7 and \"DirectScrolling\" off");
+	Check(ReadFileBytes(g_SettingsFilePath).find("SaveSettingsOnExit=0") != std::string::npos,
+		"OK writes \"SaveSettingsOnExit\" to the file at once");
 	Check(g_Settings.HexMode && g_Settings.LastIndexCharType == 4, "OK stores \"HexMode\" and \"LastIndexCharType\"");
+	Check(g_Settings.LastPageOptionSee == 1, "the last page shown is remembered");
 }
 
 // --- set-up as start-up does it -----------------------------------------------------
@@ -719,10 +731,10 @@ int main(int argc, char **argv) {
 	const std::string program = argc > 1 ? argv[1] : ProgramBesideThisFolder();
 	if (SetUp(program)) {
 		Check(OptionsDialogAvailable(), "the options dialog is available");
-		FrameChecks();
-		GeneralPageChecks();
-		SchemePageChecks();
-		CharTableChecks();
+		const DWORD start = ::GetTickCount();
+		CancelledOpening();
+		ConfirmedOpening();
+		std::printf("the two openings took %lu ms\n", static_cast<unsigned long>(::GetTickCount() - start));
 		::DestroyWindow(g_main);
 	}
 	std::printf("screenshots in %s\n", g_folder.c_str());
