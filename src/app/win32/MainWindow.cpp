@@ -479,6 +479,7 @@ void OnDestroy(HWND hwnd) {
 	if (g_main.dialogIcon)
 		::DestroyIcon(g_main.dialogIcon);
 	g_main.dialogIcon = nullptr;
+	ReleaseOptionsPanels();
 	::PostQuitMessage(0);
 }
 

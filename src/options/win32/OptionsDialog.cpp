@@ -593,6 +593,8 @@ bool OptionsDialogAvailable() { return true; }
 
 void SetIconPageProc(DLGPROC proc) { g_iconPageProc = proc; }
 
+void ReleaseOptionsPanels() { ReleasePanels(); }
+
 void ShowOptionsDialog(HWND owner, const TOptionsDialogServices &services) {
 	if (g_context.frame)
 		return;  // one at a time

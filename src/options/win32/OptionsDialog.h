@@ -18,6 +18,9 @@ bool OptionsDialogAvailable();
 // Modal; returns when the dialog has ended (OK applied, Cancel dropped).
 void ShowOptionsDialog(HWND owner, const TOptionsDialogServices &services);
 
+// Program end: the panels' routing table emptied.
+void ReleaseOptionsPanels();
+
 // The third category's page (dialog 125): its procedure, set once at start-up. The frame
 // makes the page from the program's resources when the category is chosen, answers its
 // colour requests and draws its title strip (1099); the page sets itself up from the live
