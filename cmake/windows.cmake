@@ -91,9 +91,14 @@ add_custom_command(OUTPUT ${QL_GEN_DIR}/ToolbarNormal.bmp ${QL_GEN_DIR}/ToolbarH
     --hot ${QL_GEN_DIR}/ToolbarHot.bmp --disabled ${QL_GEN_DIR}/ToolbarDisabled.bmp
   DEPENDS ${CMAKE_SOURCE_DIR}/scripts/make_toolbar_art.py
   COMMENT "Generating the toolbar's image strips")
+add_custom_command(OUTPUT ${QL_GEN_DIR}/PreviousElement.bmp ${QL_GEN_DIR}/NextElement.bmp
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/make_option_art.py
+    --previous ${QL_GEN_DIR}/PreviousElement.bmp --next ${QL_GEN_DIR}/NextElement.bmp
+  DEPENDS ${CMAKE_SOURCE_DIR}/scripts/make_option_art.py
+  COMMENT "Generating the scheme page's arrow pictures")
 set(QL_GENERATED ${QL_FONT_FILES} ${QL_GEN_DIR}/QUARTZLOOM.ico ${QL_GEN_DIR}/sample.nfo
   ${QL_GEN_DIR}/AboutBanner.bmp ${QL_GEN_DIR}/LinkHand.cur ${QL_GEN_DIR}/ToolbarNormal.bmp ${QL_GEN_DIR}/ToolbarHot.bmp
-  ${QL_GEN_DIR}/ToolbarDisabled.bmp)
+  ${QL_GEN_DIR}/ToolbarDisabled.bmp ${QL_GEN_DIR}/PreviousElement.bmp ${QL_GEN_DIR}/NextElement.bmp)
 add_custom_target(ql_generated DEPENDS ${QL_GENERATED})
 
 # --- the program ---------------------------------------------------------------

@@ -32,6 +32,7 @@
 #include "schemes/SchemeModel.h"
 #include "settings/IniFile.h"
 #include "settings/win32/SettingsPlatformWin32.h"
+#include "shell/win32/IconPage.h"
 #include "viewer/win32/Document.h"
 #include "viewer/win32/FileOps.h"
 #include "viewer/win32/Links.h"
@@ -234,8 +235,17 @@ void CmdRegisterShell() {
 
 void CmdAbout() { ShowAboutDialog(g_main.hwnd); }
 
+bool ToolbarCustomizable() { return BarsAvailable() && g_Settings.ShowToolbar; }
+
 void CmdShowOption() {
-	ShowOptionsDialog(g_main.hwnd);
+	TOptionsDialogServices services;
+	services.resources = AppResources();
+	services.viewer = Viewer().viewer;
+	services.reapplyScheme = AppApplySchemeAgain;
+	services.customizeToolbar = ShowToolbarCustomizeDialog;
+	services.toolbarCustomizable = ToolbarCustomizable;
+	SetIconPageProc(IconPageProc);
+	ShowOptionsDialog(g_main.hwnd, services);
 	UpdateStatusTexts();
 	SendViewer(VM_SETMARGINWIDTHN, 0, 0);
 }
@@ -472,6 +482,7 @@ void OnDestroy(HWND hwnd) {
 	if (g_main.dialogIcon)
 		::DestroyIcon(g_main.dialogIcon);
 	g_main.dialogIcon = nullptr;
+	ReleaseOptionsPanels();
 	::PostQuitMessage(0);
 }
 
