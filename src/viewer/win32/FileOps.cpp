@@ -174,6 +174,10 @@ bool ShowShellContextMenu(HWND window, const std::string &path, int x, int y) {
 	return done;
 }
 
+bool ShellContextMenuOpen() {
+	return g_menuHandler3 || g_menuHandler2;
+}
+
 bool OfferToShellContextMenu(HWND, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result) {
 	if (!IsShellMenuMessage(msg, wParam))
 		return false;

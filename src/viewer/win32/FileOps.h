@@ -15,6 +15,8 @@ void RunLinkFileOperation(HWND window, int code, const std::string &path, bool a
 bool ShowShellContextMenu(HWND window, const std::string &path, int x, int y);
 
 // The shell context menu that is open, if any, may take menu messages; true when it did.
+// ShellContextMenuOpen: such a menu with a handler that draws or fills its items is open.
+bool ShellContextMenuOpen();
 bool OfferToShellContextMenu(HWND mainWindow, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT &result);
 
 // The shell-link object that writes file shortcuts (.lnk), owned by the caller; until
