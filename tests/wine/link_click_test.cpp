@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "E2eHarness.h"
@@ -126,6 +127,8 @@ bool StartWith(TProgram &p, const std::string &name, bool noKey, const std::stri
 	return started && p.viewer;
 }
 
+void RunMenuCommands(const TProgram &p);
+
 void RunWithoutKey(const std::string &document, const std::string &cmdMarker) {
 	TProgram p;
 	if (!StartWith(p, "nokey", true, document))
@@ -144,6 +147,7 @@ void RunWithoutKey(const std::string &document, const std::string &cmdMarker) {
 	Click(p, "viewer@", false);
 	seen = TakeRecorded(5000);
 	Check(seen == "mailto:viewer@example.org\n", "an e-mail link opens with \"mailto:\" in front (saw \"" + seen + "\")");
+	RunMenuCommands(p);
 
 	Click(p, "file://gone", false);
 	std::string box = AnswerMessageBox(p, IDOK);
@@ -164,6 +168,46 @@ void RunWithoutKey(const std::string &document, const std::string &cmdMarker) {
 	Check(WaitFor([&] { return ::GetFileAttributesA(cmdMarker.c_str()) != INVALID_FILE_ATTRIBUTES; }, 8000),
 		"answered Yes, the linked file beside the document is started (it wrote its marker)");
 	Stop(p);
+}
+
+inline BOOL CALLBACK FindMenuOf(HWND hwnd, LPARAM lParam) {
+	TFind *f = reinterpret_cast<TFind *>(lParam);
+	DWORD pid = 0;
+	::GetWindowThreadProcessId(hwnd, &pid);
+	char cls[64] = {};
+	::GetClassNameA(hwnd, cls, sizeof(cls));
+	if (pid == f->pid && std::strcmp(cls, "#32768") == 0 && ::IsWindowVisible(hwnd)) {
+		f->found = hwnd;
+		return FALSE;
+	}
+	return TRUE;
+}
+
+// A right click on the link, then the keys that choose the menu's downs-th item.
+bool ChooseFromMenu(const TProgram &p, const std::string &linkText, int downs) {
+	const int position = PositionOf(linkText) + 2;
+	POINT pt{static_cast<int>(Viewer(p, VM_POINTXFROMPOSITION, 0, position)),
+		static_cast<int>(Viewer(p, VM_POINTYFROMPOSITION, 0, position)) + 4};
+	::ClientToScreen(p.viewer, &pt);
+	::PostMessageA(p.main, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(p.viewer), MAKELPARAM(pt.x, pt.y));
+	TFind f{p.pi.dwProcessId, "#32768", nullptr};
+	if (!WaitFor([&] { ::EnumWindows(FindMenuOf, reinterpret_cast<LPARAM>(&f)); return f.found != nullptr; }, 5000))
+		return false;
+	for (int i = 0; i < downs; ++i)
+		::PostMessageA(p.main, WM_KEYDOWN, VK_DOWN, 0);
+	::PostMessageA(p.main, WM_KEYDOWN, VK_RETURN, 0);
+	return WaitFor([&] { return !::IsWindowVisible(f.found); }, 5000);
+}
+
+void RunMenuCommands(const TProgram &p) {
+	Check(ChooseFromMenu(p, "snews://", 1), "the web link's menu opens and closes on its first item");
+	std::string seen = TakeRecorded(5000);
+	Check(seen == "snews://news.example.org/group1\n", "Open Weblink opens the link (saw \"" + seen + "\")");
+	Check(ChooseFromMenu(p, "snews://", 2), "the web link's menu chooses its second item");
+	WaitFor([] { return Recorded().find("snews") != std::string::npos; }, 5000);
+	seen = TakeRecorded(1000);
+	Check(seen == "about:blank\nsnews://news.example.org/group1\n",
+		"Open in New Window opens \"about:blank\" first, then the link (saw \"" + seen + "\")");
 }
 
 void RunWithKey(const std::string &document) {
@@ -194,12 +238,17 @@ int main(int argc, char **argv) {
 	g_work = std::string(temp) + "ql-link-click-" + std::to_string(::GetCurrentProcessId());
 	g_marker = g_work + "\\recorded.txt";
 	const std::string cmdMarker = g_work + "\\docs\\started.txt";
+	// Process numbers come again, and with them an old run's markers.
+	::DeleteFileA(g_marker.c_str());
+	::DeleteFileA(cmdMarker.c_str());
 	const std::string document = WriteInputFile("docs", "links.nfo", kDocument);
 	WriteFileBytes(g_work + "\\docs\\mark.cmd", "@echo started>\"%~dp0started.txt\"\r\n");
-	const TSavedHandler snews = RegisterRecorder("snews"), mailto = RegisterRecorder("mailto");
+	const TSavedHandler snews = RegisterRecorder("snews"), mailto = RegisterRecorder("mailto"),
+		about = RegisterRecorder("about");
 	RunWithoutKey(document, cmdMarker);
 	RunWithKey(document);
 	Restore(snews);
 	Restore(mailto);
+	Restore(about);
 	return wine_check::Summary();
 }

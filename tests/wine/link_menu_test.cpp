@@ -5,10 +5,12 @@
 //
 // Usage: link_menu_test [QUARTZLOOM.exe]  (default: the program beside this folder)
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <set>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -59,12 +61,12 @@ std::vector<TShownItem> g_shown;
 bool g_menuShown;
 bool g_offered;  // the shell menu's handler took the pop-up's message
 int g_offeredCount;  // pop-ups that came while its drawing interface was kept
+char g_menuKey;       // pressed in the menu instead of closing it
 
 constexpr UINT kEndTheMenu = WM_APP + 2;
 constexpr UINT kRunDialogStep = WM_APP + 1;
 
 std::deque<std::function<void(HWND)>> g_dialogSteps;
-HWND g_lastDialog;
 WNDPROC g_mainProc;
 HHOOK g_activationHook;
 
@@ -81,10 +83,26 @@ void ReadMenu(HMENU menu) {
 	}
 }
 
+std::string DialogTexts(HWND dialog);
+
+// A dialog nobody expected is reported and closed, so that a fault ends in a failed
+// check instead of a wait.
+int g_unexpectedDialogs;
+
+// Each dialog gets one step, however often it is announced; a dialog gone before its
+// announcement came gets none.
+std::set<HWND> g_handledDialogs;
+
 void RunDialogStep(HWND dialog) {
-	if (g_dialogSteps.empty() || (dialog == g_lastDialog && ::IsWindow(dialog)))
+	if (!::IsWindow(dialog) || !g_handledDialogs.insert(dialog).second)
 		return;
-	g_lastDialog = dialog;
+	if (g_dialogSteps.empty()) {
+		++g_unexpectedDialogs;
+		std::printf("  unexpected dialog: %s\n", DialogTexts(dialog).c_str());
+		::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+		::PostMessageA(dialog, WM_CLOSE, 0, 0);
+		return;
+	}
 	std::function<void(HWND)> step = std::move(g_dialogSteps.front());
 	g_dialogSteps.pop_front();
 	step(dialog);
@@ -102,7 +120,10 @@ LRESULT CALLBACK WatchingMainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
 		LRESULT offered = 0;
 		g_offered = OfferToShellContextMenu(hwnd, msg, wParam, lParam, offered);
 		ReadMenu(reinterpret_cast<HMENU>(wParam));
-		::PostMessageA(hwnd, kEndTheMenu, 0, 0);
+		if (g_menuKey)
+			::PostMessageA(hwnd, WM_CHAR, static_cast<WPARAM>(g_menuKey), 0);
+		else
+			::PostMessageA(hwnd, kEndTheMenu, 0, 0);
 		return result;
 	}
 	if (msg == kEndTheMenu) {
@@ -195,6 +216,24 @@ void SetClipboardText(const std::string &text) {
 	::CloseClipboard();
 }
 
+// The files the clipboard holds as dropped files.
+std::string ClipboardFiles() {
+	std::string files;
+	if (!::OpenClipboard(g_main))
+		return files;
+	if (HANDLE data = ::GetClipboardData(CF_HDROP)) {
+		HDROP drop = static_cast<HDROP>(data);
+		const UINT count = ::DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+		for (UINT i = 0; i < count; ++i) {
+			char name[MAX_PATH] = {};
+			::DragQueryFileA(drop, i, name, sizeof(name));
+			files += std::string(name) + ";";
+		}
+	}
+	::CloseClipboard();
+	return files;
+}
+
 // --- the document --------------------------------------------------------------------
 
 const char kDocument[] =
@@ -285,6 +324,14 @@ void CheckMenus() {
 	CheckMenu("a link to a missing file", {{40211, kOff}, {40221, kOff}, {40212, kOff}, {40222, kOff}, {40214, kOff},
 		{40213, kOff}, {40215, kOff}, {40216, kOff}, {40217, kOff}, {40223, kOn}, {40006, kOn}, {40007, kOn}});
 
+	// From the keyboard the menu is that of the link at the caret.
+	SendViewer(VM_GOTOPOS, static_cast<WPARAM>(PositionOf("viewer@") + 3));
+	g_menuShown = false;
+	::SendMessageA(g_main, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Viewer().viewer), MAKELPARAM(-1, -1));
+	CheckMenu("the keyboard's menu at an e-mail link", {{40218, kOn}, {40219, kOff}, {40220, kOn}, {40223, kOn},
+		{40006, kOn}, {40007, kOn}});
+	Check(SendViewer(VM_GETCURRENTPOS) == PositionOf("viewer@") + 3, "the keyboard's menu leaves the caret where it was");
+
 	g_Settings.EnableURLDetection = false;
 	RightClick("http://");
 	CheckMenu("a web link with URL detection off", {{40005, kOn}, {40006, kOn}, {40007, kOn}});
@@ -292,6 +339,54 @@ void CheckMenus() {
 	Command(40223);
 	Check(ClipboardText() == "marker", "and its link commands do nothing");
 	g_Settings.EnableURLDetection = true;
+}
+
+std::string Hyphens() {
+	return "; " + std::string(55, '-') + "\r\n";
+}
+
+void CheckInternetShortcut() {
+	g_Settings.InternetSCutUseIcon = false;
+	g_Settings.InternetSCutIconFile = "C:\\icons\\web.ico";
+	g_Settings.InternetSCutIconIndex = 3;
+	const std::string target = g_folder + "\\site.url";
+	RightClick("http://");
+	std::string first;
+	g_dialogSteps = {[&](HWND dialog) {
+		first = DialogTexts(dialog);
+		SaveAs(target)(dialog);
+	}};
+	Command(40220);
+	PumpFor(300);
+	Check(!first.empty() && first.find("Are you sure") == std::string::npos,
+		"Copy Shortcut to... on a web link goes straight to the Save dialog, even with \"WarnExecFile\" on");
+	const std::string expected = "\r\n" + Hyphens() + "; Test Comment FavInternetShortcut 0\r\n"
+		"; Test Comment FavInternetShortcut 1\r\n; Test Comment FavInternetShortcut 2\r\n"
+		"; Test Comment FavInternetShortcut 3\r\n" + Hyphens() + "\r\n[DEFAULT]\r\n"
+		"BASEURL=http://www.example.com/page\r\n\r\n[InternetShortcut]\r\nURL=http://www.example.com/page\r\n"
+		"; IconIndex=3\r\n; IconFile=\"C:\\icons\\web.ico\"\r\n";
+	const std::string written = ReadFileBytes(target);
+	Check(written == expected, "the .url file holds the link, byte for byte (saw " + std::to_string(written.size()) +
+		" bytes:\n" + written + ")");
+	g_dialogSteps.clear();
+}
+
+// Copy File is the shell's "copy" verb on the file through its context-menu handler.
+// Wine's ShellExecuteEx runs such verbs only through handlers registered for the file's
+// class and answers "Invalid parameter" for the built-in ones, so here the question
+// before it and the request reaching the shell are what can be seen; the shell's own
+// menu below shows the same copy carried out.
+void CheckShellVerbs() {
+	const std::string data = g_docs + "\\data.txt";
+	RightClick("file://data");
+	std::string asked, shellSaid;
+	g_dialogSteps = {Answer(IDYES, &asked), Answer(IDOK, &shellSaid)};
+	Command(40221);
+	PumpFor(500);
+	Check(asked.find("Are you sure want to open this file") != std::string::npos && asked.find(data) != std::string::npos,
+		"Copy File asks about the file first");
+	std::printf("  the shell answered the \"copy\" verb with: %s\n", shellSaid.empty() ? "nothing" : shellSaid.c_str());
+	g_dialogSteps.clear();
 }
 
 void CheckFileOperations() {
@@ -364,7 +459,34 @@ void CheckShellMenu() {
 	LRESULT result = 0;
 	Check(!ShellContextMenuOpen() && !OfferToShellContextMenu(g_main, WM_INITMENUPOPUP, 0, 0, result),
 		"once it closed nothing more is passed on");
+
+	// A command chosen from it asks first, then the shell carries it out.
+	SetClipboardText("marker");
+	g_menuKey = 'c';
+	std::string said;
+	g_dialogSteps = {Answer(IDNO, &said)};
+	RightClick("file://gone");
+	PumpFor(300);
+	Check(said.find("Are you sure want to open this file") != std::string::npos, "&Copy chosen in the shell's menu asks first");
+	Check(ClipboardFiles().empty(), "answered No, the shell does nothing");
+	g_dialogSteps = {Answer(IDYES)};
+	RightClick("file://gone");
+	PumpFor(300);
+	g_menuKey = 0;
+	Check(ClipboardFiles() == g_docs + "\\gone.txt;", "answered Yes, the shell's Copy puts the file on the clipboard (saw \"" +
+		ClipboardFiles() + "\")");
 	g_Settings.ExplorerContextMenu = false;
+}
+
+void RemoveFolder(const std::string &folder) {
+	std::vector<char> from(folder.begin(), folder.end());
+	from.push_back('\0');
+	from.push_back('\0');
+	SHFILEOPSTRUCTA operation{};
+	operation.wFunc = FO_DELETE;
+	operation.pFrom = from.data();
+	operation.fFlags = FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
+	::SHFileOperationA(&operation);
 }
 
 // --- set-up as start-up does it -------------------------------------------------------
@@ -394,6 +516,7 @@ bool SetUp(const std::string &program) {
 	::GetTempPathA(MAX_PATH, temp);
 	g_folder = std::string(temp) + "ql-link-menu-test-" + std::to_string(::GetCurrentProcessId());
 	g_docs = g_folder + "\\docs";
+	RemoveFolder(g_folder);  // process numbers come again, and with them an old run's files
 	::CreateDirectoryA(g_folder.c_str(), nullptr);
 	::CreateDirectoryA(g_docs.c_str(), nullptr);
 
@@ -439,8 +562,11 @@ int main(int argc, char **argv) {
 	const std::string program = argc > 1 ? argv[1] : ProgramBesideThisFolder();
 	if (SetUp(program)) {
 		CheckMenus();
+		CheckInternetShortcut();
+		CheckShellVerbs();
 		CheckFileOperations();
 		CheckShellMenu();
+		Check(g_unexpectedDialogs == 0, "no dialog came that was not asked for");
 		::DestroyWindow(g_main);
 	}
 	return wine_check::Summary();

@@ -29,13 +29,18 @@ public:
 	}
 };
 
+// A plain function, not a lambda: the 32-bit compiler folded a lambda whose body matched
+// TWinFileHost::ShowMessage into that method, and the method's this-call return then
+// took one argument too many off the caller's stack.
+int AskWithMessageBox(const TLinkMessage &message) {
+	return ShowMessageBox(message.kind, message.textId, message.argument);
+}
+
 class TWinFileHost : public TLinkFileHost {
 public:
 	explicit TWinFileHost(HWND window) : window_(window) {}
 
-	int ShowMessage(const TLinkMessage &message) override {
-		return ShowMessageBox(message.kind, message.textId, message.argument);
-	}
+	int ShowMessage(const TLinkMessage &message) override { return AskWithMessageBox(message); }
 
 	void ShellExecute(const TShellExecuteRequest &request) override {
 		SHELLEXECUTEINFOA info{};
@@ -137,9 +142,7 @@ bool ShowShellContextMenu(HWND window, const std::string &path, int x, int y) {
 					const int chosen = static_cast<int>(::TrackPopupMenu(menu,
 						TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x, at.y, 0, window, nullptr));
 					const std::optional<int> offset = ShellMenuCommandOffset(chosen);
-					if (offset && ConfirmFileLink(g_Settings, path, [](const TLinkMessage &m) {
-						return ShowMessageBox(m.kind, m.textId, m.argument);
-					})) {
+					if (offset && ConfirmFileLink(g_Settings, path, AskWithMessageBox)) {
 						CMINVOKECOMMANDINFO invoke{};
 						invoke.cbSize = sizeof(invoke);
 						invoke.hwnd = window;
