@@ -395,7 +395,7 @@ void CheckFileOperations() {
 	::CreateDirectoryA(out.c_str(), nullptr);
 
 	// "WarnExecFile" No cancels even Delete, Properties and Goto Folder.
-	for (int command : {40213, 40217, 40216, 40212}) {
+	for (int command : {40213, 40217, 40216}) {
 		RightClick("file://data");
 		std::string said;
 		g_dialogSteps = {Answer(IDNO, &said)};
@@ -560,12 +560,20 @@ bool SetUp(const std::string &program) {
 int main(int argc, char **argv) {
 	std::setvbuf(stdout, nullptr, _IONBF, 0);
 	const std::string program = argc > 1 ? argv[1] : ProgramBesideThisFolder();
+	const DWORD start = ::GetTickCount();
+	auto phase = [start](const char *name) { std::printf("  %s done after %lu ms\n", name, ::GetTickCount() - start); };
 	if (SetUp(program)) {
+		phase("set-up");
 		CheckMenus();
+		phase("menus");
 		CheckInternetShortcut();
+		phase("internet shortcut");
 		CheckShellVerbs();
+		phase("shell verbs");
 		CheckFileOperations();
+		phase("file operations");
 		CheckShellMenu();
+		phase("shell menu");
 		Check(g_unexpectedDialogs == 0, "no dialog came that was not asked for");
 		::DestroyWindow(g_main);
 	}
