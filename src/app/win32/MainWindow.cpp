@@ -818,7 +818,9 @@ LRESULT OnMainWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 	case WM_SYSCOMMAND:
 		return OnSysCommand(hwnd, wParam, lParam);
 	case WM_INITMENU:
-		UpdateMenuStates(reinterpret_cast<HMENU>(wParam));
+		// The states belong to the bar; the context menus come with their own.
+		if (reinterpret_cast<HMENU>(wParam) == ::GetMenu(hwnd))
+			UpdateMenuStates(reinterpret_cast<HMENU>(wParam));
 		return 0;
 	case WM_DROPFILES:
 		HandleDroppedFiles(hwnd, reinterpret_cast<HDROP>(wParam));

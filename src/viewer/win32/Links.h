@@ -2,8 +2,9 @@
 #pragma once
 #include <windows.h>
 
-// The link under a hotspot click at position, by the "URLExecOn" and Ctrl rules.
-void ActivateHotspot(int position);
+// The link under a hotspot click at position, by the "URLExecOn" and Ctrl rules;
+// ctrlHeld comes from the click's own modifiers.
+void ActivateHotspot(int position, bool ctrlHeld);
 // The viewer's context menu at screen point (x, y; -1, -1 from the keyboard).
 void ShowViewerContextMenu(HWND mainWindow, LPARAM screenPoint);
 // Commands 40211-40223 of the link menus.

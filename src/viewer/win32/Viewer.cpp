@@ -421,7 +421,7 @@ void HandleViewerNotify(const NMHDR *header) {
 		break;
 	case VN_HOTSPOTCLICK:
 		if (g_Settings.EnableURLDetection)
-			ActivateHotspot(static_cast<int>(n.position));
+			ActivateHotspot(static_cast<int>(n.position), (n.modifiers & SCMOD_CTRL) != 0);
 		break;
 	case VN_MOUSEBUTTONUP:
 		OnMouseButtonUp(n);
