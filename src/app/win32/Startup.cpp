@@ -17,6 +17,7 @@
 #include "settings/win32/SettingsPlatformWin32.h"
 #include "schemes/win32/StandInFont.h"
 #include "shell/win32/Shell.h"
+#include "viewer/win32/FileOps.h"
 
 namespace {
 
@@ -82,6 +83,8 @@ TStartFailure StartMainWindow(HINSTANCE instance, HWND &window) {
 	g_SettingsPlatform.SaveRecentFiles = SaveRecentFilesAtClose;
 	// The shortcut link paths default to these folders.
 	FindShellFolders();
+	// Linked files' shortcuts are written through the shell integration's links.
+	SetLinkShellLinks(&ShellLinks());
 	LoadSettings();
 	StartupMark("settings");
 	AppInitSchemes();
