@@ -30,9 +30,11 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineserver -w
 fi
 # Windows that no window manager manages: with none on the virtual display, Wine would
-# wait up to two seconds for the withdrawal of every managed window that closes.
-if ! grep -qs '^"Managed"="N"' "$WINEPREFIX/user.reg"; then
+# wait up to two seconds for the withdrawal of every managed window that closes. The
+# tray test keeps managed windows: Wine shows no pop-up menu for a hidden unmanaged one.
+if ! grep -qs 'AppDefaults\\\\bars_test.exe\\\\X11 Driver' "$WINEPREFIX/user.reg"; then
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
+  wine reg add 'HKCU\Software\Wine\AppDefaults\bars_test.exe\X11 Driver' /v Managed /d Y /f >/dev/null 2>&1 || true
   [ -n "$ql_server_was_up" ] || wineserver -w
 fi
 if [ -z "$ql_server_was_up" ]; then

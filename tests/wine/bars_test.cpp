@@ -455,7 +455,8 @@ void CheckTray() {
 	::SendMessageA(g_main, kTrayCallbackMessage, 0, WM_RBUTTONUP);
 	done = true;
 	dismiss.join();
-	Check(sawMenu && !::IsWindowVisible(g_main) && TrayIconShown(),
+	Check(sawMenu, "the tray menu shows");
+	Check(!::IsWindowVisible(g_main) && TrayIconShown(),
 		"the tray menu dismissed without a choice leaves the window hidden and the icon there");
 	// Its first item, "Open QUARTZLOOM", brings the window back and removes the icon. What
 	// dismissed the last menu is taken off the queue first.
