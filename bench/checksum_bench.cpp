@@ -98,7 +98,8 @@ int main() {
         TMd5Digest digest{};
         const double sslRate = BestRate(size, 5, [&] { sslMd5(bytes, size, digest.data()); });
         std::printf("  MD5 OpenSSL         %8.0f MB/s  (%s)  ours/OpenSSL %.2fx%s\n", sslRate,
-                    Md5HexText(digest).c_str(), md5Rate / sslRate, Md5HexText(digest) == md5Text ? "" : "  RESULTS DIFFER");
+                    Md5HexText(digest).c_str(), md5Rate / sslRate,
+                    Md5HexText(digest) == md5Text ? "" : "  RESULTS DIFFER");
     } else {
         std::printf("  MD5 OpenSSL         not available (libcrypto.so.3)\n");
     }

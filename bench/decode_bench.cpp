@@ -16,7 +16,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Decodes and filters file `rounds` times; prints MB/s of the input for each step.
-void Measure(const char *name, const std::string &file, int rounds) {
+void Measure(const char* name, const std::string& file, int rounds) {
     TPortableDecodePlatform platform;
     std::vector<char> buffer(ReadBufferSize(file.size()));
     double decodeSeconds = 0, filterSeconds = 0;
@@ -44,7 +44,7 @@ void Measure(const char *name, const std::string &file, int rounds) {
                 encoding, mb / decodeSeconds, mb / filterSeconds, checksum / rounds);
 }
 
-std::string Repeat(const std::string &unit, size_t bytes) {
+std::string Repeat(const std::string& unit, size_t bytes) {
     std::string s;
     s.reserve(bytes + unit.size());
     while (s.size() < bytes) s += unit;
@@ -55,8 +55,8 @@ std::string Repeat(const std::string &unit, size_t bytes) {
 
 int main() {
     const std::string dir = QL_CORPUS_DIR;
-    if (DIR *d = opendir(dir.c_str())) {
-        while (dirent *e = readdir(d)) {
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
             const std::string name = e->d_name;
             if (name[0] == '.' || name == "INDEX.tsv" || name == "README.md") continue;
             std::ifstream in(dir + "/" + name, std::ios::binary);

@@ -55,13 +55,13 @@ std::vector<CorpusFile> CorpusFiles() {
     return files;
 }
 
-std::string Cp437ToUtf8(const std::string &bytes) {
+std::string Cp437ToUtf8(const std::string& bytes) {
     iconv_t cd = iconv_open("UTF-8", "CP437");
     if (cd == reinterpret_cast<iconv_t>(-1)) return std::string();
     std::string out(bytes.size() * 3, '\0');
-    char *in = const_cast<char *>(bytes.data());
+    char* in = const_cast<char*>(bytes.data());
     size_t inLeft = bytes.size();
-    char *to = &out[0];
+    char* to = &out[0];
     size_t outLeft = out.size();
     iconv(cd, &in, &inLeft, &to, &outLeft);
     iconv_close(cd);
@@ -69,7 +69,7 @@ std::string Cp437ToUtf8(const std::string &bytes) {
     return out;
 }
 
-std::string Repeated(const std::string &corpus) {
+std::string Repeated(const std::string& corpus) {
     std::string text;
     text.reserve(kBufferBytes);
     while (text.size() < kBufferBytes) text.append(corpus, 0, std::min(corpus.size(), kBufferBytes - text.size()));
@@ -85,8 +85,8 @@ std::array<unsigned char, 256> ClassTable() {
     for (int b = 219; b <= 223; b++) table[b] = 11;
     table[254] = 11;
     for (int b : {129, 141, 143, 144, 157, 240, 244, 245}) table[b] = 14;
-    for (int b : {127, 128, 130, 131, 132, 133, 134, 135, 136, 137, 138, 139, 140, 142, 145, 146, 147, 148, 149, 150,
-                  151, 152, 153, 154, 155, 156, 160, 164, 169, 174, 183})
+    for (int b : {127, 128, 130, 131, 132, 133, 134, 135, 136, 137, 138, 139, 140, 142, 145, 146,
+                  147, 148, 149, 150, 151, 152, 153, 154, 155, 156, 160, 164, 169, 174, 183})
         table[b] = 12;
     table[176] = 6, table[177] = 7, table[178] = 8;
     return table;
@@ -104,8 +104,8 @@ struct Figures {
 
 // Best of kRounds passes of each over the buffer; the two take turns, so that both meet the
 // same conditions of the machine.
-Figures Measure(const std::string &text, int codePage, const std::array<unsigned char, 256> &table) {
-    Scintilla::ILexer5 *lexer = CreateQlLexer(QlLexers::SCLEX_NFO);
+Figures Measure(const std::string& text, int codePage, const std::array<unsigned char, 256>& table) {
+    Scintilla::ILexer5* lexer = CreateQlLexer(QlLexers::SCLEX_NFO);
     QlLexers::MemoryDocument doc(text, 0, codePage);
     std::vector<char> classes(text.size());
     double lexBest = 1e30, loopBest = 1e30;
@@ -113,8 +113,8 @@ Figures Measure(const std::string &text, int codePage, const std::array<unsigned
         const auto t0 = Clock::now();
         doc.Colourise(*lexer, 0, doc.Length());
         const auto t1 = Clock::now();
-        const unsigned char *in = reinterpret_cast<const unsigned char *>(text.data());
-        char *out = classes.data();
+        const unsigned char* in = reinterpret_cast<const unsigned char*>(text.data());
+        char* out = classes.data();
         for (size_t i = 0; i < text.size(); i++) out[i] = static_cast<char>(table[in[i]]);
         const auto t2 = Clock::now();
         lexBest = std::min(lexBest, Seconds(t0, t1));
@@ -137,11 +137,11 @@ Figures Measure(const std::string &text, int codePage, const std::array<unsigned
 }  // namespace
 
 // "lexer_bench 437" or "lexer_bench utf8" measures one of the two, for a profiler.
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     const std::string only = argc > 1 ? argv[1] : "";
     const std::vector<CorpusFile> files = CorpusFiles();
     std::string cp437, utf8;
-    for (const CorpusFile &file : files) {
+    for (const CorpusFile& file : files) {
         cp437 += file.bytes;
         utf8 += file.utf8 ? file.bytes : Cp437ToUtf8(file.bytes);
     }
@@ -150,9 +150,10 @@ int main(int argc, char **argv) {
         return 1;
     }
     const std::array<unsigned char, 256> table = ClassTable();
-    std::printf("%zu corpus files, %zu bytes as code page 437, %zu bytes in UTF-8, each repeated to %.1f MB;"
-                " best of %d passes each\n",
-                files.size(), cp437.size(), utf8.size(), double(kBufferBytes) / 1e6, kRounds);
+    std::printf(
+            "%zu corpus files, %zu bytes as code page 437, %zu bytes in UTF-8, each repeated to %.1f MB;"
+            " best of %d passes each\n",
+            files.size(), cp437.size(), utf8.size(), double(kBufferBytes) / 1e6, kRounds);
     const Figures none = {1, 1, 1};
     const Figures single = only == "utf8" ? none : Measure(Repeated(cp437), 0, table);
     const Figures unicode = only == "437" ? none : Measure(Repeated(utf8), 65001, table);

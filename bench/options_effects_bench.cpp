@@ -33,7 +33,8 @@ TPixelImage Pattern(int w, int h, TPixelFormat format) {
 
 int main() {
     volatile unsigned sink = 0;
-    for (TPixelFormat format : {TPixelFormat::Bits15, TPixelFormat::Bits16, TPixelFormat::Bits24, TPixelFormat::Bits32}) {
+    for (TPixelFormat format :
+         {TPixelFormat::Bits15, TPixelFormat::Bits16, TPixelFormat::Bits24, TPixelFormat::Bits32}) {
         const TPixelImage icon = Pattern(32, 32, format);
         TPixelImage work(32, 32, format);
         const double us = BestMicroseconds(20000, [&](int i) {

@@ -17,12 +17,12 @@ public:
     bool answer = false;
     uint32_t flags = 0;
     bool utf8Fails = false;
-    bool TestTextUnicode(const char *data, size_t length, uint32_t *f) override {
+    bool TestTextUnicode(const char* data, size_t length, uint32_t* f) override {
         if (!scripted) return TPortableDecodePlatform::TestTextUnicode(data, length, f);
         *f = flags;
         return answer;
     }
-    size_t ConvertUtf16(uint32_t codePage, const char *units, size_t count, char *out, size_t capacity) override {
+    size_t ConvertUtf16(uint32_t codePage, const char* units, size_t count, char* out, size_t capacity) override {
         if (codePage == kCodePageUtf8 && utf8Fails) return 0;
         return TPortableDecodePlatform::ConvertUtf16(codePage, units, count, out, capacity);
     }
@@ -34,7 +34,7 @@ void Check(bool condition) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3) return 0;
     TFuzzPlatform platform;
     platform.scripted = data[0] & 1;
@@ -68,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Check(written <= FilteredCapacity(doc.length));
     Check(shown[FilteredCapacity(doc.length)] == '\x5A');  // nothing past the capacity
     // Only CR runs before an LF shrink, each to one CR: every other byte stays.
-    const size_t notCr = static_cast<size_t>(std::count_if(doc.text, doc.text + doc.length, [](char c) { return c != '\r'; }));
+    const size_t notCr =
+            static_cast<size_t>(std::count_if(doc.text, doc.text + doc.length, [](char c) { return c != '\r'; }));
     Check(doc.length == 0 ? written == 0 : written >= notCr + 2);
     for (size_t i = 0; i < written; ++i) {
         const unsigned char c = static_cast<unsigned char>(shown[i]);

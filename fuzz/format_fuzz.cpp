@@ -26,9 +26,7 @@ std::unique_ptr<char[]> Terminated(const std::string& text) {
     return copy;
 }
 
-uint32_t Get32(const uint8_t* p) {
-    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
+uint32_t Get32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 
 TFormatArg Arg(bool isText, uint32_t number, const char* text) {
     if (isText) return TFormatArg(text);
@@ -51,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto textCopy = Terminated(argText);
 
     const std::string result = FormatToString(
-        formatCopy.get(), {Arg(kinds & 1, numbers[0], textCopy.get()), Arg(kinds & 2, numbers[1], textCopy.get()),
-                           Arg(kinds & 4, numbers[2], textCopy.get()), Arg(kinds & 8, numbers[3], textCopy.get())});
+            formatCopy.get(), {Arg(kinds & 1, numbers[0], textCopy.get()), Arg(kinds & 2, numbers[1], textCopy.get()),
+                               Arg(kinds & 4, numbers[2], textCopy.get()), Arg(kinds & 8, numbers[3], textCopy.get())});
     Check(result.size() < kFormatWorkBufferSize);
     Check(result.find('\0') == std::string::npos);
     if (format.find('%') == std::string::npos) Check(result == format.substr(0, kFormatWorkBufferSize - 1));

@@ -38,13 +38,13 @@ void Check(bool condition) {
     if (!condition) std::abort();
 }
 
-Scintilla::ILexer5 &Lexer() {
-    static Scintilla::ILexer5 *lexer = CreateQlLexer(QlLexers::SCLEX_NFO);
+Scintilla::ILexer5& Lexer() {
+    static Scintilla::ILexer5* lexer = CreateQlLexer(QlLexers::SCLEX_NFO);
     return *lexer;
 }
 
 // Each code page 437 byte in UTF-8, as the system's converter gives it.
-const std::array<std::string, 256> &Utf8OfByte() {
+const std::array<std::string, 256>& Utf8OfByte() {
     static const std::array<std::string, 256> table = [] {
         std::array<std::string, 256> t;
         iconv_t cd = iconv_open("UTF-8", "CP437");
@@ -68,9 +68,9 @@ struct Stretch {
     Sci_Position end;
 };
 
-NO_COVERAGE void CheckStretch(const QlLexers::MemoryDocument &doc, const std::vector<char> &before, Stretch stretch) {
+NO_COVERAGE void CheckStretch(const QlLexers::MemoryDocument& doc, const std::vector<char>& before, Stretch stretch) {
     Check(!doc.OutOfRange());
-    const std::vector<char> &styles = doc.Styles();
+    const std::vector<char>& styles = doc.Styles();
     for (Sci_Position i = 0; i < doc.Length(); i++) {
         if (i >= stretch.start && i < stretch.end)
             Check(QlLexers::IsNfoStyle(static_cast<unsigned char>(styles[i])));
@@ -89,7 +89,7 @@ struct Plan {
 
 // The stretch of the plan in a document: from a line start to a later line start or the document end,
 // or halfway there; in characters when charStart maps characters to bytes.
-Stretch StretchOf(const QlLexers::MemoryDocument &doc, const Plan &plan) {
+Stretch StretchOf(const QlLexers::MemoryDocument& doc, const Plan& plan) {
     const Sci_Position first = plan.startLine % doc.LineCount();
     const Sci_Position start = doc.LineStart(first);
     Sci_Position end = (plan.endLine == 255) ? doc.Length() : doc.LineStart(first + 1 + plan.endLine % doc.LineCount());
@@ -97,7 +97,7 @@ Stretch StretchOf(const QlLexers::MemoryDocument &doc, const Plan &plan) {
     return {start, end};
 }
 
-void LexStretch(QlLexers::MemoryDocument &doc, const Plan &plan, Stretch stretch) {
+void LexStretch(QlLexers::MemoryDocument& doc, const Plan& plan, Stretch stretch) {
     if (stretch.end <= stretch.start) return;
     const std::vector<char> before = doc.Styles();
     doc.ForgetStyled();
@@ -110,7 +110,7 @@ void LexStretch(QlLexers::MemoryDocument &doc, const Plan &plan, Stretch stretch
     CheckStretch(doc, before, stretch);
 }
 
-void LexWhole(QlLexers::MemoryDocument &doc) {
+void LexWhole(QlLexers::MemoryDocument& doc) {
     const std::vector<char> before = doc.Styles();
     doc.ForgetStyled();
     doc.Colourise(Lexer(), 0, doc.Length());
@@ -119,16 +119,16 @@ void LexWhole(QlLexers::MemoryDocument &doc) {
 
 // Every character of the UTF-8 document has on each of its bytes the style of its byte in the code page
 // 437 one.
-NO_COVERAGE void CheckSameStyles(const QlLexers::MemoryDocument &single, const QlLexers::MemoryDocument &unicode,
-                     const std::vector<Sci_Position> &charStart) {
+NO_COVERAGE void CheckSameStyles(const QlLexers::MemoryDocument& single, const QlLexers::MemoryDocument& unicode,
+                                 const std::vector<Sci_Position>& charStart) {
     for (Sci_Position i = 0; i < single.Length(); i++) {
         const char style = single.Styles()[i];
         for (Sci_Position b = charStart[i]; b < charStart[i + 1]; b++) Check(unicode.Styles()[b] == style);
     }
 }
 
-NO_COVERAGE void Convert(const std::string &bytes, std::string &utf8, std::vector<Sci_Position> &charStart) {
-    const std::array<std::string, 256> &table = Utf8OfByte();
+NO_COVERAGE void Convert(const std::string& bytes, std::string& utf8, std::vector<Sci_Position>& charStart) {
+    const std::array<std::string, 256>& table = Utf8OfByte();
     charStart.resize(bytes.size() + 1);
     utf8.reserve(bytes.size() * 3);
     for (size_t i = 0; i < bytes.size(); i++) {
@@ -140,10 +140,10 @@ NO_COVERAGE void Convert(const std::string &bytes, std::string &utf8, std::vecto
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4) return 0;
     const Plan plan = {data[0], data[1], data[2], data[3]};
-    const std::string bytes(reinterpret_cast<const char *>(data) + 4, size - 4);
+    const std::string bytes(reinterpret_cast<const char*>(data) + 4, size - 4);
 
     QlLexers::MemoryDocument single(bytes, kUnstyled);
     if (plan.mode & 1) LexWhole(single);

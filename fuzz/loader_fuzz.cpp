@@ -19,9 +19,7 @@ void Check(bool condition) {
     if (!condition) std::abort();
 }
 
-uint32_t Get32(const unsigned char* p) {
-    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
+uint32_t Get32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 
 // Larger images are refused, as an allocation failure, to keep each run short.
 constexpr uint32_t kAllocationLimit = 1u << 20;
@@ -103,8 +101,10 @@ TPlatformOps FakeOps() {
         Check(region.memory == fake.block && region.base == fake.blockBase);
         Check(entry >= region.base && entry - region.base < region.size);
         Check(reason == kProcessAttach || reason == kProcessDetach);
-        if (reason == kProcessAttach) ++fake.attaches;
-        else ++fake.detaches;
+        if (reason == kProcessAttach)
+            ++fake.attaches;
+        else
+            ++fake.detaches;
         if (fake.lastEntry) Check(entry == fake.lastEntry);
         fake.lastEntry = entry;
         return !(fake.options & 0x100);

@@ -93,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (p + 4 <= size && entries.size() < 64) {
         const uint8_t kind = data[p], text = data[p + 1], command = data[p + 2], suffix = data[p + 3];
         p += 4;
-        TMenuEntry e{static_cast<TMenuEntryKind>(kind & 3), 0, static_cast<uint16_t>(40000 + command), nullptr, nullptr};
+        TMenuEntry e{static_cast<TMenuEntryKind>(kind & 3), 0, static_cast<uint16_t>(40000 + command), nullptr,
+                     nullptr};
         const size_t length = suffix & 0x0F;
         if (p + length > size) break;
         texts.emplace_back(reinterpret_cast<const char*>(data) + p, length);

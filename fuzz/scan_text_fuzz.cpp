@@ -84,15 +84,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     switch (order) {
     case 0:
         stored = ScanText(textCopy.get(), formatCopy.get(),
-                          {places.int32a.get(), textPlace, places.int64.get(), places.real.get(), places.int16.get(), places.int32b.get()});
+                          {places.int32a.get(), textPlace, places.int64.get(), places.real.get(), places.int16.get(),
+                           places.int32b.get()});
         break;
     case 1:
         stored = ScanText(textCopy.get(), formatCopy.get(),
-                          {textPlace, places.int32a.get(), places.int32b.get(), places.int16.get(), places.int64.get(), places.real.get()});
+                          {textPlace, places.int32a.get(), places.int32b.get(), places.int16.get(), places.int64.get(),
+                           places.real.get()});
         break;
     case 2:
         stored = ScanText(textCopy.get(), formatCopy.get(),
-                          {places.real.get(), places.int16.get(), places.int64.get(), places.int32a.get(), places.int32b.get(), textPlace});
+                          {places.real.get(), places.int16.get(), places.int64.get(), places.int32a.get(),
+                           places.int32b.get(), textPlace});
         break;
     default:
         stored = ScanText(textCopy.get(), formatCopy.get(), {});
@@ -103,10 +106,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // Position of each place in the list of this order; counted places may be written, the rest not.
     static const int kPosition[3][6] = {
-        // int16, int32a, int32b, int64, real, text
-        {4, 0, 5, 2, 3, 1},
-        {3, 1, 2, 4, 5, 0},
-        {1, 3, 4, 2, 0, 5},
+            // int16, int32a, int32b, int64, real, text
+            {4, 0, 5, 2, 3, 1},
+            {3, 1, 2, 4, 5, 0},
+            {1, 3, 4, 2, 0, 5},
     };
     if (order < 3) {
         const int* position = kPosition[order];

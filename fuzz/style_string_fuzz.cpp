@@ -60,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // A charset written as a plain number reads as that number.
     const size_t at = text.find("charset:");
-    if (at != std::string::npos && text.find_first_of("Cc") == at && text.find("charset:", at + 1) == std::string::npos) {
+    if (at != std::string::npos && text.find_first_of("Cc") == at &&
+        text.find("charset:", at + 1) == std::string::npos) {
         size_t p = at + 8;
         while (p < text.size() && text[p] == ' ') ++p;
         size_t end = p + (p < text.size() && text[p] == '-');

@@ -11,8 +11,8 @@
 enum class TToolbarButtonStyle { Button, DropDown, Separator };
 
 struct TToolbarRow {
-    int image;     // in the image strips; -1 for separators
-    int command;   // 0 for separators
+    int image;    // in the image strips; -1 for separators
+    int command;  // 0 for separators
     TToolbarButtonStyle style;
 };
 

@@ -10,7 +10,7 @@ namespace {
 
 inline bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
-void TrimSpaces(char *text) {
+void TrimSpaces(char* text) {
     size_t length = std::strlen(text);
     while (length > 0 && text[length - 1] == ' ') --length;
     text[length] = '\0';
@@ -21,10 +21,10 @@ void TrimSpaces(char *text) {
 
 }  // namespace
 
-std::vector<std::string> SplitCommandLine(const char *commandLine) {
+std::vector<std::string> SplitCommandLine(const char* commandLine) {
     std::vector<std::string> arguments;
     if (!commandLine) return arguments;
-    const char *p = commandLine;
+    const char* p = commandLine;
     while (*p) {
         while (*p && IsSeparator(*p)) ++p;
         if (!*p) break;
@@ -42,9 +42,9 @@ std::vector<std::string> SplitCommandLine(const char *commandLine) {
     return arguments;
 }
 
-TStartupSelection SelectStartupFile(const std::vector<std::string> &arguments,
-                                    const std::function<bool(const std::string &)> &accepts,
-                                    const std::function<void(const std::string &)> &reportMissing) {
+TStartupSelection SelectStartupFile(const std::vector<std::string>& arguments,
+                                    const std::function<bool(const std::string&)>& accepts,
+                                    const std::function<void(const std::string&)>& reportMissing) {
     TStartupSelection selection;
     size_t accepted = 0;
     for (size_t i = 1; i < arguments.size(); ++i) {
@@ -60,7 +60,7 @@ TStartupSelection SelectStartupFile(const std::vector<std::string> &arguments,
     return selection;
 }
 
-bool NormalizeStartupFile(const std::string &text, char (&buffer)[kStartupFileBufferSize]) {
+bool NormalizeStartupFile(const std::string& text, char (&buffer)[kStartupFileBufferSize]) {
     buffer[0] = '\0';
     if (text.empty() || text.size() >= kStartupFileBufferSize) return false;
     std::memcpy(buffer, text.c_str(), text.size() + 1);

@@ -47,10 +47,10 @@ bool IsRelativePath(const std::string& path);
 std::vector<char> ComposeHandOverBlock(const std::string& path);
 
 enum class THandOverVerdict {
-    Open,          // path holds the file to open
-    OtherId,       // not ours: ignored, answered all the same
-    NoPath,        // no bytes, or no terminating zero inside the block
-    TooLong,       // the name does not fit the path buffers
+    Open,     // path holds the file to open
+    OtherId,  // not ours: ignored, answered all the same
+    NoPath,   // no bytes, or no terminating zero inside the block
+    TooLong,  // the name does not fit the path buffers
 };
 
 // Reads at most size bytes of data, never past them, and never more than the path
@@ -60,8 +60,8 @@ THandOverVerdict ParseHandOverBlock(uint32_t dataId, const void* data, size_t si
 // Dropped files: the first name is opened; several give the one-file text first; a name
 // that would not fit the path buffers is refused instead of cut.
 struct TDropDecision {
-    bool warnSeveral = false;   // text 10023
-    bool refuseTooLong = false; // text 10025 with the name's last part
+    bool warnSeveral = false;    // text 10023
+    bool refuseTooLong = false;  // text 10025 with the name's last part
     bool open = false;
 };
 TDropDecision DecideDrop(size_t fileCount, const std::string& firstName);

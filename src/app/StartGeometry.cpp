@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-TStartRect FirstStartGeometry(const TFirstStartMeasures &m) {
+TStartRect FirstStartGeometry(const TFirstStartMeasures& m) {
     const int workWidth = std::max(0, m.WorkArea.Right - m.WorkArea.Left);
     const int workHeight = std::max(0, m.WorkArea.Bottom - m.WorkArea.Top);
     TStartRect r;

@@ -8,15 +8,15 @@ struct TScreenRect {
 
 struct TFirstStartMeasures {
     TScreenRect WorkArea;
-    int CellWidth = 8;       // the face's character cell in pixels
+    int CellWidth = 8;  // the face's character cell in pixels
     int CellHeight = 12;
-    int Columns = 80;        // the width of a text-art line
-    int Lines = -1;          // the document's lines; negative when not known yet
+    int Columns = 80;  // the width of a text-art line
+    int Lines = -1;    // the document's lines; negative when not known yet
     // What the window adds around the text: frame, caption, menu, borders, the viewer's
     // margins and its vertical scroll bar.
     int ChromeWidth = 0;
     int ChromeHeight = 0;
-    int MinWidth = 0;        // the window's minimum tracking size
+    int MinWidth = 0;  // the window's minimum tracking size
     int MinHeight = 0;
 };
 
@@ -29,4 +29,4 @@ struct TStartRect {
 // are not known); never below the minimum size, never wider or taller than the work
 // area unless the minimum says so; centred on the work area, or at its top left corner
 // when larger.
-TStartRect FirstStartGeometry(const TFirstStartMeasures &m);
+TStartRect FirstStartGeometry(const TFirstStartMeasures& m);

@@ -28,9 +28,7 @@ TDialogFilter DocumentOpenFilter() {
 }
 
 TDialogFilter ExportSaveFilter() {
-    return {{{"Text Files (*.txt)", "*.txt"},
-             {"Info Files (*.nfo)", "*.nfo;*.diz;*.asc"},
-             {"All Files (*.*)", "*.*"}},
+    return {{{"Text Files (*.txt)", "*.txt"}, {"Info Files (*.nfo)", "*.nfo;*.diz;*.asc"}, {"All Files (*.*)", "*.*"}},
             ".txt"};
 }
 
@@ -77,9 +75,7 @@ int FirstRememberedFilter(int remembered) {
     return remembered >= 1 && remembered <= kRememberedFilterCount ? remembered : 1;
 }
 
-int FirstChosenFilter(int chosen, int lowest, int count) {
-    return chosen >= lowest && chosen <= count ? chosen : 1;
-}
+int FirstChosenFilter(int chosen, int lowest, int count) { return chosen >= lowest && chosen <= count ? chosen : 1; }
 
 std::string OpenDialogStartFolder(const std::string& givenFolder, const std::string& documentPath,
                                   const TIsDirectory& isDirectory) {

@@ -80,8 +80,7 @@ bool FileExists(const std::string& path) {
 
 void SleepMilliseconds(int milliseconds) {
     struct timespec delay = {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
-    while (::nanosleep(&delay, &delay) != 0 && errno == EINTR) {
-    }
+    while (::nanosleep(&delay, &delay) != 0 && errno == EINTR) {}
 }
 
 #endif

@@ -17,7 +17,7 @@ struct TSpec {
     bool left = false;
     bool prefix = false;
     bool zeroPad = false;
-    bool int64 = false;    // "I64": the 32-bit argument widened with zeros
+    bool int64 = false;  // "I64": the 32-bit argument widened with zeros
     unsigned width = 0;
     unsigned precision = 0;
     bool upper = false;
@@ -29,10 +29,10 @@ class TOutput {
 public:
     bool Full() const { return text_.size() >= kMaxOutput; }
     size_t Room() const { return kMaxOutput - text_.size(); }
-    void Put(char c) { if (!Full()) text_.push_back(c); }
-    void Put(const char* s, size_t n) {
-        text_.append(s, std::min(n, kMaxOutput - text_.size()));
+    void Put(char c) {
+        if (!Full()) text_.push_back(c);
     }
+    void Put(const char* s, size_t n) { text_.append(s, std::min(n, kMaxOutput - text_.size())); }
     void Pad(char c, size_t n) { text_.append(std::min(n, kMaxOutput - text_.size()), c); }
     std::string Take() {
         // A %c of character 0 ends the text for every reader of the zero-terminated result.
@@ -59,25 +59,64 @@ unsigned ReadNumber(const char*& p) {
 // (a "%" there starts the next conversion).
 TSpec ParseSpec(const char*& p) {
     TSpec s;
-    if (*p == '-') { s.left = true; ++p; }
-    if (*p == '#') { s.prefix = true; ++p; }
-    if (*p == '0') { s.zeroPad = true; ++p; }
+    if (*p == '-') {
+        s.left = true;
+        ++p;
+    }
+    if (*p == '#') {
+        s.prefix = true;
+        ++p;
+    }
+    if (*p == '0') {
+        s.zeroPad = true;
+        ++p;
+    }
     s.width = ReadNumber(p);
-    if (*p == '.') { ++p; s.precision = ReadNumber(p); }
+    if (*p == '.') {
+        ++p;
+        s.precision = ReadNumber(p);
+    }
     char size = 0;
-    if (*p == 'l' || *p == 'h' || *p == 'w') size = *p++;
-    else if (std::strncmp(p, "I64", 3) == 0) { s.int64 = true; p += 3; }
-    else if (std::strncmp(p, "I32", 3) == 0) p += 3;
+    if (*p == 'l' || *p == 'h' || *p == 'w')
+        size = *p++;
+    else if (std::strncmp(p, "I64", 3) == 0) {
+        s.int64 = true;
+        p += 3;
+    } else if (std::strncmp(p, "I32", 3) == 0)
+        p += 3;
     switch (*p) {
-    case 'c': s.conv = size == 'l' ? TConv::WideChar : TConv::Char; break;
-    case 'C': s.conv = size == 'h' ? TConv::Char : TConv::WideChar; break;
-    case 'd': case 'i': s.conv = TConv::Signed; break;
-    case 'u': s.conv = TConv::Unsigned; break;
-    case 's': case 'S': s.conv = TConv::Text; break;
-    case 'p': s.width = 8; s.zeroPad = true; s.upper = true; s.conv = TConv::Hex; break;
-    case 'X': s.upper = true; s.conv = TConv::Hex; break;
-    case 'x': s.conv = TConv::Hex; break;
-    default: return s;
+    case 'c':
+        s.conv = size == 'l' ? TConv::WideChar : TConv::Char;
+        break;
+    case 'C':
+        s.conv = size == 'h' ? TConv::Char : TConv::WideChar;
+        break;
+    case 'd':
+    case 'i':
+        s.conv = TConv::Signed;
+        break;
+    case 'u':
+        s.conv = TConv::Unsigned;
+        break;
+    case 's':
+    case 'S':
+        s.conv = TConv::Text;
+        break;
+    case 'p':
+        s.width = 8;
+        s.zeroPad = true;
+        s.upper = true;
+        s.conv = TConv::Hex;
+        break;
+    case 'X':
+        s.upper = true;
+        s.conv = TConv::Hex;
+        break;
+    case 'x':
+        s.conv = TConv::Hex;
+        break;
+    default:
+        return s;
     }
     ++p;
     if (s.left) s.zeroPad = false;
@@ -125,21 +164,25 @@ void PutText(TOutput& out, const TSpec& s, const char* text) {
     PutPadded(out, s, "", text, length);
 }
 
-} // namespace
+}  // namespace
 
 std::string FormatToString(const char* format, TFormatArgs args) {
     TOutput out;
     if (format == nullptr) return out.Take();
     const TFormatArg* next = args.begin();
-    auto take = [&]() -> TFormatArg {
-        return next != args.end() ? *next++ : TFormatArg(0);
-    };
+    auto take = [&]() -> TFormatArg { return next != args.end() ? *next++ : TFormatArg(0); };
 
     const char* p = format;
     while (*p != '\0' && !out.Full()) {
-        if (*p != '%') { out.Put(*p++); continue; }
+        if (*p != '%') {
+            out.Put(*p++);
+            continue;
+        }
         ++p;
-        if (*p == '%') { out.Put(*p++); continue; }
+        if (*p == '%') {
+            out.Put(*p++);
+            continue;
+        }
         TSpec s = ParseSpec(p);
         // A field never pushes its own content past the output limit: its width shrinks.
         s.width = static_cast<unsigned>(std::min<size_t>(s.width, out.Room()));
@@ -158,8 +201,12 @@ std::string FormatToString(const char* format, TFormatArgs args) {
         }
         case TConv::Signed:
         case TConv::Unsigned:
-        case TConv::Hex: PutNumber(out, s, take().Number()); break;
-        case TConv::Text: PutText(out, s, take().Text()); break;
+        case TConv::Hex:
+            PutNumber(out, s, take().Number());
+            break;
+        case TConv::Text:
+            PutText(out, s, take().Text());
+            break;
         case TConv::Unknown:
             if (!s.left) out.Pad(' ', s.width);
             break;

@@ -21,14 +21,16 @@ struct TCharsetCodePage {
     unsigned codePage;
 };
 const TCharsetCodePage kCharsetCodePages[] = {
-    {0, 1252},   {2, 42},     {128, 932},  {129, 949},  {130, 1361}, {134, 936},
-    {136, 950},  {161, 1253}, {162, 1254}, {163, 1258}, {177, 1255}, {178, 1256},
-    {186, 1257}, {204, 1251}, {222, 874},  {238, 1250},
+        {0, 1252},   {2, 42},     {128, 932},  {129, 949},  {130, 1361}, {134, 936},  {136, 950}, {161, 1253},
+        {162, 1254}, {163, 1258}, {177, 1255}, {178, 1256}, {186, 1257}, {204, 1251}, {222, 874}, {238, 1250},
 };
 
 bool TableTranslateCharset(int charset, unsigned* codePage) {
     for (const TCharsetCodePage& e : kCharsetCodePages)
-        if (e.charset == charset) { *codePage = e.codePage; return true; }
+        if (e.charset == charset) {
+            *codePage = e.codePage;
+            return true;
+        }
     return false;
 }
 
@@ -41,7 +43,7 @@ bool KnownCodePage(unsigned codePage) {
     return false;
 }
 
-} // namespace
+}  // namespace
 
 TPoint CenterPosition(const TRect& dialog, const TRect& owner, const TRect& workArea) {
     TPoint p;
@@ -54,8 +56,7 @@ TPoint CenterPosition(const TRect& dialog, const TRect& owner, const TRect& work
 }
 
 TCodePagePlatform& CodePagePlatform() {
-    static TCodePagePlatform platform = {TableTranslateCharset, NativeAnsiCodePage,
-                                         KnownCodePage, KnownCodePage};
+    static TCodePagePlatform platform = {TableTranslateCharset, NativeAnsiCodePage, KnownCodePage, KnownCodePage};
     return platform;
 }
 

@@ -9,8 +9,7 @@ TDateFormat EnglishUSDateFormat() {
     TDateFormat format;
     format.monthNames = {"January", "February", "March",     "April",   "May",      "June",
                          "July",    "August",   "September", "October", "November", "December"};
-    format.abbreviatedMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    format.abbreviatedMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     format.dayNames = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
     format.abbreviatedDayNames = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     return format;
@@ -28,8 +27,10 @@ void ParseGrouping(const std::string& grouping, std::vector<int>& sizes, bool& r
         if (std::isdigit(static_cast<unsigned char>(c))) {
             current = (current < 0 ? 0 : current * 10) + (c - '0');
         } else if (c == ';') {
-            if (current > 0) sizes.push_back(current);
-            else if (current == 0) repeatLast = !sizes.empty();
+            if (current > 0)
+                sizes.push_back(current);
+            else if (current == 0)
+                repeatLast = !sizes.empty();
             current = -1;
         }
     }
@@ -83,8 +84,10 @@ std::string FormatNumberText(const std::string& number, const TNumberFormat& for
             std::string all = whole + fraction;
             int i = static_cast<int>(all.size()) - 1;
             for (; i >= 0 && all[i] == '9'; --i) all[i] = '0';
-            if (i < 0) all.insert(all.begin(), '1');
-            else ++all[i];
+            if (i < 0)
+                all.insert(all.begin(), '1');
+            else
+                ++all[i];
             whole = all.substr(0, all.size() - fraction.size());
             fraction = all.substr(all.size() - fraction.size());
         }
@@ -107,21 +110,32 @@ std::string FormatDatePicture(const TCivilDate& date, const std::string& picture
         while (i + run < picture.size() && picture[i + run] == c) ++run;
         switch (c) {
         case 'd':
-            if (run == 1) out += std::to_string(date.day);
-            else if (run == 2) out += TwoDigits(date.day);
-            else if (run == 3) out += format.abbreviatedDayNames[weekday];
-            else out += format.dayNames[weekday];
+            if (run == 1)
+                out += std::to_string(date.day);
+            else if (run == 2)
+                out += TwoDigits(date.day);
+            else if (run == 3)
+                out += format.abbreviatedDayNames[weekday];
+            else
+                out += format.dayNames[weekday];
             break;
         case 'M':
-            if (run == 1) out += std::to_string(date.month);
-            else if (run == 2) out += TwoDigits(date.month);
-            else if (run == 3) out += format.abbreviatedMonthNames[month];
-            else out += format.monthNames[month];
+            if (run == 1)
+                out += std::to_string(date.month);
+            else if (run == 2)
+                out += TwoDigits(date.month);
+            else if (run == 3)
+                out += format.abbreviatedMonthNames[month];
+            else
+                out += format.monthNames[month];
             break;
         case 'y':
-            if (run == 1) out += std::to_string(date.year % 100);
-            else if (run == 2) out += TwoDigits(date.year);
-            else out += std::to_string(date.year);
+            if (run == 1)
+                out += std::to_string(date.year % 100);
+            else if (run == 2)
+                out += TwoDigits(date.year);
+            else
+                out += std::to_string(date.year);
             break;
         case 'g':
             break;
@@ -129,9 +143,12 @@ std::string FormatDatePicture(const TCivilDate& date, const std::string& picture
             // Literal text up to the closing quote; a doubled quote is one quote.
             size_t j = i + 1;
             for (; j < picture.size(); ++j) {
-                if (picture[j] != '\'') out += picture[j];
-                else if (j + 1 < picture.size() && picture[j + 1] == '\'') out += picture[++j];
-                else break;
+                if (picture[j] != '\'')
+                    out += picture[j];
+                else if (j + 1 < picture.size() && picture[j + 1] == '\'')
+                    out += picture[++j];
+                else
+                    break;
             }
             i = j + 1;
             continue;

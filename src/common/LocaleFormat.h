@@ -9,9 +9,9 @@
 // The number-format values of a locale (LOCALE_IDIGITS, LOCALE_ILZERO,
 // LOCALE_SGROUPING, LOCALE_SDECIMAL, LOCALE_STHOUSAND).
 struct TNumberFormat {
-    int digits = 2;               // decimals shown
-    bool leadingZero = true;      // "0.5" rather than ".5"
-    std::string grouping = "3;0"; // group sizes from the right; a final 0 repeats the last
+    int digits = 2;                // decimals shown
+    bool leadingZero = true;       // "0.5" rather than ".5"
+    std::string grouping = "3;0";  // group sizes from the right; a final 0 repeats the last
     std::string decimalSeparator = ".";
     std::string thousandSeparator = ",";
 };

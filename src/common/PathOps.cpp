@@ -31,23 +31,27 @@ size_t RootLength(const std::string& path) {
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 TPathPlatform& PathPlatform() {
     static TPathPlatform platform = {NativeExpand, CanonicalizeByRules, NoShellParser};
     return platform;
 }
 
-unsigned ExpandByRules(const char* source, char* destination, unsigned size,
-                       const char* (*lookup)(const char* name)) {
+unsigned ExpandByRules(const char* source, char* destination, unsigned size, const char* (*lookup)(const char* name)) {
     std::string out;
     for (const char* p = source; *p != '\0';) {
         const char* close = *p == '%' ? std::strchr(p + 1, '%') : nullptr;
-        if (close == nullptr) { out += *p++; continue; }
+        if (close == nullptr) {
+            out += *p++;
+            continue;
+        }
         std::string name(p + 1, close);
         const char* value = name.empty() ? nullptr : lookup(name.c_str());
-        if (value != nullptr) out += value;
-        else out.append(p, close + 1);
+        if (value != nullptr)
+            out += value;
+        else
+            out.append(p, close + 1);
         p = close + 1;
     }
     if (size > 0) CopyCut(destination, size, out.c_str());

@@ -44,5 +44,4 @@ std::string FileNamePart(const std::string& path);
 // "." elements go, ".." removes the element before it but never the root.
 bool CanonicalizeByRules(char* destination, const char* source);
 // %NAME% references replaced by lookup's value; unknown names stay as written.
-unsigned ExpandByRules(const char* source, char* destination, unsigned size,
-                       const char* (*lookup)(const char* name));
+unsigned ExpandByRules(const char* source, char* destination, unsigned size, const char* (*lookup)(const char* name));

@@ -12,9 +12,7 @@ namespace {
 // The tab is deliberately missing: the scanner never treated it as white space.
 inline bool IsScanSpace(char c) { return c == 8 || c == 10 || c == 13 || c == 32; }
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-inline bool IsHexDigit(char c) {
-    return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+inline bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 inline int HexValue(char c) {
     if (IsDigit(c)) return c - '0';
     return (c | 0x20) - 'a' + 10;
@@ -38,7 +36,10 @@ TCharSet DigitsAnd(const char* extra) {
 TCharSet ParseBracketSet(const char*& format) {
     TCharSet set;
     bool negate = false;
-    if (*format == '^') { negate = true; ++format; }
+    if (*format == '^') {
+        negate = true;
+        ++format;
+    }
     int previous = -1;  // last literal added, the start of a possible range
     while (*format && *format != ']') {
         int c;
@@ -100,10 +101,15 @@ bool HexToUInt32(const char* digits, size_t count, uint32_t& value) {
 bool PointerToInt32(const std::string& field, int32_t& value) {
     size_t i = 0;
     bool negative = false;
-    if (i < field.size() && field[i] == '-') { negative = true; ++i; }
+    if (i < field.size() && field[i] == '-') {
+        negative = true;
+        ++i;
+    }
     size_t hexStart = std::string::npos;
-    if (i < field.size() && field[i] == '$') hexStart = i + 1;
-    else if (i + 1 < field.size() && field[i] == '0' && (field[i + 1] | 0x20) == 'x') hexStart = i + 2;
+    if (i < field.size() && field[i] == '$')
+        hexStart = i + 1;
+    else if (i + 1 < field.size() && field[i] == '0' && (field[i + 1] | 0x20) == 'x')
+        hexStart = i + 2;
     if (hexStart != std::string::npos) {
         uint32_t v;
         if (!HexToUInt32(field.c_str() + hexStart, field.size() - hexStart, v)) return false;
@@ -111,8 +117,8 @@ bool PointerToInt32(const std::string& field, int32_t& value) {
         return true;
     }
     int64_t v;
-    if (!ToInt64InRange(field, std::numeric_limits<int32_t>::min(),
-                        std::numeric_limits<int32_t>::max(), v)) return false;
+    if (!ToInt64InRange(field, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), v))
+        return false;
     value = static_cast<int32_t>(v);
     return true;
 }
@@ -137,12 +143,31 @@ void StoreText(const TScanPlace& place, const std::string& field) {
 
 bool KindOfLetter(char letter, TScanPlace::TKind& kind) {
     switch (letter) {
-    case 'c': case 's': case '[': kind = TScanPlace::TKind::Text; return true;
-    case 'd': case 'x': case 'p': kind = TScanPlace::TKind::Int32; return true;
-    case 'h': kind = TScanPlace::TKind::Int16; return true;
-    case 'i': case 'u': case 'm': kind = TScanPlace::TKind::Int64; return true;
-    case 'e': case 'f': case 'g': kind = TScanPlace::TKind::Real; return true;
-    default: return false;
+    case 'c':
+    case 's':
+    case '[':
+        kind = TScanPlace::TKind::Text;
+        return true;
+    case 'd':
+    case 'x':
+    case 'p':
+        kind = TScanPlace::TKind::Int32;
+        return true;
+    case 'h':
+        kind = TScanPlace::TKind::Int16;
+        return true;
+    case 'i':
+    case 'u':
+    case 'm':
+        kind = TScanPlace::TKind::Int64;
+        return true;
+    case 'e':
+    case 'f':
+    case 'g':
+        kind = TScanPlace::TKind::Real;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -150,7 +175,9 @@ bool KindOfLetter(char letter, TScanPlace::TKind& kind) {
 void StoreField(char letter, const std::string& field, const TScanPlace& place) {
     void* p = place.Place();
     switch (letter) {
-    case 'c': case 's': case '[':
+    case 'c':
+    case 's':
+    case '[':
         StoreText(place, field);
         break;
     case 'd': {
@@ -172,7 +199,8 @@ void StoreField(char letter, const std::string& field, const TScanPlace& place) 
         *static_cast<int64_t*>(p) = v * 10000;
         break;
     }
-    case 'i': case 'u': {
+    case 'i':
+    case 'u': {
         int64_t v = 0;
         ToInt64(field, v);
         *static_cast<int64_t*>(p) = v;
@@ -190,7 +218,9 @@ void StoreField(char letter, const std::string& field, const TScanPlace& place) 
         *static_cast<int32_t*>(p) = v;
         break;
     }
-    case 'e': case 'f': case 'g': {
+    case 'e':
+    case 'f':
+    case 'g': {
         double v = 0;
         if (!ToReal(field, v)) v = 0;
         *static_cast<double*>(p) = v;
@@ -222,17 +252,22 @@ int ScanText(const char* text, const char* format, TScanPlaces places) {
         }
         if (*f != '%') {
             if (*t != *f) break;
-            ++t; ++f;
+            ++t;
+            ++f;
             continue;
         }
         ++f;
         if (*f == '%') {
             if (*t != '%') break;
-            ++t; ++f;
+            ++t;
+            ++f;
             continue;
         }
         bool suppress = false;
-        if (*f == '*') { suppress = true; ++f; }
+        if (*f == '*') {
+            suppress = true;
+            ++f;
+        }
         size_t width = 0;
         while (IsDigit(*f)) width = width * 10 + static_cast<size_t>(*f++ - '0');
         char letter = *f;
@@ -241,15 +276,41 @@ int ScanText(const char* text, const char* format, TScanPlaces places) {
 
         TCharSet accept;
         switch (letter) {
-        case 'c': accept.set(); accept.reset(0); if (width == 0) width = 1; break;
-        case 'd': case 'h': case 'm': case 'i': accept = kDecimal; break;
-        case 'u': accept = kUnsigned; break;
-        case 'x': accept = kHex; break;
-        case 'e': case 'f': case 'g': accept = kReal; break;
-        case 'p': accept = kPointer; break;
-        case 's': accept.set(); accept.reset(0); for (char c : {8, 10, 13, 32}) accept.reset(c); break;
-        case '[': accept = ParseBracketSet(f); break;
-        default: return stored;  // an unknown conversion ends the reading
+        case 'c':
+            accept.set();
+            accept.reset(0);
+            if (width == 0) width = 1;
+            break;
+        case 'd':
+        case 'h':
+        case 'm':
+        case 'i':
+            accept = kDecimal;
+            break;
+        case 'u':
+            accept = kUnsigned;
+            break;
+        case 'x':
+            accept = kHex;
+            break;
+        case 'e':
+        case 'f':
+        case 'g':
+            accept = kReal;
+            break;
+        case 'p':
+            accept = kPointer;
+            break;
+        case 's':
+            accept.set();
+            accept.reset(0);
+            for (char c : {8, 10, 13, 32}) accept.reset(c);
+            break;
+        case '[':
+            accept = ParseBracketSet(f);
+            break;
+        default:
+            return stored;  // an unknown conversion ends the reading
         }
         if (letter != 'c')
             while (IsScanSpace(*t)) ++t;

@@ -55,7 +55,8 @@ __attribute__((target("pclmul,sse4.1"))) inline __m128i Fold16(__m128i lane, __m
 #if defined(__i386__)
 __attribute__((force_align_arg_pointer))
 #endif
-__attribute__((target("pclmul,sse4.1"))) uint32_t FoldRegister(uint32_t reg, const uint8_t* data, size_t size) {
+__attribute__((target("pclmul,sse4.1"))) uint32_t
+FoldRegister(uint32_t reg, const uint8_t* data, size_t size) {
     const __m128i k1k2 = _mm_set_epi64x(0x01c6e41596LL, 0x0154442bd4LL);
     const __m128i k3k4 = _mm_set_epi64x(0x00ccaa009eLL, 0x01751997d0LL);
     const __m128i k5k0 = _mm_set_epi64x(0, 0x0163cd6124LL);
@@ -132,9 +133,8 @@ uint32_t Crc32RegisterSliced(uint32_t reg, const uint8_t* data, size_t size) {
     while (size >= 8) {
         uint32_t a = LoadLE32(data) ^ reg;
         uint32_t b = LoadLE32(data + 4);
-        reg = kTables[7][a & 0xFF] ^ kTables[6][(a >> 8) & 0xFF] ^ kTables[5][(a >> 16) & 0xFF] ^
-              kTables[4][a >> 24] ^ kTables[3][b & 0xFF] ^ kTables[2][(b >> 8) & 0xFF] ^
-              kTables[1][(b >> 16) & 0xFF] ^ kTables[0][b >> 24];
+        reg = kTables[7][a & 0xFF] ^ kTables[6][(a >> 8) & 0xFF] ^ kTables[5][(a >> 16) & 0xFF] ^ kTables[4][a >> 24] ^
+              kTables[3][b & 0xFF] ^ kTables[2][(b >> 8) & 0xFF] ^ kTables[1][(b >> 16) & 0xFF] ^ kTables[0][b >> 24];
         data += 8;
         size -= 8;
     }

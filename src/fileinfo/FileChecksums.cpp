@@ -21,9 +21,7 @@ std::string Crc32HexText(uint32_t crc) {
     return text;
 }
 
-std::string Crc32DecimalText(uint32_t crc) {
-    return std::to_string(static_cast<int64_t>(static_cast<int32_t>(crc)));
-}
+std::string Crc32DecimalText(uint32_t crc) { return std::to_string(static_cast<int64_t>(static_cast<int32_t>(crc))); }
 
 std::string Md5HexText(const TMd5Digest& digest) {
     std::string text;

@@ -66,10 +66,14 @@ std::vector<std::string> BuildFileInfoReport(const TFileFacts& facts, bool pathE
         const char* label;
         const std::string& value;
     } entries[] = {
-        {" LongPath:", facts.fullPath},       {" Attributes:", facts.attributeText},
-        {" Created:", facts.creationText},    {" Accessed:", facts.lastAccessText},
-        {" Modified:", facts.lastWriteText},  {" Size:", facts.sizeText},
-        {" CRC32:", crcLine},                 {" MD5:", md5Line},
+            {" LongPath:", facts.fullPath},
+            {" Attributes:", facts.attributeText},
+            {" Created:", facts.creationText},
+            {" Accessed:", facts.lastAccessText},
+            {" Modified:", facts.lastWriteText},
+            {" Size:", facts.sizeText},
+            {" CRC32:", crcLine},
+            {" MD5:", md5Line},
     };
     for (const auto& entry : entries) {
         lines.push_back(" ");

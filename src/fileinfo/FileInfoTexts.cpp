@@ -71,7 +71,8 @@ std::string FormatDosDateTime(const TDosDateTime& dateTime, const TDateFormat& f
 }
 
 std::string FormatFileTime(uint64_t utcFileTime, const TFileInfoLocale& locale) {
-    const int64_t offset = static_cast<int64_t>(locale.localOffsetMinutes) * 60 * static_cast<int64_t>(kFileTimeUnitsPerSecond);
+    const int64_t offset =
+            static_cast<int64_t>(locale.localOffsetMinutes) * 60 * static_cast<int64_t>(kFileTimeUnitsPerSecond);
     TDosDateTime dateTime = ZeroDateTime();
     // A local time before 1601 or beyond the 64-bit range cannot be converted either.
     const bool representable = offset >= 0 ? utcFileTime <= UINT64_MAX - static_cast<uint64_t>(offset)

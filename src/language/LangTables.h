@@ -12,7 +12,7 @@ struct TLangItem {
 };
 
 struct TLANGUAGE {
-    int32_t Number;              // equals the record's index in the language list
+    int32_t Number;  // equals the record's index in the language list
     const char* Name;
     const char* Translator;
     const char* Date;
@@ -25,7 +25,7 @@ constexpr int kLanguageIndonesian = 1;
 constexpr int kLanguageCount = 2;
 
 // The fixed language list, English first, indexed by "LanguageIndex".
-const TLANGUAGE& LanguageAt(int index);   // index is limited to 0..1
+const TLANGUAGE& LanguageAt(int index);  // index is limited to 0..1
 
 // Every text ID the program reads, in the order of the English table.
 size_t LangIdCount();

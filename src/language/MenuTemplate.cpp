@@ -8,7 +8,9 @@
 
 namespace {
 
-constexpr TMenuEntry Item(int32_t id) { return {TMenuEntryKind::Item, id, static_cast<uint16_t>(id), nullptr, nullptr}; }
+constexpr TMenuEntry Item(int32_t id) {
+    return {TMenuEntryKind::Item, id, static_cast<uint16_t>(id), nullptr, nullptr};
+}
 constexpr TMenuEntry Item(int32_t id, uint16_t command, const char* suffix = nullptr) {
     return {TMenuEntryKind::Item, id, command, suffix, nullptr};
 }
@@ -18,49 +20,100 @@ constexpr TMenuEntry Popup(const char* caption) { return {TMenuEntryKind::Popup,
 constexpr TMenuEntry End() { return {TMenuEntryKind::PopupEnd, 0, 0, nullptr, nullptr}; }
 
 const TMenuEntry kMainMenu[] = {
-    Popup(kTextMenuFile),
-        Item(IDM_OPEN), Item(IDM_RELOAD), Item(IDM_RECENTFILES), Separator(), Item(IDM_FILEINFO), Separator(), Item(IDM_EXIT),
-    End(),
-    Popup(kTextMenuEdit),
-        Item(IDM_COPY), Item(IDM_COPYALL), Separator(), Item(IDM_SELECTALL),
-    End(),
-    Popup(kTextMenuSettings),
-        Item(IDM_SHOWTOOLBAR), Item(IDM_CUSTOMIZETOOLBAR), Item(IDM_SHOWSTATUSBAR), Item(IDM_SHOWOPTION), Separator(),
-        Item(IDM_REUSEWINDOW), Item(IDM_ALWAYSONTOP), Item(IDM_MINIMIZETOTRAY), Separator(),
-        Item(IDM_URLDETECTION), Item(IDM_RANDOMIZE), Item(IDM_WRAP), Item(IDM_DIRECTSCROLLING), Item(IDM_COPYONSELECT), Item(IDM_BOXSELECT),
+        Popup(kTextMenuFile),
+        Item(IDM_OPEN),
+        Item(IDM_RELOAD),
+        Item(IDM_RECENTFILES),
+        Separator(),
+        Item(IDM_FILEINFO),
+        Separator(),
+        Item(IDM_EXIT),
+        End(),
+        Popup(kTextMenuEdit),
+        Item(IDM_COPY),
+        Item(IDM_COPYALL),
+        Separator(),
+        Item(IDM_SELECTALL),
+        End(),
+        Popup(kTextMenuSettings),
+        Item(IDM_SHOWTOOLBAR),
+        Item(IDM_CUSTOMIZETOOLBAR),
+        Item(IDM_SHOWSTATUSBAR),
+        Item(IDM_SHOWOPTION),
+        Separator(),
+        Item(IDM_REUSEWINDOW),
+        Item(IDM_ALWAYSONTOP),
+        Item(IDM_MINIMIZETOTRAY),
+        Separator(),
+        Item(IDM_URLDETECTION),
+        Item(IDM_RANDOMIZE),
+        Item(IDM_WRAP),
+        Item(IDM_DIRECTSCROLLING),
+        Item(IDM_COPYONSELECT),
+        Item(IDM_BOXSELECT),
         Popup(kTextMenuEscKey),
-            Item(IDM_ESCMINIMIZE), Item(IDM_ESCEXIT), Item(IDM_ESCNOTHING),
+        Item(IDM_ESCMINIMIZE),
+        Item(IDM_ESCEXIT),
+        Item(IDM_ESCNOTHING),
         End(),
         Separator(),
-        Item(IDM_REMEMBERFACE), Item(IDM_REMEMBERSCHEME), Item(IDM_REMEMBERRECENT), Item(IDM_CLEARRECENT), Separator(),
+        Item(IDM_REMEMBERFACE),
+        Item(IDM_REMEMBERSCHEME),
+        Item(IDM_REMEMBERRECENT),
+        Item(IDM_CLEARRECENT),
+        Separator(),
         Item(IDM_REGISTERSHELL),
-    End(),
-    Popup(kTextMenuLanguage),
-        Item(IDM_ENGLISH), Item(IDM_INDONESIAN), Separator(), Item(IDM_CONTRIBUTE),
-    End(),
-    Popup(kTextMenuInfo),
-        Item(IDM_ABOUT), Separator(), Item(IDM_ABOUTTRANSLATION),
-    End(),
+        End(),
+        Popup(kTextMenuLanguage),
+        Item(IDM_ENGLISH),
+        Item(IDM_INDONESIAN),
+        Separator(),
+        Item(IDM_CONTRIBUTE),
+        End(),
+        Popup(kTextMenuInfo),
+        Item(IDM_ABOUT),
+        Separator(),
+        Item(IDM_ABOUTTRANSLATION),
+        End(),
 };
 
 // Text ID first, then the command the item sends.
 const TMenuEntry kContextMenus[] = {
-    Popup("sub Text"),
-        Item(kTextContextCopy, IDM_COPY), Item(kTextContextCopyAll, IDM_COPYALL), Separator(), Item(kTextContextSelectAll, IDM_SELECTALL),
-    End(),
-    Popup("sub File Hyperlink"),
-        Item(IDM_LINK_OPENFILE), Item(IDM_LINK_COPYFILE), Item(IDM_LINK_COPYFILETO), Item(IDM_LINK_CUTFILE), Item(IDM_LINK_MOVEFILETO), Item(IDM_LINK_DELETEFILE),
-        Item(IDM_LINK_COPYFILESHORTCUTTO), Item(IDM_LINK_GOTOFOLDER), Separator(),
-        Item(IDM_LINK_COPYSHORTCUTTEXT), Item(kTextContextCopyAll, IDM_COPYALL, " (Text)"), Item(kTextContextSelectAll, IDM_SELECTALL, " (Text)"), Separator(),
+        Popup("sub Text"),
+        Item(kTextContextCopy, IDM_COPY),
+        Item(kTextContextCopyAll, IDM_COPYALL),
+        Separator(),
+        Item(kTextContextSelectAll, IDM_SELECTALL),
+        End(),
+        Popup("sub File Hyperlink"),
+        Item(IDM_LINK_OPENFILE),
+        Item(IDM_LINK_COPYFILE),
+        Item(IDM_LINK_COPYFILETO),
+        Item(IDM_LINK_CUTFILE),
+        Item(IDM_LINK_MOVEFILETO),
+        Item(IDM_LINK_DELETEFILE),
+        Item(IDM_LINK_COPYFILESHORTCUTTO),
+        Item(IDM_LINK_GOTOFOLDER),
+        Separator(),
+        Item(IDM_LINK_COPYSHORTCUTTEXT),
+        Item(kTextContextCopyAll, IDM_COPYALL, " (Text)"),
+        Item(kTextContextSelectAll, IDM_SELECTALL, " (Text)"),
+        Separator(),
         Item(IDM_LINK_FILEPROPERTIES),
-    End(),
-    Popup("sub URL Hyperlink"),
-        Item(IDM_LINK_OPENWEBLINK), Item(IDM_LINK_OPENINNEWWINDOW), Item(IDM_LINK_COPYURLSHORTCUTTO), Separator(),
-        Item(IDM_LINK_COPYSHORTCUTTEXT), Item(kTextContextCopyAll, IDM_COPYALL), Item(kTextContextSelectAll, IDM_SELECTALL),
-    End(),
-    Popup("sub"),
-        Item(kTextTrayOpen, IDM_TRAYOPEN), Item(kTextTrayClose, IDM_TRAYCLOSE),
-    End(),
+        End(),
+        Popup("sub URL Hyperlink"),
+        Item(IDM_LINK_OPENWEBLINK),
+        Item(IDM_LINK_OPENINNEWWINDOW),
+        Item(IDM_LINK_COPYURLSHORTCUTTO),
+        Separator(),
+        Item(IDM_LINK_COPYSHORTCUTTEXT),
+        Item(kTextContextCopyAll, IDM_COPYALL),
+        Item(kTextContextSelectAll, IDM_SELECTALL),
+        End(),
+        Popup("sub"),
+        Item(kTextTrayOpen, IDM_TRAYOPEN),
+        Item(kTextTrayClose, IDM_TRAYCLOSE),
+        End(),
 };
 
 void PutWord(std::vector<uint8_t>& out, uint16_t word) {
@@ -78,8 +131,10 @@ size_t NextOnLevel(const TMenuTable& table, size_t i) {
     if (table.entries[i].kind != TMenuEntryKind::Popup) return i + 1;
     int depth = 0;
     for (size_t j = i; j < table.count; ++j) {
-        if (table.entries[j].kind == TMenuEntryKind::Popup) ++depth;
-        else if (table.entries[j].kind == TMenuEntryKind::PopupEnd && --depth == 0) return j + 1;
+        if (table.entries[j].kind == TMenuEntryKind::Popup)
+            ++depth;
+        else if (table.entries[j].kind == TMenuEntryKind::PopupEnd && --depth == 0)
+            return j + 1;
     }
     return table.count;
 }
@@ -97,7 +152,7 @@ std::string EntryText(const TMenuEntry& e) {
     return text;
 }
 
-} // namespace
+}  // namespace
 
 TMenuTable MainMenuTable() { return {kMainMenu, std::size(kMainMenu)}; }
 TMenuTable ContextMenusTable() { return {kContextMenus, std::size(kContextMenus)}; }
@@ -128,9 +183,7 @@ std::vector<uint8_t> WriteMenuTemplate(const TMenuTable& table, TAnsiToUtf16 con
     return out;
 }
 
-std::vector<uint8_t> MainMenuTemplate(TAnsiToUtf16 convert) {
-    return WriteMenuTemplate(MainMenuTable(), convert);
-}
+std::vector<uint8_t> MainMenuTemplate(TAnsiToUtf16 convert) { return WriteMenuTemplate(MainMenuTable(), convert); }
 
 std::vector<uint8_t> ContextMenusTemplate(TAnsiToUtf16 convert) {
     return WriteMenuTemplate(ContextMenusTable(), convert);

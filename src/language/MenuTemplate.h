@@ -9,7 +9,7 @@
 
 // Option bits of a template entry.
 constexpr uint16_t kMenuOptPopup = 0x0010;
-constexpr uint16_t kMenuOptEnd = 0x0080;        // last entry of its level
+constexpr uint16_t kMenuOptEnd = 0x0080;  // last entry of its level
 constexpr uint16_t kMenuOptSeparator = 0x0800;
 
 // The fixed block the system reads the template from.

@@ -16,19 +16,18 @@ constexpr uint32_t kMbIconInformation = 0x0040;
 constexpr uint32_t kMbSetForeground = 0x00010000;
 
 constexpr uint32_t kKindStyles[] = {
-    kMbIconInformation | kMbOk,      // 0 information
-    kMbIconWarning | kMbOk,          // 1 warning
-    kMbIconQuestion | kMbYesNo,      // 2 question Yes/No
-    kMbIconWarning | kMbYesNo,       // 3 warning Yes/No
-    kMbIconQuestion | kMbYesNoCancel // 4 question Yes/No/Cancel
+        kMbIconInformation | kMbOk,       // 0 information
+        kMbIconWarning | kMbOk,           // 1 warning
+        kMbIconQuestion | kMbYesNo,       // 2 question Yes/No
+        kMbIconWarning | kMbYesNo,        // 3 warning Yes/No
+        kMbIconQuestion | kMbYesNoCancel  // 4 question Yes/No/Cancel
 };
 
-} // namespace
+}  // namespace
 
 uint32_t MessageBoxStyle(int kind) {
     uint32_t style = kMbOk;
-    if (kind >= 0 && kind < static_cast<int>(sizeof kKindStyles / sizeof kKindStyles[0]))
-        style = kKindStyles[kind];
+    if (kind >= 0 && kind < static_cast<int>(sizeof kKindStyles / sizeof kKindStyles[0])) style = kKindStyles[kind];
     return style | kMbSetForeground;
 }
 
@@ -38,8 +37,7 @@ std::string FormatMessageText(const std::string& templateText, const std::string
     return text;
 }
 
-TMessageBoxContent PrepareMessageBox(int kind, const std::string& templateText,
-                                     const std::string& argument) {
+TMessageBoxContent PrepareMessageBox(int kind, const std::string& templateText, const std::string& argument) {
     TMessageBoxContent box;
     box.caption = LangText(kTextProgramName).substr(0, kMessageCaptionMax);
     box.text = FormatMessageText(templateText, argument);

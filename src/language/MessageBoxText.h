@@ -30,7 +30,7 @@ constexpr uint16_t kMessageBoxLanguage = 0x0400;
 struct TMessageBoxContent {
     std::string caption;
     std::string text;
-    uint32_t style;   // MB_* bits for MessageBoxEx
+    uint32_t style;  // MB_* bits for MessageBoxEx
 };
 
 // The MB_* style of a kind: icon, buttons, and always to the foreground.
@@ -41,5 +41,4 @@ uint32_t MessageBoxStyle(int kind);
 std::string FormatMessageText(const std::string& templateText, const std::string& argument);
 
 // Caption (text 10001 of the active language, at most 64 characters), text and style.
-TMessageBoxContent PrepareMessageBox(int kind, const std::string& templateText,
-                                     const std::string& argument);
+TMessageBoxContent PrepareMessageBox(int kind, const std::string& templateText, const std::string& argument);

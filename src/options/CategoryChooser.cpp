@@ -2,13 +2,9 @@
 
 #include "options/DrawingEffects.h"
 
-TCategoryColors InitialCategoryColors(TColour face) {
-    return {DarkenColor(face, 3), face, LightenColor(face, 3)};
-}
+TCategoryColors InitialCategoryColors(TColour face) { return {DarkenColor(face, 3), face, LightenColor(face, 3)}; }
 
-TCategoryColors RefreshedCategoryColors(TColour face) {
-    return {face, LightenColor(face, 2), LightenColor(face, 3)};
-}
+TCategoryColors RefreshedCategoryColors(TColour face) { return {face, LightenColor(face, 2), LightenColor(face, 3)}; }
 
 TItemPicture ItemPicture(int index, TItemState state, const TCategoryColors& colors, int width) {
     const int top = kCategoryItemHeight * index;

@@ -36,11 +36,11 @@ struct TLine {
 
 // Everything PaintItem draws for one item, in list coordinates.
 struct TItemPicture {
-    TRect Picture;       // where the off-screen picture lands (its size is the picture's)
+    TRect Picture;  // where the off-screen picture lands (its size is the picture's)
     TColour Background;
-    TRect CaptionRect;   // caption, word-wrapped, in picture coordinates
-    TPoint IconAt;       // 32 x 32, in picture coordinates
-    bool FadedIcon;      // blended by FadeIcon with FadeWeight; the selected icon is drawn as is
+    TRect CaptionRect;  // caption, word-wrapped, in picture coordinates
+    TPoint IconAt;      // 32 x 32, in picture coordinates
+    bool FadedIcon;     // blended by FadeIcon with FadeWeight; the selected icon is drawn as is
     int FadeWeight;
     std::vector<TLine> WhiteLines;  // 3 pixels wide, in list coordinates, in drawing order
 };
@@ -48,8 +48,8 @@ TItemPicture ItemPicture(int index, TItemState state, const TCategoryColors& col
 
 // The page panel's frame: a white 3-pixel frame and the gap in it beside the selected item.
 struct TPageFrame {
-    TRect Frame;   // (0, 0) to (459, 278)
-    TLine Gap;     // 4 pixels wide, in the selected colour, at x = 1
+    TRect Frame;  // (0, 0) to (459, 278)
+    TLine Gap;    // 4 pixels wide, in the selected colour, at x = 1
 };
 TPageFrame PageFrame(int selectedTop, bool firstSelected);
 

@@ -3,17 +3,23 @@
 #include "common/Format.h"
 
 const char* const kCharTypeNames[kCharTypeCount] = {
-    "Default type", "Block type(1)", "Block type(2)", "Block type(3)", "Block type(4)", "Line type",
+        "Default type", "Block type(1)", "Block type(2)", "Block type(3)", "Block type(4)", "Line type",
 };
 
 bool IsHighlighted(int kind, int k) {
     switch (kind) {
-        case 0: return k < 176 || k >= 224;
-        case 1: return k == 176;
-        case 2: return k == 177;
-        case 3: return k == 178;
-        case 4: return k >= 219 && k <= 223;
-        case 5: return k >= 179 && k <= 218;
+    case 0:
+        return k < 176 || k >= 224;
+    case 1:
+        return k == 176;
+    case 2:
+        return k == 177;
+    case 3:
+        return k == 178;
+    case 4:
+        return k >= 219 && k <= 223;
+    case 5:
+        return k >= 179 && k <= 218;
     }
     return false;
 }

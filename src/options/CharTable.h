@@ -48,9 +48,9 @@ struct TCharTableLayout {
 struct TCharCell {
     int Code;
     int Column, Row;
-    std::string Label;   // decimal without padding, or two upper-case hexadecimal digits
-    TPoint LabelAt;      // top-left corner of the number
-    TRect GlyphClip;     // the glyph is clipped to it
+    std::string Label;  // decimal without padding, or two upper-case hexadecimal digits
+    TPoint LabelAt;     // top-left corner of the number
+    TRect GlyphClip;    // the glyph is clipped to it
     TColour GlyphColour;
 };
 

@@ -31,11 +31,15 @@ inline unsigned Widen6(unsigned v) { return (v << 2) | (v >> 4); }
 
 int BytesPerPixel(TPixelFormat format) {
     switch (format) {
-        case TPixelFormat::Bits15:
-        case TPixelFormat::Bits16: return 2;
-        case TPixelFormat::Bits24: return 3;
-        case TPixelFormat::Bits32: return 4;
-        case TPixelFormat::Other: break;
+    case TPixelFormat::Bits15:
+    case TPixelFormat::Bits16:
+        return 2;
+    case TPixelFormat::Bits24:
+        return 3;
+    case TPixelFormat::Bits32:
+        return 4;
+    case TPixelFormat::Other:
+        break;
     }
     return 0;
 }
@@ -60,11 +64,15 @@ uint32_t TPixelImage::RawPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
     const uint8_t* p = Row(y) + x * BytesPerPixel(format_);
     switch (format_) {
-        case TPixelFormat::Bits15:
-        case TPixelFormat::Bits16: return p[0] | (p[1] << 8);
-        case TPixelFormat::Bits24: return p[0] | (p[1] << 8) | (p[2] << 16);
-        case TPixelFormat::Bits32: return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-        case TPixelFormat::Other: break;
+    case TPixelFormat::Bits15:
+    case TPixelFormat::Bits16:
+        return p[0] | (p[1] << 8);
+    case TPixelFormat::Bits24:
+        return p[0] | (p[1] << 8) | (p[2] << 16);
+    case TPixelFormat::Bits32:
+        return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+    case TPixelFormat::Other:
+        break;
     }
     return 0;
 }
@@ -72,13 +80,15 @@ uint32_t TPixelImage::RawPixel(int x, int y) const {
 TColour TPixelImage::Pixel(int x, int y) const {
     const uint32_t raw = RawPixel(x, y);
     switch (format_) {
-        case TPixelFormat::Bits15:
-            return MakeColour(Widen5((raw >> 10) & 31), Widen5((raw >> 5) & 31), Widen5(raw & 31));
-        case TPixelFormat::Bits16:
-            return MakeColour(Widen5((raw >> 11) & 31), Widen6((raw >> 5) & 63), Widen5(raw & 31));
-        case TPixelFormat::Bits24:
-        case TPixelFormat::Bits32: return MakeColour((raw >> 16) & 0xFF, (raw >> 8) & 0xFF, raw & 0xFF);
-        case TPixelFormat::Other: break;
+    case TPixelFormat::Bits15:
+        return MakeColour(Widen5((raw >> 10) & 31), Widen5((raw >> 5) & 31), Widen5(raw & 31));
+    case TPixelFormat::Bits16:
+        return MakeColour(Widen5((raw >> 11) & 31), Widen6((raw >> 5) & 63), Widen5(raw & 31));
+    case TPixelFormat::Bits24:
+    case TPixelFormat::Bits32:
+        return MakeColour((raw >> 16) & 0xFF, (raw >> 8) & 0xFF, raw & 0xFF);
+    case TPixelFormat::Other:
+        break;
     }
     return 0;
 }
@@ -88,25 +98,28 @@ void TPixelImage::SetPixel(int x, int y, TColour colour) {
     uint8_t* p = Row(y) + x * BytesPerPixel(format_);
     const unsigned r = Red(colour), g = Green(colour), b = Blue(colour);
     switch (format_) {
-        case TPixelFormat::Bits15: {
-            const unsigned word = ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
-            p[0] = static_cast<uint8_t>(word);
-            p[1] = static_cast<uint8_t>(word >> 8);
-            break;
-        }
-        case TPixelFormat::Bits16: {
-            const unsigned word = ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3);
-            p[0] = static_cast<uint8_t>(word);
-            p[1] = static_cast<uint8_t>(word >> 8);
-            break;
-        }
-        case TPixelFormat::Bits32: p[3] = 0; [[fallthrough]];
-        case TPixelFormat::Bits24:
-            p[0] = static_cast<uint8_t>(b);
-            p[1] = static_cast<uint8_t>(g);
-            p[2] = static_cast<uint8_t>(r);
-            break;
-        case TPixelFormat::Other: break;
+    case TPixelFormat::Bits15: {
+        const unsigned word = ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
+        p[0] = static_cast<uint8_t>(word);
+        p[1] = static_cast<uint8_t>(word >> 8);
+        break;
+    }
+    case TPixelFormat::Bits16: {
+        const unsigned word = ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3);
+        p[0] = static_cast<uint8_t>(word);
+        p[1] = static_cast<uint8_t>(word >> 8);
+        break;
+    }
+    case TPixelFormat::Bits32:
+        p[3] = 0;
+        [[fallthrough]];
+    case TPixelFormat::Bits24:
+        p[0] = static_cast<uint8_t>(b);
+        p[1] = static_cast<uint8_t>(g);
+        p[2] = static_cast<uint8_t>(r);
+        break;
+    case TPixelFormat::Other:
+        break;
     }
 }
 
@@ -184,7 +197,8 @@ void DrawTitleStrip(int width, int height, TPixelImage& target, const std::strin
             TRect rect = TitleStripTextRect(width, height);
             rect.left = std::max(rect.left, outer.left);
             rect.right = std::min(rect.right, outer.right);
-            if (rect.right > rect.left && rect.bottom > rect.top) text->DrawTitle(target, rect, title, textColour, piece.Fill);
+            if (rect.right > rect.left && rect.bottom > rect.top)
+                text->DrawTitle(target, rect, title, textColour, piece.Fill);
         }
     }
 }
@@ -253,11 +267,20 @@ bool FadeIcon(const TPixelImage& source, TPixelImage& destination, int weight, i
     const int w = std::min(s.Width(), destination.Width());
     const int h = std::min(s.Height(), destination.Height());
     switch (format) {
-        case TPixelFormat::Bits15: Fade16(s, destination, a, w, h, false); break;
-        case TPixelFormat::Bits16: Fade16(s, destination, a, w, h, true); break;
-        case TPixelFormat::Bits24: FadeBytes<3>(s, destination, a, w, h); break;
-        case TPixelFormat::Bits32: FadeBytes<4>(s, destination, a, w, h); break;
-        case TPixelFormat::Other: return false;
+    case TPixelFormat::Bits15:
+        Fade16(s, destination, a, w, h, false);
+        break;
+    case TPixelFormat::Bits16:
+        Fade16(s, destination, a, w, h, true);
+        break;
+    case TPixelFormat::Bits24:
+        FadeBytes<3>(s, destination, a, w, h);
+        break;
+    case TPixelFormat::Bits32:
+        FadeBytes<4>(s, destination, a, w, h);
+        break;
+    case TPixelFormat::Other:
+        return false;
     }
     return true;
 }

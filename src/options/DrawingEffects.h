@@ -73,7 +73,7 @@ class TStripText {
 public:
     virtual ~TStripText() = default;
     virtual void DrawTitle(TPixelImage& strip, const TRect& rect, const std::string& text, TColour textColour,
-                          TColour background) = 0;
+                           TColour background) = 0;
 };
 
 struct TStripPiece {

@@ -15,17 +15,24 @@ constexpr int kGeneralPage2Id = 119;
 
 enum class TControlKind { CheckBox, RadioButton, Button, GroupBox, Static, Edit, TitleStrip };
 
-enum class TPageAction { None, CustomizeToolbar, ClearRecentFiles, RegisterFileTypes, RestoreFileTypes, CreateDesktopLink };
+enum class TPageAction {
+    None,
+    CustomizeToolbar,
+    ClearRecentFiles,
+    RegisterFileTypes,
+    RestoreFileTypes,
+    CreateDesktopLink
+};
 
 struct TPageControl {
-    int Id;              // 0: no number (no language text either)
+    int Id;  // 0: no number (no language text either)
     TControlKind Kind;
-    const char* Text;    // English; the active language's text by number replaces it
+    const char* Text;         // English; the active language's text by number replaces it
     int X, Y, Width, Height;  // template units; 0 x 0 where the resource sizes it to its text
-    const char* Key;     // the working copy it shows, or nullptr
-    int Value;           // radio buttons: the value of Key they stand for (booleans 1 / 0)
+    const char* Key;          // the working copy it shows, or nullptr
+    int Value;                // radio buttons: the value of Key they stand for (booleans 1 / 0)
     TPageAction Action;
-    bool Translated;     // false for the few texts that stay English
+    bool Translated;  // false for the few texts that stay English
 };
 
 const std::vector<TPageControl>& GeneralPageControls(int dialogId);

@@ -6,11 +6,11 @@
 #include "options/CategoryChooser.h"
 
 const TCategory kCategories[kCategoryCount] = {
-    {"general\r[act. 1]", 118},
-    {"general\r[act. 2]", 119},
-    {"general\r[act. 3]", 125},
-    {"scheme\r[color sett.]", 121},
-    {"misc", 120},
+        {"general\r[act. 1]", 118},
+        {"general\r[act. 2]", 119},
+        {"general\r[act. 3]", 125},
+        {"scheme\r[color sett.]", 121},
+        {"misc", 120},
 };
 
 TPanelTable g_Panels;
@@ -23,8 +23,10 @@ TWorkingField Flag(const char* key, bool S::*field) { return {key, field, nullpt
 TWorkingField Number(const char* key, int S::*field) { return {key, nullptr, field}; }
 
 void Copy(const TWorkingField& field, const TSettings& from, TSettings& to) {
-    if (field.Bool) to.*field.Bool = from.*field.Bool;
-    else to.*field.Int = from.*field.Int;
+    if (field.Bool)
+        to.*field.Bool = from.*field.Bool;
+    else
+        to.*field.Int = from.*field.Int;
 }
 
 bool Differs(const TWorkingField& field, const TSettings& a, const TSettings& b) {
@@ -47,36 +49,36 @@ void OppositeThenToggle(bool S::*field, TOptionsCommand command, TSettings& live
 
 const std::vector<TWorkingField>& WorkingFields() {
     static const std::vector<TWorkingField> fields = {
-        Flag("ShowToolbar", &S::ShowToolbar),
-        Flag("ShowStatusbar", &S::ShowStatusbar),
-        Flag("RememberRecentFiles", &S::RememberRecentFiles),
-        Flag("ClearRecentFilesOnNextStart", &S::ClearRecentFilesOnNextStart),
-        Number("MaxMRU", &S::MaxMRU),
-        Number("EscFunction", &S::EscFunction),
-        Flag("ReuseWindow", &S::ReuseWindow),
-        Flag("AlwaysOnTop", &S::AlwaysOnTop),
-        Flag("MinimizeToTray", &S::MinimizeToTray),
-        Flag("SaveSettingsOnExit", &S::SaveSettingsOnExit),
-        Flag("CopyOnSelect", &S::CopyOnSelect),
-        Flag("BoxSelection", &S::BoxSelection),
-        Flag("EnableURLDetection", &S::EnableURLDetection),
-        Flag("URLExecNoKey", &S::URLExecNoKey),
-        Number("URLExecOn", &S::URLExecOn),
-        Flag("EnableRandomize", &S::EnableRandomize),
-        Number("RandomizeOn", &S::RandomizeOn),
-        Flag("RememberLastScheme", &S::RememberLastScheme),
-        Flag("RememberLastFontFace", &S::RememberLastFontFace),
-        Flag("DirectScrolling", &S::DirectScrolling),
-        Flag("WarnExecFile", &S::WarnExecFile),
-        Flag("ExplorerContextMenu", &S::ExplorerContextMenu),
-        Flag("DeleteToRecyclebin", &S::DeleteToRecyclebin),
-        Flag("RegisterShellOnStartUp", &S::RegisterShellOnStartUp),
-        Number("WrapMode", &S::WrapMode),
-        Flag("WrapON", &S::WrapON),
-        Number("LastActiveSchemeConfig", &S::LastActiveSchemeConfig),
-        Number("LastActiveSchemeElement", &S::LastActiveSchemeElement),
-        Flag("HexMode", &S::HexMode),
-        Number("LastIndexCharType", &S::LastIndexCharType),
+            Flag("ShowToolbar", &S::ShowToolbar),
+            Flag("ShowStatusbar", &S::ShowStatusbar),
+            Flag("RememberRecentFiles", &S::RememberRecentFiles),
+            Flag("ClearRecentFilesOnNextStart", &S::ClearRecentFilesOnNextStart),
+            Number("MaxMRU", &S::MaxMRU),
+            Number("EscFunction", &S::EscFunction),
+            Flag("ReuseWindow", &S::ReuseWindow),
+            Flag("AlwaysOnTop", &S::AlwaysOnTop),
+            Flag("MinimizeToTray", &S::MinimizeToTray),
+            Flag("SaveSettingsOnExit", &S::SaveSettingsOnExit),
+            Flag("CopyOnSelect", &S::CopyOnSelect),
+            Flag("BoxSelection", &S::BoxSelection),
+            Flag("EnableURLDetection", &S::EnableURLDetection),
+            Flag("URLExecNoKey", &S::URLExecNoKey),
+            Number("URLExecOn", &S::URLExecOn),
+            Flag("EnableRandomize", &S::EnableRandomize),
+            Number("RandomizeOn", &S::RandomizeOn),
+            Flag("RememberLastScheme", &S::RememberLastScheme),
+            Flag("RememberLastFontFace", &S::RememberLastFontFace),
+            Flag("DirectScrolling", &S::DirectScrolling),
+            Flag("WarnExecFile", &S::WarnExecFile),
+            Flag("ExplorerContextMenu", &S::ExplorerContextMenu),
+            Flag("DeleteToRecyclebin", &S::DeleteToRecyclebin),
+            Flag("RegisterShellOnStartUp", &S::RegisterShellOnStartUp),
+            Number("WrapMode", &S::WrapMode),
+            Flag("WrapON", &S::WrapON),
+            Number("LastActiveSchemeConfig", &S::LastActiveSchemeConfig),
+            Number("LastActiveSchemeElement", &S::LastActiveSchemeElement),
+            Flag("HexMode", &S::HexMode),
+            Number("LastIndexCharType", &S::LastIndexCharType),
     };
     return fields;
 }
@@ -114,9 +116,9 @@ bool ApplyOptions(TSettings& live, const TOptionsWorking& working, TOptionsMainW
     for (const char* key : {"EnableURLDetection", "URLExecNoKey", "URLExecOn", "RememberLastFontFace",
                             "RememberLastScheme", "DirectScrolling"})
         reapply = reapply || Differs(*FindWorkingField(key), live, w);
-    CopyKeys({"EnableURLDetection", "URLExecNoKey", "URLExecOn", "EnableRandomize", "RandomizeOn",
-              "RememberLastScheme", "RememberLastFontFace", "DirectScrolling", "WarnExecFile",
-              "ExplorerContextMenu", "DeleteToRecyclebin", "RegisterShellOnStartUp", "WrapMode"},
+    CopyKeys({"EnableURLDetection", "URLExecNoKey", "URLExecOn", "EnableRandomize", "RandomizeOn", "RememberLastScheme",
+              "RememberLastFontFace", "DirectScrolling", "WarnExecFile", "ExplorerContextMenu", "DeleteToRecyclebin",
+              "RegisterShellOnStartUp", "WrapMode"},
              w, live);
     // After WrapMode, which the wrap command reads.
     OppositeThenToggle(&S::WrapON, kCmdEnableWrap, live, w, main);
@@ -189,12 +191,18 @@ void ClickCategory(TOptionsFrame& frame, TCategoryChooser& chooser, TPoint point
 
 TPanelKind PanelKind(int kind) {
     switch (kind) {
-        case 0: return {TPanelEdge::DialogFrame, false};
-        case 1: return {TPanelEdge::DialogFrame, true};
-        case 2: return {TPanelEdge::ThinBorder, false};
-        case 3: return {TPanelEdge::ThinBorder, true};
-        case 4: return {TPanelEdge::None, true};
-        default: return {TPanelEdge::None, false};
+    case 0:
+        return {TPanelEdge::DialogFrame, false};
+    case 1:
+        return {TPanelEdge::DialogFrame, true};
+    case 2:
+        return {TPanelEdge::ThinBorder, false};
+    case 3:
+        return {TPanelEdge::ThinBorder, true};
+    case 4:
+        return {TPanelEdge::None, true};
+    default:
+        return {TPanelEdge::None, false};
     }
 }
 
@@ -218,8 +226,7 @@ const TPanelEntry* TPanelTable::Find(TPanelWindow window) const {
     return nullptr;
 }
 
-bool TPanelTable::Route(TPanelWindow window, unsigned msg, uintptr_t wParam, intptr_t lParam,
-                        intptr_t& result) const {
+bool TPanelTable::Route(TPanelWindow window, unsigned msg, uintptr_t wParam, intptr_t lParam, intptr_t& result) const {
     const TPanelEntry* entry = Find(window);
     if (!entry || !entry->Callback) return false;
     // A copy: the callback may destroy its own panel and so its entry.

@@ -9,32 +9,33 @@ namespace {
 // group box and the check boxes keep theirs from the bottom edge, the group box
 // widening with the dialog; the list takes all the new room.
 constexpr TResizeRule kResizeRules[] = {
-    {kRecentSizeGrip, 1, 1, 0, 0},
-    {kRecentRemoveSelected, 1, 1, 0, 0},
-    {kRecentClearMissing, 1, 1, 0, 0},
-    {kRecentGotoFolder, 1, 1, 0, 0},
-    {kRecentClearAll, 1, 1, 0, 0},
-    {kRecentOk, 1, 1, 0, 0},
-    {kRecentCancel, 1, 1, 0, 0},
-    {kRecentGroup, 0, 1, 1, 0},
-    {kRecentRemember, 0, 1, 0, 0},
-    {kRecentClearOnStart, 0, 1, 0, 0},
-    {kRecentClearMissingOnStart, 0, 1, 0, 0},
-    {kRecentCloseAfterAction, 0, 1, 0, 0},
-    {kRecentStatus, 0, 1, 0, 0},
-    {kRecentList, 0, 0, 1, 1},
+        {kRecentSizeGrip, 1, 1, 0, 0},
+        {kRecentRemoveSelected, 1, 1, 0, 0},
+        {kRecentClearMissing, 1, 1, 0, 0},
+        {kRecentGotoFolder, 1, 1, 0, 0},
+        {kRecentClearAll, 1, 1, 0, 0},
+        {kRecentOk, 1, 1, 0, 0},
+        {kRecentCancel, 1, 1, 0, 0},
+        {kRecentGroup, 0, 1, 1, 0},
+        {kRecentRemember, 0, 1, 0, 0},
+        {kRecentClearOnStart, 0, 1, 0, 0},
+        {kRecentClearMissingOnStart, 0, 1, 0, 0},
+        {kRecentCloseAfterAction, 0, 1, 0, 0},
+        {kRecentStatus, 0, 1, 0, 0},
+        {kRecentList, 0, 0, 1, 1},
 };
 
 constexpr TRecentCheckBox kCheckBoxes[] = {
-    {kRecentRemember, "RememberRecentFiles", &TSettings::RememberRecentFiles, TApplyAt::Close},
-    {kRecentClearOnStart, "ClearRecentFilesOnNextStart", &TSettings::ClearRecentFilesOnNextStart, TApplyAt::Close},
-    {kRecentClearMissingOnStart, "ClearMRUNoExistNextStart", &TSettings::ClearMRUNoExistNextStart, TApplyAt::Click},
-    {kRecentCloseAfterAction, "CloseMRUDlgAfterAction", &TSettings::CloseMRUDlgAfterAction, TApplyAt::Click},
+        {kRecentRemember, "RememberRecentFiles", &TSettings::RememberRecentFiles, TApplyAt::Close},
+        {kRecentClearOnStart, "ClearRecentFilesOnNextStart", &TSettings::ClearRecentFilesOnNextStart, TApplyAt::Close},
+        {kRecentClearMissingOnStart, "ClearMRUNoExistNextStart", &TSettings::ClearMRUNoExistNextStart, TApplyAt::Click},
+        {kRecentCloseAfterAction, "CloseMRUDlgAfterAction", &TSettings::CloseMRUDlgAfterAction, TApplyAt::Click},
 };
 
 constexpr int kTextControls[] = {
-    kRecentRemember,       kRecentClearOnStart, kRecentClearMissingOnStart, kRecentCloseAfterAction,
-    kRecentRemoveSelected, kRecentClearMissing, kRecentClearAll,            kRecentGotoFolder,
+        kRecentRemember,         kRecentClearOnStart,   kRecentClearMissingOnStart,
+        kRecentCloseAfterAction, kRecentRemoveSelected, kRecentClearMissing,
+        kRecentClearAll,         kRecentGotoFolder,
 };
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include "component/ViewerProtocol.h"
 
 const TFontFace kFontFaceTable[kFontFaceCount] = {
-    {0, 0, "Terminal Font Face"},
-    {1, 1, "Courier Font Face"},
+        {0, 0, "Terminal Font Face"},
+        {1, 1, "Courier Font Face"},
 };
 
 int g_CurrentFaceIndex = 1;
@@ -18,9 +18,7 @@ void SelectFace(int index, bool rememberLastFontFace) {
     if (rememberLastFontFace) g_RememberedFaceId = g_FaceInUse->Id;
 }
 
-int NextFaceIndex(int index) {
-    return index + 1 < kFontFaceCount && index >= 0 ? index + 1 : 0;
-}
+int NextFaceIndex(int index) { return index + 1 < kFontFaceCount && index >= 0 ? index + 1 : 0; }
 
 TFontColumn FontColumnFor(bool preview, const TFontFace& face) {
     if (preview) return TFontColumn::Preview;
@@ -29,20 +27,20 @@ TFontColumn FontColumnFor(bool preview, const TFontFace& face) {
 
 //                 styles                 count   kind 0                kind 1                preview
 const TFontRow kFontTable[] = {
-    {{32},                 1, {{"Terminal", 9},       {"Courier", 10},       {"Terminal", 9}}},
-    {{13, 6, 7, 8, 11},    5, {{"Terminal", 9},       {"Terminal", 9},       {"Terminal", 9}}},
-    {{5, 1, 2, 4, 15},     5, {{"Terminal", 9},       {"Courier", 10},       {"Terminal", 9}}},
-    {{12},                 1, {{"Lucida Console", 8}, {"Lucida Console", 8}, {"Lucida Console", 8}}},
-    {{14},                 1, {{"Terminal", 9},       {"Terminal", 9},       {nullptr, 0}}},
+        {{32}, 1, {{"Terminal", 9}, {"Courier", 10}, {"Terminal", 9}}},
+        {{13, 6, 7, 8, 11}, 5, {{"Terminal", 9}, {"Terminal", 9}, {"Terminal", 9}}},
+        {{5, 1, 2, 4, 15}, 5, {{"Terminal", 9}, {"Courier", 10}, {"Terminal", 9}}},
+        {{12}, 1, {{"Lucida Console", 8}, {"Lucida Console", 8}, {"Lucida Console", 8}}},
+        {{14}, 1, {{"Terminal", 9}, {"Terminal", 9}, {nullptr, 0}}},
 };
 const size_t kFontTableRowCount = sizeof kFontTable / sizeof kFontTable[0];
 
 namespace {
 
 const TLineModeMessage kLineModes[kFontColumnCount] = {
-    {VM_SETLINEMODEEXACT, 1},    // kind 0
-    {VM_SETLINEMODECOMPACT, 1},  // kind 1: "Courier" lines sit 12 pixels apart at most
-    {VM_SETLINEMODEEXACT, 1},    // preview
+        {VM_SETLINEMODEEXACT, 1},    // kind 0
+        {VM_SETLINEMODECOMPACT, 1},  // kind 1: "Courier" lines sit 12 pixels apart at most
+        {VM_SETLINEMODEEXACT, 1},    // preview
 };
 
 }  // namespace
@@ -57,6 +55,4 @@ TStyleFont FontForStyle(TFontColumn column, int style) {
     return defaultFont;
 }
 
-TLineModeMessage LineModeFor(TFontColumn column) {
-    return kLineModes[static_cast<int>(column)];
-}
+TLineModeMessage LineModeFor(TFontColumn column) { return kLineModes[static_cast<int>(column)]; }

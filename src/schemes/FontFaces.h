@@ -6,16 +6,16 @@
 
 struct TFontFace {
     int32_t Id;
-    uint8_t Kind;        // 0 "Terminal" layout, 1 "Courier" layout
-    char Caption[520];   // the item of the face menu
+    uint8_t Kind;       // 0 "Terminal" layout, 1 "Courier" layout
+    char Caption[520];  // the item of the face menu
 };
 
 constexpr int kFontFaceCount = 2;
 extern const TFontFace kFontFaceTable[kFontFaceCount];
 
-extern int g_CurrentFaceIndex;          // 0 or 1; random faces never change it
-extern const TFontFace* g_FaceInUse;    // the face of the application in progress
-extern int32_t g_RememberedFaceId;      // saved as "LastActiveFontFace"
+extern int g_CurrentFaceIndex;        // 0 or 1; random faces never change it
+extern const TFontFace* g_FaceInUse;  // the face of the application in progress
+extern int32_t g_RememberedFaceId;    // saved as "LastActiveFontFace"
 
 // Face in use := table[index] (limited to the table); the remembered identifier follows
 // when rememberLastFontFace is on.

@@ -22,24 +22,23 @@ struct TKeyAssignment {
 };
 
 const TKeyAssignment kKeyMap[] = {
-    {VMKEY_UP,    VMMOD_NORM,  VM_LINESCROLLUP,    VM_LINEUP},
-    {VMKEY_DOWN,  VMMOD_NORM,  VM_LINESCROLLDOWN,  VM_LINEDOWN},
-    {VMKEY_PRIOR, VMMOD_NORM,  VM_PAGEUP,          VM_STUTTEREDPAGEUP},
-    {VMKEY_NEXT,  VMMOD_NORM,  VM_PAGEDOWN,        VM_STUTTEREDPAGEDOWN},
-    {VMKEY_LEFT,  VMMOD_NORM,  0,                   VM_CHARLEFT},
-    {VMKEY_RIGHT, VMMOD_NORM,  0,                   VM_CHARRIGHT},
-    {VMKEY_HOME,  VMMOD_NORM,  VM_DOCUMENTSTART,   VM_DOCUMENTSTART},
-    {VMKEY_END,   VMMOD_NORM,  VM_DOCUMENTEND,     VM_DOCUMENTEND},
-    {VMKEY_LEFT,  VMMOD_SHIFT, VM_CHARLEFTEXTEND,  VM_CHARLEFTEXTEND},
-    {VMKEY_RIGHT, VMMOD_SHIFT, VM_CHARRIGHTEXTEND, VM_CHARRIGHTEXTEND},
-    {VMKEY_UP,    VMMOD_SHIFT, VM_LINEUPEXTEND,    VM_LINEUPEXTEND},
-    {VMKEY_DOWN,  VMMOD_SHIFT, VM_LINEDOWNEXTEND,  VM_LINEDOWNEXTEND},
-    {VMKEY_PRIOR, VMMOD_SHIFT, VM_PAGEUPEXTEND,    VM_PAGEUPEXTEND},
-    {VMKEY_NEXT,  VMMOD_SHIFT, VM_PAGEDOWNEXTEND,  VM_PAGEDOWNEXTEND},
-    {VMKEY_HOME,  VMMOD_SHIFT, VM_HOMEEXTEND,      VM_HOMEEXTEND},
-    {VMKEY_END,   VMMOD_SHIFT, VM_LINEENDEXTEND,   VM_LINEENDEXTEND},
+        {VMKEY_UP, VMMOD_NORM, VM_LINESCROLLUP, VM_LINEUP},
+        {VMKEY_DOWN, VMMOD_NORM, VM_LINESCROLLDOWN, VM_LINEDOWN},
+        {VMKEY_PRIOR, VMMOD_NORM, VM_PAGEUP, VM_STUTTEREDPAGEUP},
+        {VMKEY_NEXT, VMMOD_NORM, VM_PAGEDOWN, VM_STUTTEREDPAGEDOWN},
+        {VMKEY_LEFT, VMMOD_NORM, 0, VM_CHARLEFT},
+        {VMKEY_RIGHT, VMMOD_NORM, 0, VM_CHARRIGHT},
+        {VMKEY_HOME, VMMOD_NORM, VM_DOCUMENTSTART, VM_DOCUMENTSTART},
+        {VMKEY_END, VMMOD_NORM, VM_DOCUMENTEND, VM_DOCUMENTEND},
+        {VMKEY_LEFT, VMMOD_SHIFT, VM_CHARLEFTEXTEND, VM_CHARLEFTEXTEND},
+        {VMKEY_RIGHT, VMMOD_SHIFT, VM_CHARRIGHTEXTEND, VM_CHARRIGHTEXTEND},
+        {VMKEY_UP, VMMOD_SHIFT, VM_LINEUPEXTEND, VM_LINEUPEXTEND},
+        {VMKEY_DOWN, VMMOD_SHIFT, VM_LINEDOWNEXTEND, VM_LINEDOWNEXTEND},
+        {VMKEY_PRIOR, VMMOD_SHIFT, VM_PAGEUPEXTEND, VM_PAGEUPEXTEND},
+        {VMKEY_NEXT, VMMOD_SHIFT, VM_PAGEDOWNEXTEND, VM_PAGEDOWNEXTEND},
+        {VMKEY_HOME, VMMOD_SHIFT, VM_HOMEEXTEND, VM_HOMEEXTEND},
+        {VMKEY_END, VMMOD_SHIFT, VM_LINEENDEXTEND, VM_LINEENDEXTEND},
 };
-
 
 intptr_t ColourParam(TColour colour) { return static_cast<intptr_t>(colour); }
 
@@ -139,8 +138,8 @@ void ApplyHotspotRule(TEditorSink& window, const TSchemeSettings& settings) {
     window.Send(VM_SETHOTSPOTNEEDCTRL, detect && !settings.URLExecNoKey, 0);
 }
 
-void ApplyScheme(TEditorSink& window, EDITLEXER* scheme, bool preview, bool randomAllowed,
-                 bool keepMainScheme, const TSchemeSettings& settings, TSchemePlatform& platform) {
+void ApplyScheme(TEditorSink& window, EDITLEXER* scheme, bool preview, bool randomAllowed, bool keepMainScheme,
+                 const TSchemeSettings& settings, TSchemePlatform& platform) {
     SelectFace(g_CurrentFaceIndex, settings.RememberLastFontFace);
     ResetKeyMap(window, settings.DirectScrolling);
     for (int i = 0; i < kSchemeCount; ++i) SchemeByIndex(i)->Active = false;
@@ -181,9 +180,7 @@ void ApplyScheme(TEditorSink& window, EDITLEXER* scheme, bool preview, bool rand
     if (!preview && !keepMainScheme) g_MainWindowScheme = scheme;
 }
 
-int NextSchemeIndex(int index) {
-    return index + 1 < kSchemeCount && index >= 0 ? index + 1 : 0;
-}
+int NextSchemeIndex(int index) { return index + 1 < kSchemeCount && index >= 0 ? index + 1 : 0; }
 
 void ApplyNextScheme(TEditorSink& viewer, const TSchemeSettings& settings, TSchemePlatform& platform) {
     g_CurrentSchemeIndex = NextSchemeIndex(g_CurrentSchemeIndex);

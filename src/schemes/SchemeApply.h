@@ -11,15 +11,15 @@
 // The defaults are those of the settings file.
 struct TSchemeSettings {
     bool EnableRandomize = false;
-    int RandomizeOn = 0;             // 0 scheme and face, 1 scheme, 2 face
+    int RandomizeOn = 0;  // 0 scheme and face, 1 scheme, 2 face
     bool RememberLastScheme = true;
     bool RememberLastFontFace = true;
     bool DirectScrolling = true;
     bool EnableURLDetection = true;
-    int URLExecOn = 0;               // 0 all link kinds, 1 web, 2 e-mail, 3 file
+    int URLExecOn = 0;  // 0 all link kinds, 1 web, 2 e-mail, 3 file
     bool URLExecNoKey = true;
-    int LastActiveScheme = 0;        // read at start-up only
-    int LastActiveFontFace = 1;      // read at start-up only
+    int LastActiveScheme = 0;    // read at start-up only
+    int LastActiveFontFace = 1;  // read at start-up only
 };
 
 // Start-up, after the settings are read: current and remembered scheme index and face
@@ -28,8 +28,8 @@ void InitSchemeState(const TSchemeSettings& settings);
 
 // scheme nullptr: the scheme of the current scheme index. keepMainScheme leaves the
 // main window's scheme as it is (the scheme page's Cancel).
-void ApplyScheme(TEditorSink& window, EDITLEXER* scheme, bool preview, bool randomAllowed,
-                 bool keepMainScheme, const TSchemeSettings& settings, TSchemePlatform& platform);
+void ApplyScheme(TEditorSink& window, EDITLEXER* scheme, bool preview, bool randomAllowed, bool keepMainScheme,
+                 const TSchemeSettings& settings, TSchemePlatform& platform);
 
 // The scheme after index: 0 after the last.
 int NextSchemeIndex(int index);

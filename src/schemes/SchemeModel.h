@@ -6,13 +6,13 @@
 
 #include "component/ViewerProtocol.h"
 
-constexpr int32_t SCLEX_NFO = 79;       // the NFO lexer
-constexpr int32_t SCLEX_PLAIN = 1;      // the component's plain lexer: element colours are skipped
+constexpr int32_t SCLEX_NFO = 79;   // the NFO lexer
+constexpr int32_t SCLEX_PLAIN = 1;  // the component's plain lexer: element colours are skipped
 
 constexpr int kSchemeCount = 5;
 constexpr int kSchemeElementCount = 14;  // elements before the end element
 constexpr int kKeywordListCount = 9;
-constexpr int kStyleValueSize = 128;     // at most 127 characters and the terminating zero
+constexpr int kStyleValueSize = 128;  // at most 127 characters and the terminating zero
 constexpr int32_t kStyleListEnd = -1;
 // The "Hyperlink HoverColor" element: its identifier is the message that applies it.
 constexpr int32_t kHoverStyleId = VM_SETHOTSPOTACTIVEFORE;
@@ -31,7 +31,7 @@ struct EDITLEXER {
     const char* Name;
     const char* DefaultExtensions;
     char Extensions[128];
-    const char* const* KeywordLists;  // kKeywordListCount texts
+    const char* const* KeywordLists;             // kKeywordListCount texts
     LEXERSTYLE Styles[kSchemeElementCount + 1];  // ended by StyleId == kStyleListEnd
     bool Active;
 };
@@ -58,8 +58,8 @@ void RestoreElement(EDITLEXER& scheme, int index);
 void RestoreAllElements(EDITLEXER& scheme);
 
 // Process-wide scheme state.
-extern int g_CurrentSchemeIndex;      // scheme applied last; the next-scheme action starts here
-extern int g_RememberedSchemeIndex;   // saved as "LastActiveScheme"
-extern EDITLEXER* g_MainWindowScheme; // what re-applications of the main window use
-extern EDITLEXER* g_PageScheme;       // the scheme being edited on the scheme page
-extern int g_HoverElementIndex;       // 10 for the built-in element list
+extern int g_CurrentSchemeIndex;       // scheme applied last; the next-scheme action starts here
+extern int g_RememberedSchemeIndex;    // saved as "LastActiveScheme"
+extern EDITLEXER* g_MainWindowScheme;  // what re-applications of the main window use
+extern EDITLEXER* g_PageScheme;        // the scheme being edited on the scheme page
+extern int g_HoverElementIndex;        // 10 for the built-in element list

@@ -60,7 +60,11 @@ std::string PreviewTextFromFile(const std::string& bytes) {
 
 TSchemePage::TSchemePage(TSchemePageView& view, TSchemePageHost& host, TEditorSink& preview, int& schemeIndex,
                          int& elementIndex, std::string& samplePath)
-    : view_(view), host_(host), preview_(preview), schemeIndex_(schemeIndex), elementIndex_(elementIndex),
+    : view_(view),
+      host_(host),
+      preview_(preview),
+      schemeIndex_(schemeIndex),
+      elementIndex_(elementIndex),
       samplePath_(samplePath) {
     schemeIndex_ = LimitRange(schemeIndex_, 0, kSchemeCount - 1);
     if (elementIndex_ < 0 || elementIndex_ >= kSchemeElementCount) elementIndex_ = 0;
@@ -256,28 +260,28 @@ void TSchemePage::HideCaretAndSelection() {
 
 bool TSchemePage::OnPreviewNotify(unsigned code, intptr_t position) {
     switch (code) {
-        case kPreviewDoubleClick:
-            HideCaretAndSelection();
-            preview_.Send(VM_GOTOPOS, static_cast<uintptr_t>(notedCaret_), 0);
-            SelectElementAt(notedCaret_);
-            return true;
-        case kPreviewUpdate: {
-            // Moving the caret may report another update; it is the same position.
-            if (inUpdate_) return true;
-            inUpdate_ = true;
-            HideCaretAndSelection();
-            const intptr_t p = preview_.Send(VM_GETCURRENTPOS, 0, 0);
-            preview_.Send(VM_GOTOPOS, static_cast<uintptr_t>(p), 0);
-            if (p > 0) SelectElementAt(p);
-            notedCaret_ = p;
-            inUpdate_ = false;
-            return true;
-        }
-        case kPreviewHotspotClick:
-        case kPreviewHotspotDoubleClick:
-            SelectElementAt(position);
-            HideCaretAndSelection();
-            return true;
+    case kPreviewDoubleClick:
+        HideCaretAndSelection();
+        preview_.Send(VM_GOTOPOS, static_cast<uintptr_t>(notedCaret_), 0);
+        SelectElementAt(notedCaret_);
+        return true;
+    case kPreviewUpdate: {
+        // Moving the caret may report another update; it is the same position.
+        if (inUpdate_) return true;
+        inUpdate_ = true;
+        HideCaretAndSelection();
+        const intptr_t p = preview_.Send(VM_GETCURRENTPOS, 0, 0);
+        preview_.Send(VM_GOTOPOS, static_cast<uintptr_t>(p), 0);
+        if (p > 0) SelectElementAt(p);
+        notedCaret_ = p;
+        inUpdate_ = false;
+        return true;
+    }
+    case kPreviewHotspotClick:
+    case kPreviewHotspotDoubleClick:
+        SelectElementAt(position);
+        HideCaretAndSelection();
+        return true;
     }
     return false;
 }

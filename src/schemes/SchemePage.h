@@ -91,7 +91,7 @@ public:
     // The Open dialog with the scheme page's filter, starting in folder; nothing when
     // cancelled.
     virtual std::optional<std::string> ChooseSampleFile(const std::string& folder) = 0;
-    virtual bool IsFile(const std::string& path) = 0;    // exists and is no folder
+    virtual bool IsFile(const std::string& path) = 0;  // exists and is no folder
     virtual bool IsFolder(const std::string& path) = 0;
     virtual bool ReadFile(const std::string& path, std::string& bytes) = 0;
     virtual bool ReadSampleResource(std::string& bytes) = 0;
@@ -106,8 +106,8 @@ class TSchemePage {
 public:
     // schemeIndex and elementIndex are the working "LastActiveSchemeConfig" and
     // "LastActiveSchemeElement"; samplePath is the live "LastPathSchemeConfig".
-    TSchemePage(TSchemePageView& view, TSchemePageHost& host, TEditorSink& preview, int& schemeIndex,
-                int& elementIndex, std::string& samplePath);
+    TSchemePage(TSchemePageView& view, TSchemePageHost& host, TEditorSink& preview, int& schemeIndex, int& elementIndex,
+                std::string& samplePath);
 
     // Page initialisation once the preview window is made: its code page, line ends,
     // no context menu, the sample text, no margin, zoomed out three times, read-only;

@@ -17,8 +17,7 @@ const char* FindKey(const char* text, const char* key) {
     for (const char* p = text; *p; ++p) {
         size_t i = 0;
         while (i < keyLength && p[i] &&
-               std::tolower(static_cast<unsigned char>(p[i])) ==
-                   std::tolower(static_cast<unsigned char>(key[i])))
+               std::tolower(static_cast<unsigned char>(p[i])) == std::tolower(static_cast<unsigned char>(key[i])))
             ++i;
         if (i == keyLength) return p + keyLength;
     }
@@ -78,14 +77,12 @@ std::string WriteStyleColour(const char* oldStyle, TStyleColourPart which, TColo
     switch (which) {
     case TStyleColourPart::Foreground: {
         std::string result = ColourPart("f:", colour);
-        if (std::optional<TColour> back = ReadStyleColour(oldStyle, "b:"))
-            result += ";" + ColourPart("b:", *back);
+        if (std::optional<TColour> back = ReadStyleColour(oldStyle, "b:")) result += ";" + ColourPart("b:", *back);
         return result;
     }
     case TStyleColourPart::Background: {
         std::string result;
-        if (std::optional<TColour> fore = ReadStyleColour(oldStyle, "f:"))
-            result = ColourPart("f:", *fore) + ";";
+        if (std::optional<TColour> fore = ReadStyleColour(oldStyle, "f:")) result = ColourPart("f:", *fore) + ";";
         return result + ColourPart("b:", colour);
     }
     case TStyleColourPart::Hover:

@@ -350,11 +350,9 @@ std::string ReadString(const std::string& path, const std::string& section, cons
     return value.empty() ? defaultValue : value;
 }
 
-int32_t ReadInteger(const std::string& path, const std::string& section, const std::string& key,
-                    int32_t defaultValue) {
+int32_t ReadInteger(const std::string& path, const std::string& section, const std::string& key, int32_t defaultValue) {
     int32_t value = 0;
-    return ParseIniInteger(ReadString(path, section, key, std::to_string(defaultValue)), value) ? value
-                                                                                                 : defaultValue;
+    return ParseIniInteger(ReadString(path, section, key, std::to_string(defaultValue)), value) ? value : defaultValue;
 }
 
 bool ReadBool(const std::string& path, const std::string& section, const std::string& key, bool defaultValue) {
@@ -423,9 +421,7 @@ void WriteBinary(const std::string& path, const std::string& section, const std:
     WriteString(path, section, key, text);
 }
 
-void EraseSection(const std::string& path, const std::string& section) {
-    GetStore(path, true)->EraseSection(section);
-}
+void EraseSection(const std::string& path, const std::string& section) { GetStore(path, true)->EraseSection(section); }
 
 void ReleaseStore(const std::string& path) {
     TStoreCache& cache = Cache();

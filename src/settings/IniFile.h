@@ -88,8 +88,7 @@ private:
 // Accessors: every caller names the file, never a store.
 std::string ReadString(const std::string& path, const std::string& section, const std::string& key,
                        const std::string& defaultValue);
-int32_t ReadInteger(const std::string& path, const std::string& section, const std::string& key,
-                    int32_t defaultValue);
+int32_t ReadInteger(const std::string& path, const std::string& section, const std::string& key, int32_t defaultValue);
 bool ReadBool(const std::string& path, const std::string& section, const std::string& key, bool defaultValue);
 // Fills at most count bytes of buffer; the rest keep their contents. Returns the bytes filled.
 size_t ReadBinary(const std::string& path, const std::string& section, const std::string& key, size_t count,
@@ -98,8 +97,7 @@ size_t ReadBinary(const std::string& path, const std::string& section, const std
 void ReadSectionValues(const std::string& path, const std::string& section, std::vector<std::string>& list);
 // Appends the section's entry lines ("name=value") in stored order.
 void ReadSectionLines(const std::string& path, const std::string& section, std::vector<std::string>& list);
-void WriteString(const std::string& path, const std::string& section, const std::string& key,
-                 const std::string& value);
+void WriteString(const std::string& path, const std::string& section, const std::string& key, const std::string& value);
 void WriteInteger(const std::string& path, const std::string& section, const std::string& key, int32_t value);
 void WriteBool(const std::string& path, const std::string& section, const std::string& key, bool value);
 void WriteBinary(const std::string& path, const std::string& section, const std::string& key, size_t count,

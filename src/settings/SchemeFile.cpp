@@ -8,9 +8,9 @@
 #include "settings/Settings.h"
 
 // Listed once: both the defaults and the live colours start from them.
-#define QL_DEFAULT_CUSTOM_COLORS                                                  \
-    0xFF6600, 0xFF9900, 0xFFCC99, 0x339966, 0x669966, 0x999966, 0x33FFFF, 0x66FFFF, \
-        0x99FFFF, 0xFFCCFF, 0xCCCCFF, 0x99CCFF, 0x66CCFF, 0x33CCFF, 0x00CCFF, 0x00FFCC
+#define QL_DEFAULT_CUSTOM_COLORS                                                                                  \
+    0xFF6600, 0xFF9900, 0xFFCC99, 0x339966, 0x669966, 0x999966, 0x33FFFF, 0x66FFFF, 0x99FFFF, 0xFFCCFF, 0xCCCCFF, \
+            0x99CCFF, 0x66CCFF, 0x33CCFF, 0x00CCFF, 0x00FFCC
 
 const uint32_t kDefaultCustomColors[kCustomColorCount] = {QL_DEFAULT_CUSTOM_COLORS};
 uint32_t g_CustomColors[kCustomColorCount] = {QL_DEFAULT_CUSTOM_COLORS};
@@ -38,8 +38,9 @@ void LoadSchemeValues() {
         if (!text.empty()) SetElementValue(element, text.c_str());
     });
     for (int i = 0; i < kCustomColorCount; ++i) {
-        g_CustomColors[i] = static_cast<uint32_t>(ReadInteger(g_SettingsFilePath, kCustomColorSection, CustomColorKey(i),
-                                                              static_cast<int32_t>(kDefaultCustomColors[i])));
+        g_CustomColors[i] =
+                static_cast<uint32_t>(ReadInteger(g_SettingsFilePath, kCustomColorSection, CustomColorKey(i),
+                                                  static_cast<int32_t>(kDefaultCustomColors[i])));
     }
 }
 
@@ -48,5 +49,6 @@ void SaveSchemeValues() {
         WriteString(g_SchemeFilePath, scheme.Name, element.Name, element.Value);
     });
     for (int i = 0; i < kCustomColorCount; ++i)
-        WriteInteger(g_SettingsFilePath, kCustomColorSection, CustomColorKey(i), static_cast<int32_t>(g_CustomColors[i]));
+        WriteInteger(g_SettingsFilePath, kCustomColorSection, CustomColorKey(i),
+                     static_cast<int32_t>(g_CustomColors[i]));
 }

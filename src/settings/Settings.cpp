@@ -43,23 +43,23 @@ struct TSettingKey {
 constexpr int kNoMax = INT_MAX;
 
 constexpr TSettingKey Flag(const char* key, bool TSettings::*field, bool value, bool writtenAtClose = true) {
-    return {key, kGeneralSection, TKind::Bool, value, 0, 1, field, nullptr, nullptr, TTextDefault::Empty, 0,
-            writtenAtClose};
+    return {key,     kGeneralSection,     TKind::Bool, value,         0, 1, field, nullptr,
+            nullptr, TTextDefault::Empty, 0,           writtenAtClose};
 }
 constexpr TSettingKey Number(const char* key, int TSettings::*field, int value, int min, int max) {
-    return {key, kGeneralSection, TKind::Integer, value, min, max, nullptr, field, nullptr, TTextDefault::Empty, 0,
-            true};
+    return {key,   kGeneralSection, TKind::Integer,      value, min, max, nullptr,
+            field, nullptr,         TTextDefault::Empty, 0,     true};
 }
 constexpr TSettingKey Path(const char* key, std::string TSettings::*field, TTextDefault value) {
     return {key, kGeneralSection, TKind::Text, 0, 0, 0, nullptr, nullptr, field, value, kPathBufferSize - 1, true};
 }
 constexpr TSettingKey IconIndex(const char* key, int TSettings::*field, int value) {
-    return {key, kGeneralSection, TKind::IconIndex, value, 0, kNoMax, nullptr, field, nullptr, TTextDefault::Empty,
-            0, true};
+    return {key,   kGeneralSection, TKind::IconIndex,    value, 0,   kNoMax, nullptr,
+            field, nullptr,         TTextDefault::Empty, 0,     true};
 }
 constexpr TSettingKey IconFile(const char* key, std::string TSettings::*field) {
-    return {key, kGeneralSection, TKind::IconFile, 0, 0, 0, nullptr, nullptr, field, TTextDefault::ProgramFile, 0,
-            true};
+    return {key,     kGeneralSection, TKind::IconFile,           0, 0,   0, nullptr,
+            nullptr, field,           TTextDefault::ProgramFile, 0, true};
 }
 constexpr TSettingKey LinkPath(const char* key, std::string TSettings::*field, TTextDefault value) {
     return {key, kGeneralSection, TKind::LinkPath, 0, 0, 0, nullptr, nullptr, field, value, 0, false};
@@ -71,64 +71,64 @@ using D = TTextDefault;
 // In the order LoadSettings reads and SaveSettings writes them. An icon index's default
 // is also what it falls back to when its icon file has gone.
 const TSettingKey kSettingKeys[] = {
-    Flag("SaveSettingsOnExit", &S::SaveSettingsOnExit, true, false),
-    Number("LanguageIndex", &S::LanguageIndex, 0, 0, 1),
-    Flag("WarnExecFile", &S::WarnExecFile, true),
-    Flag("ExplorerContextMenu", &S::ExplorerContextMenu, true),
-    Flag("DeleteToRecyclebin", &S::DeleteToRecyclebin, true),
-    Number("LastPageOptionSee", &S::LastPageOptionSee, 0, 0, 4),
-    Number("LastActiveScheme", &S::LastActiveScheme, 0, 0, 4),
-    Number("LastActiveFontFace", &S::LastActiveFontFace, 1, 0, 1),
-    Number("LastActiveSchemeConfig", &S::LastActiveSchemeConfig, 0, 0, 4),
-    Number("LastActiveSchemeElement", &S::LastActiveSchemeElement, 0, 0, 13),
-    Number("LastIndexCharType", &S::LastIndexCharType, 0, 0, 5),
-    Flag("HexMode", &S::HexMode, false),
-    Flag("ClearRecentFilesOnNextStart", &S::ClearRecentFilesOnNextStart, false),
-    Number("MaxMRU", &S::MaxMRU, 99, 0, 99),
-    Flag("EnableURLDetection", &S::EnableURLDetection, true),
-    Flag("URLExecNoKey", &S::URLExecNoKey, true),
-    Number("URLExecOn", &S::URLExecOn, 0, 0, 3),
-    Flag("RegisterShellOnStartUp", &S::RegisterShellOnStartUp, true),
-    Flag("EnableRandomize", &S::EnableRandomize, false),
-    Number("RandomizeOn", &S::RandomizeOn, 0, 0, 2),
-    Flag("RememberLastScheme", &S::RememberLastScheme, true),
-    Flag("RememberLastFontFace", &S::RememberLastFontFace, true),
-    Flag("DirectScrolling", &S::DirectScrolling, true),
-    Flag("RememberRecentFiles", &S::RememberRecentFiles, true),
-    Flag("ReuseWindow", &S::ReuseWindow, true),
-    Path("LastPathSchemeConfig", &S::LastPathSchemeConfig, D::Empty),
-    Path("LastOpenDir", &S::LastOpenDir, D::ProgramFolder),
-    Path("LastPathSaveDialog", &S::LastPathSaveDialog, D::ProgramFolder),
-    Number("LastOpenFilterIndex", &S::LastOpenFilterIndex, 1, 1, 3),
-    Number("LastOpenFilterIndexConfig", &S::LastOpenFilterIndexConfig, 1, 1, 3),
-    Number("LastSaveDialogFilterIndex", &S::LastSaveDialogFilterIndex, 1, 1, 3),
-    Flag("WrapON", &S::WrapON, false),
-    Number("WrapMode", &S::WrapMode, 1, 1, 2),
-    Number("EscFunction", &S::EscFunction, 0, 0, 2),
-    Flag("AlwaysOnTop", &S::AlwaysOnTop, false),
-    Flag("MinimizeToTray", &S::MinimizeToTray, false),
-    Flag("CopyOnSelect", &S::CopyOnSelect, false),
-    Flag("BoxSelection", &S::BoxSelection, false),
-    Flag("ShowToolbar", &S::ShowToolbar, true),
-    Flag("ShowStatusbar", &S::ShowStatusbar, true),
-    Flag("CloseMRUDlgAfterAction", &S::CloseMRUDlgAfterAction, false),
-    Flag("ClearMRUNoExistNextStart", &S::ClearMRUNoExistNextStart, false),
-    Flag("InternetSCutUseIcon", &S::InternetSCutUseIcon, true),
-    IconIndex("InternetSCutIconIndex", &S::InternetSCutIconIndex, 0),
-    IconFile("InternetSCutIconFile", &S::InternetSCutIconFile),
-    IconIndex("NfoIconIndex", &S::NfoIconIndex, 1),
-    IconFile("NfoIconFile", &S::NfoIconFile),
-    IconIndex("DizIconIndex", &S::DizIconIndex, 1),
-    IconFile("DizIconFile", &S::DizIconFile),
-    IconIndex("QuickLaunchIconIndex", &S::QuickLaunchIconIndex, 0),
-    IconFile("QuickLaunchIconFile", &S::QuickLaunchIconFile),
-    IconIndex("StartMenuIconIndex", &S::StartMenuIconIndex, 0),
-    IconFile("StartMenuIconFile", &S::StartMenuIconFile),
-    IconIndex("DesktopIconIndex", &S::DesktopIconIndex, 0),
-    IconFile("DesktopIconFile", &S::DesktopIconFile),
-    LinkPath("NSQuickLaunchLinkPath", &S::NSQuickLaunchLinkPath, D::QuickLaunchLink),
-    LinkPath("NSStartMenuLinkPath", &S::NSStartMenuLinkPath, D::StartMenuLink),
-    LinkPath("NSDesktopLinkPath", &S::NSDesktopLinkPath, D::DesktopLink),
+        Flag("SaveSettingsOnExit", &S::SaveSettingsOnExit, true, false),
+        Number("LanguageIndex", &S::LanguageIndex, 0, 0, 1),
+        Flag("WarnExecFile", &S::WarnExecFile, true),
+        Flag("ExplorerContextMenu", &S::ExplorerContextMenu, true),
+        Flag("DeleteToRecyclebin", &S::DeleteToRecyclebin, true),
+        Number("LastPageOptionSee", &S::LastPageOptionSee, 0, 0, 4),
+        Number("LastActiveScheme", &S::LastActiveScheme, 0, 0, 4),
+        Number("LastActiveFontFace", &S::LastActiveFontFace, 1, 0, 1),
+        Number("LastActiveSchemeConfig", &S::LastActiveSchemeConfig, 0, 0, 4),
+        Number("LastActiveSchemeElement", &S::LastActiveSchemeElement, 0, 0, 13),
+        Number("LastIndexCharType", &S::LastIndexCharType, 0, 0, 5),
+        Flag("HexMode", &S::HexMode, false),
+        Flag("ClearRecentFilesOnNextStart", &S::ClearRecentFilesOnNextStart, false),
+        Number("MaxMRU", &S::MaxMRU, 99, 0, 99),
+        Flag("EnableURLDetection", &S::EnableURLDetection, true),
+        Flag("URLExecNoKey", &S::URLExecNoKey, true),
+        Number("URLExecOn", &S::URLExecOn, 0, 0, 3),
+        Flag("RegisterShellOnStartUp", &S::RegisterShellOnStartUp, true),
+        Flag("EnableRandomize", &S::EnableRandomize, false),
+        Number("RandomizeOn", &S::RandomizeOn, 0, 0, 2),
+        Flag("RememberLastScheme", &S::RememberLastScheme, true),
+        Flag("RememberLastFontFace", &S::RememberLastFontFace, true),
+        Flag("DirectScrolling", &S::DirectScrolling, true),
+        Flag("RememberRecentFiles", &S::RememberRecentFiles, true),
+        Flag("ReuseWindow", &S::ReuseWindow, true),
+        Path("LastPathSchemeConfig", &S::LastPathSchemeConfig, D::Empty),
+        Path("LastOpenDir", &S::LastOpenDir, D::ProgramFolder),
+        Path("LastPathSaveDialog", &S::LastPathSaveDialog, D::ProgramFolder),
+        Number("LastOpenFilterIndex", &S::LastOpenFilterIndex, 1, 1, 3),
+        Number("LastOpenFilterIndexConfig", &S::LastOpenFilterIndexConfig, 1, 1, 3),
+        Number("LastSaveDialogFilterIndex", &S::LastSaveDialogFilterIndex, 1, 1, 3),
+        Flag("WrapON", &S::WrapON, false),
+        Number("WrapMode", &S::WrapMode, 1, 1, 2),
+        Number("EscFunction", &S::EscFunction, 0, 0, 2),
+        Flag("AlwaysOnTop", &S::AlwaysOnTop, false),
+        Flag("MinimizeToTray", &S::MinimizeToTray, false),
+        Flag("CopyOnSelect", &S::CopyOnSelect, false),
+        Flag("BoxSelection", &S::BoxSelection, false),
+        Flag("ShowToolbar", &S::ShowToolbar, true),
+        Flag("ShowStatusbar", &S::ShowStatusbar, true),
+        Flag("CloseMRUDlgAfterAction", &S::CloseMRUDlgAfterAction, false),
+        Flag("ClearMRUNoExistNextStart", &S::ClearMRUNoExistNextStart, false),
+        Flag("InternetSCutUseIcon", &S::InternetSCutUseIcon, true),
+        IconIndex("InternetSCutIconIndex", &S::InternetSCutIconIndex, 0),
+        IconFile("InternetSCutIconFile", &S::InternetSCutIconFile),
+        IconIndex("NfoIconIndex", &S::NfoIconIndex, 1),
+        IconFile("NfoIconFile", &S::NfoIconFile),
+        IconIndex("DizIconIndex", &S::DizIconIndex, 1),
+        IconFile("DizIconFile", &S::DizIconFile),
+        IconIndex("QuickLaunchIconIndex", &S::QuickLaunchIconIndex, 0),
+        IconFile("QuickLaunchIconFile", &S::QuickLaunchIconFile),
+        IconIndex("StartMenuIconIndex", &S::StartMenuIconIndex, 0),
+        IconFile("StartMenuIconFile", &S::StartMenuIconFile),
+        IconIndex("DesktopIconIndex", &S::DesktopIconIndex, 0),
+        IconFile("DesktopIconFile", &S::DesktopIconFile),
+        LinkPath("NSQuickLaunchLinkPath", &S::NSQuickLaunchLinkPath, D::QuickLaunchLink),
+        LinkPath("NSStartMenuLinkPath", &S::NSStartMenuLinkPath, D::StartMenuLink),
+        LinkPath("NSDesktopLinkPath", &S::NSDesktopLinkPath, D::DesktopLink),
 };
 
 const char kLinkName[] = "\\QUARTZLOOM.lnk";
@@ -142,12 +142,18 @@ const TSettingKey* FindKey(const std::string& key) {
 std::string TextDefault(TTextDefault kind) {
     const TSettingsPlatform& platform = g_SettingsPlatform;
     switch (kind) {
-        case TTextDefault::Empty: return std::string();
-        case TTextDefault::ProgramFolder: return platform.ProgramFolder;
-        case TTextDefault::ProgramFile: return platform.ProgramFile;
-        case TTextDefault::QuickLaunchLink: return platform.QuickLaunchFolder + kLinkName;
-        case TTextDefault::StartMenuLink: return platform.StartMenuFolder + kLinkName;
-        case TTextDefault::DesktopLink: return platform.DesktopFolder + kLinkName;
+    case TTextDefault::Empty:
+        return std::string();
+    case TTextDefault::ProgramFolder:
+        return platform.ProgramFolder;
+    case TTextDefault::ProgramFile:
+        return platform.ProgramFile;
+    case TTextDefault::QuickLaunchLink:
+        return platform.QuickLaunchFolder + kLinkName;
+    case TTextDefault::StartMenuLink:
+        return platform.StartMenuFolder + kLinkName;
+    case TTextDefault::DesktopLink:
+        return platform.DesktopFolder + kLinkName;
     }
     return std::string();
 }
@@ -160,21 +166,21 @@ int ReadRangedInteger(const TSettingKey& row) {
 void ReadKey(const TSettingKey& row) {
     const std::string& ini = g_SettingsFilePath;
     switch (row.Kind) {
-        case TKind::Bool:
-            g_Settings.*row.BoolField = ReadBool(ini, row.Section, row.Key, row.Default != 0);
-            break;
-        case TKind::Integer:
-        case TKind::IconIndex:
-            g_Settings.*row.IntField = ReadRangedInteger(row);
-            break;
-        case TKind::Text:
-        case TKind::IconFile:
-        case TKind::LinkPath: {
-            std::string value = ReadString(ini, row.Section, row.Key, TextDefault(row.TextDefault));
-            if (row.MaxLength > 0 && value.size() > row.MaxLength) value.resize(row.MaxLength);
-            g_Settings.*row.TextField = value;
-            break;
-        }
+    case TKind::Bool:
+        g_Settings.*row.BoolField = ReadBool(ini, row.Section, row.Key, row.Default != 0);
+        break;
+    case TKind::Integer:
+    case TKind::IconIndex:
+        g_Settings.*row.IntField = ReadRangedInteger(row);
+        break;
+    case TKind::Text:
+    case TKind::IconFile:
+    case TKind::LinkPath: {
+        std::string value = ReadString(ini, row.Section, row.Key, TextDefault(row.TextDefault));
+        if (row.MaxLength > 0 && value.size() > row.MaxLength) value.resize(row.MaxLength);
+        g_Settings.*row.TextField = value;
+        break;
+    }
     }
 }
 
@@ -191,12 +197,20 @@ std::string Quoted(const std::string& text) {
 void WriteKey(const TSettingKey& row) {
     const std::string& ini = g_SettingsFilePath;
     switch (row.Kind) {
-        case TKind::Bool: WriteBool(ini, row.Section, row.Key, g_Settings.*row.BoolField); break;
-        case TKind::Integer:
-        case TKind::IconIndex: WriteInteger(ini, row.Section, row.Key, g_Settings.*row.IntField); break;
-        case TKind::Text:
-        case TKind::LinkPath: WriteString(ini, row.Section, row.Key, g_Settings.*row.TextField); break;
-        case TKind::IconFile: WriteString(ini, row.Section, row.Key, Quoted(g_Settings.*row.TextField)); break;
+    case TKind::Bool:
+        WriteBool(ini, row.Section, row.Key, g_Settings.*row.BoolField);
+        break;
+    case TKind::Integer:
+    case TKind::IconIndex:
+        WriteInteger(ini, row.Section, row.Key, g_Settings.*row.IntField);
+        break;
+    case TKind::Text:
+    case TKind::LinkPath:
+        WriteString(ini, row.Section, row.Key, g_Settings.*row.TextField);
+        break;
+    case TKind::IconFile:
+        WriteString(ini, row.Section, row.Key, Quoted(g_Settings.*row.TextField));
+        break;
     }
 }
 
@@ -268,7 +282,7 @@ void WritePlacement(const char* key, const TWindowPlacement& placement) {
 }  // namespace
 
 void EncodePlacement(const TWindowPlacement& p, uint8_t bytes[kPlacementSize]) {
-    const int32_t fields[] = {p.Length, p.Flags, p.ShowCmd, p.MinX, p.MinY, p.MaxX,
+    const int32_t fields[] = {p.Length, p.Flags, p.ShowCmd, p.MinX,  p.MinY,  p.MaxX,
                               p.MaxY,   p.Left,  p.Top,     p.Right, p.Bottom};
     for (size_t f = 0; f < 11; ++f) {
         uint32_t v = static_cast<uint32_t>(fields[f]);

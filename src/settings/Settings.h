@@ -37,7 +37,7 @@ struct TSettingsPlatform {
     std::string ProgramFolder;  // default of "LastOpenDir" and "LastPathSaveDialog"
     // The shortcut folders (empty when not found); the link paths default to them.
     std::string QuickLaunchFolder, StartMenuFolder, DesktopFolder;
-    TWorkArea WorkArea;         // of the primary screen
+    TWorkArea WorkArea;  // of the primary screen
     // Whether a named file exists after the program's name resolution; when unset, plain
     // existence of the path.
     std::function<bool(const std::string& path)> ResolveExistingFile;

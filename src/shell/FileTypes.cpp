@@ -18,10 +18,10 @@ struct TFileKindRow {
 };
 
 const TFileKindRow kFileKinds[] = {
-    {".nfo", "QUARTZLOOM.NfoFile", "NFOExtHandler", &TSettings::NfoIconFile, &TSettings::NfoIconIndex,
-     &TExtBeforeMe::NfoProgID},
-    {".diz", "QUARTZLOOM.DizFile", "DIZExtHandler", &TSettings::DizIconFile, &TSettings::DizIconIndex,
-     &TExtBeforeMe::DizProgID},
+        {".nfo", "QUARTZLOOM.NfoFile", "NFOExtHandler", &TSettings::NfoIconFile, &TSettings::NfoIconIndex,
+         &TExtBeforeMe::NfoProgID},
+        {".diz", "QUARTZLOOM.DizFile", "DIZExtHandler", &TSettings::DizIconFile, &TSettings::DizIconIndex,
+         &TExtBeforeMe::DizProgID},
 };
 
 const TFileKindRow& KindRow(int kind) { return kFileKinds[kind == kDizFileKind ? 1 : 0]; }

@@ -6,16 +6,16 @@
 namespace {
 
 const TIconPageType kIconPageTypes[kIconPageTypeCount] = {
-    {"Nfo Files", "Nfo Files Icon", &TSettings::NfoIconFile, &TSettings::NfoIconIndex, true, kNfoFileKind,
-     TProgramShortcut::Desktop},
-    {"Diz Files", "Diz Files Icon", &TSettings::DizIconFile, &TSettings::DizIconIndex, true, kDizFileKind,
-     TProgramShortcut::Desktop},
-    {"Desktop", "Desktop Icon", &TSettings::DesktopIconFile, &TSettings::DesktopIconIndex, false, 0,
-     TProgramShortcut::Desktop},
-    {"Start Menu", "Start Menu Icon", &TSettings::StartMenuIconFile, &TSettings::StartMenuIconIndex, false, 0,
-     TProgramShortcut::StartMenu},
-    {"Quick Launch", "Quick Launch Icon", &TSettings::QuickLaunchIconFile, &TSettings::QuickLaunchIconIndex, false,
-     0, TProgramShortcut::QuickLaunch},
+        {"Nfo Files", "Nfo Files Icon", &TSettings::NfoIconFile, &TSettings::NfoIconIndex, true, kNfoFileKind,
+         TProgramShortcut::Desktop},
+        {"Diz Files", "Diz Files Icon", &TSettings::DizIconFile, &TSettings::DizIconIndex, true, kDizFileKind,
+         TProgramShortcut::Desktop},
+        {"Desktop", "Desktop Icon", &TSettings::DesktopIconFile, &TSettings::DesktopIconIndex, false, 0,
+         TProgramShortcut::Desktop},
+        {"Start Menu", "Start Menu Icon", &TSettings::StartMenuIconFile, &TSettings::StartMenuIconIndex, false, 0,
+         TProgramShortcut::StartMenu},
+        {"Quick Launch", "Quick Launch Icon", &TSettings::QuickLaunchIconFile, &TSettings::QuickLaunchIconIndex, false,
+         0, TProgramShortcut::QuickLaunch},
 };
 
 }  // namespace

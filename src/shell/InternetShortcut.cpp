@@ -55,29 +55,29 @@ std::string InternetShortcutText(const std::string& url, bool useIcon, const std
     }
     const std::string comment = active ? "" : "; ";
     const std::string lines[] = {
-        "",
-        kRule,
-        "; Test Comment FavInternetShortcut 0",
-        "; Test Comment FavInternetShortcut 1",
-        "; Test Comment FavInternetShortcut 2",
-        "; Test Comment FavInternetShortcut 3",
-        kRule,
-        "",
-        "[DEFAULT]",
-        "BASEURL=" + safeUrl,
-        "",
-        "[InternetShortcut]",
-        "URL=" + safeUrl,
-        comment + "IconIndex=" + index,
-        comment + "IconFile=\"" + file + "\"",
+            "",
+            kRule,
+            "; Test Comment FavInternetShortcut 0",
+            "; Test Comment FavInternetShortcut 1",
+            "; Test Comment FavInternetShortcut 2",
+            "; Test Comment FavInternetShortcut 3",
+            kRule,
+            "",
+            "[DEFAULT]",
+            "BASEURL=" + safeUrl,
+            "",
+            "[InternetShortcut]",
+            "URL=" + safeUrl,
+            comment + "IconIndex=" + index,
+            comment + "IconFile=\"" + file + "\"",
     };
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";
     return text;
 }
 
-bool WriteInternetShortcut(const std::string& path, const std::string& url, bool useIcon,
-                           const std::string& iconFile, const std::string& iconIndex) {
+bool WriteInternetShortcut(const std::string& path, const std::string& url, bool useIcon, const std::string& iconFile,
+                           const std::string& iconIndex) {
     const std::string text = InternetShortcutText(url, useIcon, iconFile, iconIndex, [](const std::string& name) {
         const auto& resolve = g_SettingsPlatform.ResolveExistingFile;
         return resolve ? resolve(name) : FileExists(name);

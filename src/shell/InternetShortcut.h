@@ -21,5 +21,5 @@ std::string InternetShortcutText(const std::string& url, bool useIcon, const std
 // Writes the file, creating or replacing it; the icon file's existence is checked with
 // the program's name resolution (g_SettingsPlatform.ResolveExistingFile). False when the
 // file could not be written.
-bool WriteInternetShortcut(const std::string& path, const std::string& url, bool useIcon,
-                           const std::string& iconFile, const std::string& iconIndex);
+bool WriteInternetShortcut(const std::string& path, const std::string& url, bool useIcon, const std::string& iconFile,
+                           const std::string& iconIndex);

@@ -10,12 +10,12 @@
 namespace {
 
 const TProgramShortcutRow kProgramShortcuts[] = {
-    {&TShortcutFolders::Desktop, &TSettings::NSDesktopLinkPath, &TSettings::DesktopIconFile,
-     &TSettings::DesktopIconIndex},
-    {&TShortcutFolders::StartMenu, &TSettings::NSStartMenuLinkPath, &TSettings::StartMenuIconFile,
-     &TSettings::StartMenuIconIndex},
-    {&TShortcutFolders::QuickLaunch, &TSettings::NSQuickLaunchLinkPath, &TSettings::QuickLaunchIconFile,
-     &TSettings::QuickLaunchIconIndex},
+        {&TShortcutFolders::Desktop, &TSettings::NSDesktopLinkPath, &TSettings::DesktopIconFile,
+         &TSettings::DesktopIconIndex},
+        {&TShortcutFolders::StartMenu, &TSettings::NSStartMenuLinkPath, &TSettings::StartMenuIconFile,
+         &TSettings::StartMenuIconIndex},
+        {&TShortcutFolders::QuickLaunch, &TSettings::NSQuickLaunchLinkPath, &TSettings::QuickLaunchIconFile,
+         &TSettings::QuickLaunchIconIndex},
 };
 
 TShortcutFolder ShellFolderValue(TRegKey* key, const char* name) {

@@ -13,7 +13,7 @@ using Byte = unsigned char;
 // Enough units to learn whether the platform converts at all: it converts all or nothing.
 constexpr size_t kTrialUnits = 256;
 
-inline bool IsHighSurrogateUnit(const char *le) {
+inline bool IsHighSurrogateUnit(const char* le) {
     const Byte high = static_cast<Byte>(le[1]);
     return high >= 0xD8 && high <= 0xDB;
 }
@@ -22,8 +22,8 @@ inline bool IsHighSurrogateUnit(const char *le) {
 // end of a piece waits for the byte after it.
 class TLineEndScan {
 public:
-    void Put(const char *bytes, size_t length) {
-        const Byte *b = reinterpret_cast<const Byte *>(bytes);
+    void Put(const char* bytes, size_t length) {
+        const Byte* b = reinterpret_cast<const Byte*>(bytes);
         for (size_t i = 0; i < length && !mDone; ++i) {
             if (mPendingCr) {
                 Settle(b[i] == '\n' ? kLineEndCrLf : kLineEndCr);
@@ -53,7 +53,7 @@ private:
 };
 
 // Reads exactly size bytes at offset, in as many reads as the reader needs.
-bool ReadExactly(TChunkReader &reader, uint64_t offset, char *out, size_t size) {
+bool ReadExactly(TChunkReader& reader, uint64_t offset, char* out, size_t size) {
     while (size > 0) {
         size_t got = 0;
         if (!reader.Read(offset, out, size, &got) || got == 0 || got > size) return false;
@@ -65,7 +65,7 @@ bool ReadExactly(TChunkReader &reader, uint64_t offset, char *out, size_t size) 
 }
 
 // The units of UTF-16 text in little-endian byte order, from raw bytes of either order.
-void PutUnits(const char *bytes, size_t pairs, bool bigEndian, char *out) {
+void PutUnits(const char* bytes, size_t pairs, bool bigEndian, char* out) {
     for (size_t i = 0; i < pairs; ++i) {
         out[2 * i] = bytes[2 * i + (bigEndian ? 1 : 0)];
         out[2 * i + 1] = bytes[2 * i + (bigEndian ? 0 : 1)];
@@ -75,8 +75,8 @@ void PutUnits(const char *bytes, size_t pairs, bool bigEndian, char *out) {
 // The most UTF-8 bytes the count units from start can become: 1, 2 or 3 by the unit's
 // value (a surrogate pair's 4 bytes fit its two units' 6, and a lone surrogate's
 // replacement character takes 3). The room the component is asked for, which it keeps.
-uint64_t Utf8Bound(const char *data, size_t n, size_t start, size_t count, bool bigEndian) {
-    const Byte *b = reinterpret_cast<const Byte *>(data);
+uint64_t Utf8Bound(const char* data, size_t n, size_t start, size_t count, bool bigEndian) {
+    const Byte* b = reinterpret_cast<const Byte*>(data);
     uint64_t bound = 0;
     for (size_t i = 0; i < count; ++i) {
         const size_t at = start + 2 * i;
@@ -91,8 +91,8 @@ uint64_t Utf8Bound(const char *data, size_t n, size_t start, size_t count, bool 
 }
 
 // Step 3 of DecodeDocument: false when the text takes the 8-bit rules after all.
-bool PlanUtf16(const char *data, size_t n, TUnicodeDecision unicode, TDecodePlatform &platform,
-               TChunkedLoadPlan *plan) {
+bool PlanUtf16(const char* data, size_t n, TUnicodeDecision unicode, TDecodePlatform& platform,
+               TChunkedLoadPlan* plan) {
     const size_t start = unicode.signature ? 2 : 0;
     const size_t count = CountUtf16Units(data, n, start);
     if (!unicode.signature && Utf16ZeroUnitInFirstHalf(n, count)) return false;
@@ -134,13 +134,13 @@ bool PlanUtf16(const char *data, size_t n, TUnicodeDecision unicode, TDecodePlat
 
 class TFeed {
 public:
-    TFeed(TViewerTextSink &sink, size_t chunkSize) : mFilter(sink), mChunk(std::max<size_t>(chunkSize, 1)) {}
+    TFeed(TViewerTextSink& sink, size_t chunkSize) : mFilter(sink), mChunk(std::max<size_t>(chunkSize, 1)) {}
 
-    bool Text(const char *bytes, size_t length) {
+    bool Text(const char* bytes, size_t length) {
         mScan.Put(bytes, length);
         return mFilter.Put(bytes, length) || Failed(TFeedFailure::Refused);
     }
-    bool Finish(int32_t *lineEndMode) {
+    bool Finish(int32_t* lineEndMode) {
         if (!mFilter.Finish()) return Failed(TFeedFailure::Refused);
         if (lineEndMode) *lineEndMode = mScan.Finish();
         return true;
@@ -158,7 +158,7 @@ private:
     size_t mChunk;
 };
 
-bool FeedBytes(const TChunkedLoadPlan &plan, TChunkReader &reader, TFeed &feed) {
+bool FeedBytes(const TChunkedLoadPlan& plan, TChunkReader& reader, TFeed& feed) {
     std::vector<char> buffer(feed.Chunk());
     const uint64_t end = plan.start + plan.length;
     for (uint64_t offset = plan.start; offset < end;) {
@@ -172,8 +172,8 @@ bool FeedBytes(const TChunkedLoadPlan &plan, TChunkReader &reader, TFeed &feed) 
 
 // Each chunk becomes whole units; a byte without its partner, and a high surrogate without the low one
 // that may follow, wait for the next chunk. The last byte of an odd text is a unit with a zero high byte.
-bool FeedUtf16(const TChunkedLoadPlan &plan, TChunkReader &reader, TDecodePlatform &platform, TFeed &feed) {
-    std::vector<char> raw(feed.Chunk() + 1);   // a waiting byte, then the chunk
+bool FeedUtf16(const TChunkedLoadPlan& plan, TChunkReader& reader, TDecodePlatform& platform, TFeed& feed) {
+    std::vector<char> raw(feed.Chunk() + 1);    // a waiting byte, then the chunk
     std::vector<char> units(feed.Chunk() + 6);  // a waiting high surrogate, the units, an odd last byte
     std::vector<char> out;
     size_t rawHeld = 0;    // 0 or 1
@@ -206,7 +206,8 @@ bool FeedUtf16(const TChunkedLoadPlan &plan, TChunkReader &reader, TDecodePlatfo
         const size_t count = unitBytes / 2;
         if (count > 0) {
             if (out.size() < 3 * count) out.resize(3 * count);
-            const size_t produced = platform.ConvertUtf16(plan.targetCodePage, units.data(), count, out.data(), out.size());
+            const size_t produced =
+                    platform.ConvertUtf16(plan.targetCodePage, units.data(), count, out.data(), out.size());
             if (produced == 0 || produced > out.size()) return feed.Failed(TFeedFailure::Conversion);
             if (!feed.Text(out.data(), produced)) return false;
         }
@@ -220,7 +221,7 @@ bool FeedUtf16(const TChunkedLoadPlan &plan, TChunkReader &reader, TDecodePlatfo
 
 }  // namespace
 
-bool PlanChunkedLoad(const char *data, size_t n, TDecodePlatform &platform, TChunkedLoadPlan *plan) {
+bool PlanChunkedLoad(const char* data, size_t n, TDecodePlatform& platform, TChunkedLoadPlan* plan) {
     if (!plan || (n > 0 && !data)) return false;
     TChunkedLoadPlan result;
     const bool utf8Signature = HasUtf8Signature(data, n);
@@ -246,8 +247,8 @@ bool PlanChunkedLoad(const char *data, size_t n, TDecodePlatform &platform, TChu
     return true;
 }
 
-bool FeedChunkedLoad(const TChunkedLoadPlan &plan, TChunkReader &reader, TDecodePlatform &platform,
-                     TViewerTextSink &sink, size_t chunkSize, int32_t *lineEndMode, TFeedFailure *why) {
+bool FeedChunkedLoad(const TChunkedLoadPlan& plan, TChunkReader& reader, TDecodePlatform& platform,
+                     TViewerTextSink& sink, size_t chunkSize, int32_t* lineEndMode, TFeedFailure* why) {
     // A text shorter than a chunk needs buffers only as long as itself.
     TFeed feed(sink, static_cast<size_t>(std::min<uint64_t>(chunkSize, std::max<uint64_t>(plan.length, 1))));
     if (!sink.Reserve(plan.sizeHint)) {

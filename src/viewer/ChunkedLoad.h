@@ -30,14 +30,14 @@ struct TChunkedLoadPlan {
 
 // Decides over the whole file of n bytes at data (null when n is 0). False only when the plan cannot
 // be made (no view of a non-empty file); every file has a plan.
-bool PlanChunkedLoad(const char *data, size_t n, TDecodePlatform &platform, TChunkedLoadPlan *plan);
+bool PlanChunkedLoad(const char* data, size_t n, TDecodePlatform& platform, TChunkedLoadPlan* plan);
 
 // Where FeedChunkedLoad reads the file.
 class TChunkReader {
 public:
     virtual ~TChunkReader() = default;
     // Reads up to size bytes at offset into out; *got is the bytes read. False on a read error.
-    virtual bool Read(uint64_t offset, char *out, size_t size, size_t *got) = 0;
+    virtual bool Read(uint64_t offset, char* out, size_t size, size_t* got) = 0;
 };
 
 enum class TFeedFailure { None, Read, Conversion, Refused };
@@ -48,5 +48,5 @@ enum class TFeedFailure { None, Read, Conversion, Refused };
 // fails or comes short of the planned length (the file changed), a conversion fails, or the sink refuses
 // the text (it cannot hold it); *why says which. The sink may then hold part of the text and is to be
 // discarded.
-bool FeedChunkedLoad(const TChunkedLoadPlan &plan, TChunkReader &reader, TDecodePlatform &platform,
-                     TViewerTextSink &sink, size_t chunkSize, int32_t *lineEndMode, TFeedFailure *why = nullptr);
+bool FeedChunkedLoad(const TChunkedLoadPlan& plan, TChunkReader& reader, TDecodePlatform& platform,
+                     TViewerTextSink& sink, size_t chunkSize, int32_t* lineEndMode, TFeedFailure* why = nullptr);

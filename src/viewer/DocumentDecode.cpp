@@ -9,13 +9,11 @@ namespace {
 
 using Byte = unsigned char;
 
-inline const Byte *Bytes(const char *p) { return reinterpret_cast<const Byte *>(p); }
+inline const Byte* Bytes(const char* p) { return reinterpret_cast<const Byte*>(p); }
 
 inline bool IsContinuation(Byte c) { return c >= 0x80 && c <= 0xBF; }
 
-inline bool HasUtf8Signature(const Byte *b, size_t n) {
-    return n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF;
-}
+inline bool HasUtf8Signature(const Byte* b, size_t n) { return n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF; }
 
 // Sequence length by lead byte as the A count weighs it; bytes that lead nothing count 1.
 inline size_t LeadLength(Byte c) {
@@ -33,7 +31,7 @@ inline size_t Utf16UnitsOfLead(Byte c) {
 }
 
 // Bytes past n read as the zero padding of the read buffer, so an odd last byte is a unit of its own.
-inline uint32_t UnitAt(const Byte *b, size_t n, size_t offset) {
+inline uint32_t UnitAt(const Byte* b, size_t n, size_t offset) {
     const uint32_t high = offset + 1 < n ? b[offset + 1] : 0;
     return b[offset] | (high << 8);
 }
@@ -41,7 +39,7 @@ inline uint32_t UnitAt(const Byte *b, size_t n, size_t offset) {
 inline bool IsHighSurrogate(uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 inline bool IsLowSurrogate(uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
-size_t PutUtf8(uint32_t cp, char *out, size_t at, size_t capacity) {
+size_t PutUtf8(uint32_t cp, char* out, size_t at, size_t capacity) {
     Byte seq[4];
     size_t len;
     if (cp < 0x80) {
@@ -68,7 +66,7 @@ size_t PutUtf8(uint32_t cp, char *out, size_t at, size_t capacity) {
     return len;
 }
 
-void SwapBytePairs(Byte *b, size_t n) {
+void SwapBytePairs(Byte* b, size_t n) {
     for (size_t i = 0; i + 1 < n; i += 2) {
         const Byte t = b[i];
         b[i] = b[i + 1];
@@ -78,10 +76,10 @@ void SwapBytePairs(Byte *b, size_t n) {
 
 enum class TUtf16Outcome { Shown, NotUtf16, Failed };
 
-TUtf16Outcome DecodeUtf16(Byte *b, size_t n, TUnicodeDecision unicode, TDecodePlatform &platform,
-                          TDecodedDocument *out) {
+TUtf16Outcome DecodeUtf16(Byte* b, size_t n, TUnicodeDecision unicode, TDecodePlatform& platform,
+                          TDecodedDocument* out) {
     const size_t start = unicode.signature ? 2 : 0;
-    const size_t count = CountUtf16Units(reinterpret_cast<const char *>(b), n, start);
+    const size_t count = CountUtf16Units(reinterpret_cast<const char*>(b), n, start);
     if (!unicode.signature && Utf16ZeroUnitInFirstHalf(n, count)) return TUtf16Outcome::NotUtf16;
 
     // 3n + 2 covers every code page the platform may fall back to, with room for a terminating zero.
@@ -101,7 +99,7 @@ TUtf16Outcome DecodeUtf16(Byte *b, size_t n, TUnicodeDecision unicode, TDecodePl
 
     const uint32_t ansi = platform.AnsiCodePage();
     const uint32_t target = platform.KnowsUtf8() ? kCodePageUtf8 : ansi;
-    const char *units = reinterpret_cast<const char *>(b + start);
+    const char* units = reinterpret_cast<const char*>(b + start);
     size_t produced = platform.ConvertUtf16(target, units, count, conversion.get(), size - 1);
     bool fellBack = false;
     if (produced == 0 && target == kCodePageUtf8) {
@@ -129,7 +127,7 @@ TUtf16Outcome DecodeUtf16(Byte *b, size_t n, TUnicodeDecision unicode, TDecodePl
 
 // Valid UTF-8 is shown as UTF-8 when its byte count before the first zero differs from its UTF-16
 // length, that is when it holds a multi-byte sequence or a zero byte, or when it follows a signature.
-bool IsShownAsUtf8Text(const Byte *t, size_t m, bool signature) {
+bool IsShownAsUtf8Text(const Byte* t, size_t m, bool signature) {
     if (signature) return true;
     size_t a = 0;
     for (size_t i = 0; i < m && t[i] != 0;) {
@@ -144,11 +142,11 @@ bool IsShownAsUtf8Text(const Byte *t, size_t m, bool signature) {
 
 }  // namespace
 
-TUnicodeDecision DecideUnicode(const char *data, size_t length, bool answer, uint32_t flags) {
+TUnicodeDecision DecideUnicode(const char* data, size_t length, bool answer, uint32_t flags) {
     TUnicodeDecision d;
     if (length < 2) return d;
     if (flags == kTextUnicodeAllTests) flags = 0;
-    const Byte *b = Bytes(data);
+    const Byte* b = Bytes(data);
     const bool leSignature = b[0] == 0xFF && b[1] == 0xFE;
     const bool beSignature = b[0] == 0xFE && b[1] == 0xFF;
     if (!answer && !leSignature && !beSignature) {
@@ -170,15 +168,15 @@ TUnicodeDecision DecideUnicode(const char *data, size_t length, bool answer, uin
     return d;
 }
 
-TUnicodeDecision TestUnicode(const char *data, size_t length, TDecodePlatform &platform) {
+TUnicodeDecision TestUnicode(const char* data, size_t length, TDecodePlatform& platform) {
     if (length < 2) return TUnicodeDecision();
     uint32_t flags = kTextUnicodeAllTests;
     const bool answer = platform.TestTextUnicode(data, length, &flags);
     return DecideUnicode(data, length, answer, flags);
 }
 
-bool IsValidUtf8(const char *data, size_t length) {
-    const Byte *b = Bytes(data);
+bool IsValidUtf8(const char* data, size_t length) {
+    const Byte* b = Bytes(data);
     size_t i = 0;
     while (i < length) {
         const Byte c = b[i];
@@ -210,8 +208,8 @@ bool IsValidUtf8(const char *data, size_t length) {
     return true;
 }
 
-int32_t DetectLineEnd(const char *data, size_t length) {
-    const Byte *b = Bytes(data);
+int32_t DetectLineEnd(const char* data, size_t length) {
+    const Byte* b = Bytes(data);
     for (size_t i = 0; i < length && b[i] != 0; ++i) {
         if (b[i] == '\r') return (i + 1 < length && b[i + 1] == '\n') ? kLineEndCrLf : kLineEndCr;
         if (b[i] == '\n') return kLineEndLf;
@@ -219,8 +217,8 @@ int32_t DetectLineEnd(const char *data, size_t length) {
     return kLineEndCrLf;
 }
 
-size_t Utf16LeToUtf8(const char *units, size_t count, char *out, size_t capacity) {
-    const Byte *b = Bytes(units);
+size_t Utf16LeToUtf8(const char* units, size_t count, char* out, size_t capacity) {
+    const Byte* b = Bytes(units);
     size_t at = 0;
     for (size_t i = 0; i < count; ++i) {
         uint32_t cp = b[2 * i] | (uint32_t(b[2 * i + 1]) << 8);
@@ -243,8 +241,8 @@ size_t Utf16LeToUtf8(const char *units, size_t count, char *out, size_t capacity
 // signatures, odd length, units that never occur in UTF-16 text, line-end and space units in either
 // byte order, and the share of zero-extended ASCII units in either byte order (three quarters or more
 // counts as statistics; all of them as ASCII16).
-bool TPortableDecodePlatform::TestTextUnicode(const char *data, size_t length, uint32_t *flags) {
-    const Byte *b = Bytes(data);
+bool TPortableDecodePlatform::TestTextUnicode(const char* data, size_t length, uint32_t* flags) {
+    const Byte* b = Bytes(data);
     uint32_t r = 0;
     if (length % 2) r |= kTextUnicodeOddLength;
     size_t first = 0;
@@ -280,11 +278,11 @@ bool TPortableDecodePlatform::TestTextUnicode(const char *data, size_t length, u
     return (r & kTextUnicodeNormalMask) != 0;
 }
 
-size_t TPortableDecodePlatform::ConvertUtf16(uint32_t codePage, const char *units, size_t count, char *out,
+size_t TPortableDecodePlatform::ConvertUtf16(uint32_t codePage, const char* units, size_t count, char* out,
                                              size_t capacity) {
     if (codePage == kCodePageUtf8) return Utf16LeToUtf8(units, count, out, capacity);
     if (count > capacity) return 0;
-    const Byte *b = Bytes(units);
+    const Byte* b = Bytes(units);
     for (size_t i = 0; i < count; ++i) {
         const uint32_t u = b[2 * i] | (uint32_t(b[2 * i + 1]) << 8);
         out[i] = u < 0x100 ? static_cast<char>(u) : '?';
@@ -292,13 +290,13 @@ size_t TPortableDecodePlatform::ConvertUtf16(uint32_t codePage, const char *unit
     return count;
 }
 
-bool HasUtf8Signature(const char *data, size_t n) { return HasUtf8Signature(Bytes(data), n); }
+bool HasUtf8Signature(const char* data, size_t n) { return HasUtf8Signature(Bytes(data), n); }
 
-bool IsShownAsUtf8(const char *text, size_t m, bool signature) { return IsShownAsUtf8Text(Bytes(text), m, signature); }
+bool IsShownAsUtf8(const char* text, size_t m, bool signature) { return IsShownAsUtf8Text(Bytes(text), m, signature); }
 
-size_t CountUtf16Units(const char *data, size_t n, size_t start) {
+size_t CountUtf16Units(const char* data, size_t n, size_t start) {
     // A unit is zero in either byte order alike, so the count needs no swapped copy.
-    const Byte *b = Bytes(data);
+    const Byte* b = Bytes(data);
     size_t count = 0;
     for (size_t offset = start; offset < n && UnitAt(b, n, offset) != 0; offset += 2) ++count;
     return count;
@@ -315,15 +313,13 @@ bool Utf16YieldTooSmall(size_t n, size_t count, size_t produced) {
     return covered < n && covered < n - covered;
 }
 
-size_t ReadBufferSize(size_t fileSize) {
-    return fileSize > SIZE_MAX - 10 ? 0 : fileSize + 10;
-}
+size_t ReadBufferSize(size_t fileSize) { return fileSize > SIZE_MAX - 10 ? 0 : fileSize + 10; }
 
-bool DecodeDocument(char *buffer, size_t bufferSize, size_t n, TDecodePlatform &platform, TDecodedDocument *out) {
+bool DecodeDocument(char* buffer, size_t bufferSize, size_t n, TDecodePlatform& platform, TDecodedDocument* out) {
     if (!buffer || !out || bufferSize < 2 || n > bufferSize - 2) return false;
     // The conversions rely on the zero padding to end the last unit.
     if (buffer[n] != 0 || buffer[n + 1] != 0) return false;
-    Byte *b = reinterpret_cast<Byte *>(buffer);
+    Byte* b = reinterpret_cast<Byte*>(buffer);
     const bool utf8Signature = HasUtf8Signature(b, n);
 
     if (!utf8Signature) {

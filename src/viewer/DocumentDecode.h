@@ -45,22 +45,22 @@ public:
     virtual ~TDecodePlatform() = default;
     // The statistical test with all tests requested: *flags goes in as kTextUnicodeAllTests and comes
     // back with the result flags; the return value is the test's answer.
-    virtual bool TestTextUnicode(const char *data, size_t length, uint32_t *flags) = 0;
+    virtual bool TestTextUnicode(const char* data, size_t length, uint32_t* flags) = 0;
     virtual bool KnowsUtf8() = 0;
     virtual uint32_t AnsiCodePage() = 0;
     // Converts to codePage (kCodePageUtf8 or AnsiCodePage()); returns the bytes written, 0 when the
     // conversion failed or the result does not fit.
-    virtual size_t ConvertUtf16(uint32_t codePage, const char *units, size_t count, char *out, size_t capacity) = 0;
+    virtual size_t ConvertUtf16(uint32_t codePage, const char* units, size_t count, char* out, size_t capacity) = 0;
 };
 
 // Stands in for the platform in native runs: the signature checks plus a simple statistics rule
 // (see DocumentDecode.cpp), UTF-8 through Utf16LeToUtf8, and Latin-1 as the "ANSI" code page.
 class TPortableDecodePlatform : public TDecodePlatform {
 public:
-    bool TestTextUnicode(const char *data, size_t length, uint32_t *flags) override;
+    bool TestTextUnicode(const char* data, size_t length, uint32_t* flags) override;
     bool KnowsUtf8() override { return true; }
     uint32_t AnsiCodePage() override { return 1252; }
-    size_t ConvertUtf16(uint32_t codePage, const char *units, size_t count, char *out, size_t capacity) override;
+    size_t ConvertUtf16(uint32_t codePage, const char* units, size_t count, char* out, size_t capacity) override;
 };
 
 struct TUnicodeDecision {
@@ -70,30 +70,30 @@ struct TUnicodeDecision {
 };
 
 // The rule applied to the platform test's answer and flags.
-TUnicodeDecision DecideUnicode(const char *data, size_t length, bool answer, uint32_t flags);
+TUnicodeDecision DecideUnicode(const char* data, size_t length, bool answer, uint32_t flags);
 
 // The Unicode test as a whole: fewer than 2 bytes never ask the platform.
-TUnicodeDecision TestUnicode(const char *data, size_t length, TDecodePlatform &platform);
+TUnicodeDecision TestUnicode(const char* data, size_t length, TDecodePlatform& platform);
 
 // The strict test of RFC 3629; zero bytes are allowed.
-bool IsValidUtf8(const char *data, size_t length);
+bool IsValidUtf8(const char* data, size_t length);
 
 // Scans up to the first CR, LF or zero byte.
-int32_t DetectLineEnd(const char *data, size_t length);
+int32_t DetectLineEnd(const char* data, size_t length);
 
 // Like WideCharToMultiByte to UTF-8: unpaired surrogates become U+FFFD. Returns 0 when out is too small.
-size_t Utf16LeToUtf8(const char *units, size_t count, char *out, size_t capacity);
+size_t Utf16LeToUtf8(const char* units, size_t count, char* out, size_t capacity);
 
 // The data begins EF BB BF.
-bool HasUtf8Signature(const char *data, size_t n);
+bool HasUtf8Signature(const char* data, size_t n);
 
 // Valid UTF-8 text of m bytes (after its signature, when it had one) is shown as UTF-8 when its byte count
 // before the first zero differs from its UTF-16 length, or when it followed a signature.
-bool IsShownAsUtf8(const char *text, size_t m, bool signature);
+bool IsShownAsUtf8(const char* text, size_t m, bool signature);
 
 // Code units of UTF-16 text from `start` bytes in up to its first zero unit; an odd last byte is a unit
 // of its own (its high byte is the zero after the data). The byte order does not matter for this count.
-size_t CountUtf16Units(const char *data, size_t n, size_t start);
+size_t CountUtf16Units(const char* data, size_t n, size_t start);
 
 // A file of n bytes without a signature that the statistical test took for UTF-16 is shown as 8-bit text
 // when its text would be a silent fraction of it: a zero unit in its first half (count units before it)...
@@ -104,9 +104,9 @@ bool Utf16YieldTooSmall(size_t n, size_t count, size_t produced);
 
 struct TDecodedDocument {
     int32_t encoding = kEncodingAnsi;
-    const char *text = nullptr;     // the bytes to show: inside the read buffer, or inside conversion
+    const char* text = nullptr;  // the bytes to show: inside the read buffer, or inside conversion
     size_t length = 0;
-    uint32_t codePage = 0;          // for the viewer: kCodePageUtf8 or the platform's ANSI code page
+    uint32_t codePage = 0;  // for the viewer: kCodePageUtf8 or the platform's ANSI code page
     int32_t lineEndMode = kLineEndCrLf;
     bool fellBackToAnsi = false;
     std::unique_ptr<char[]> conversion;  // the 3n + 2 byte UTF-16 conversion buffer, when one was needed
@@ -120,4 +120,4 @@ size_t ReadBufferSize(size_t fileSize);
 // buffer holds bufferSize bytes, zero after the data, with bufferSize >= n + 2 (ReadBufferSize gives
 // that); big-endian UTF-16 is byte-swapped in place. False when that does not hold or the conversion
 // buffer cannot be had; *out is then unchanged.
-bool DecodeDocument(char *buffer, size_t bufferSize, size_t n, TDecodePlatform &platform, TDecodedDocument *out);
+bool DecodeDocument(char* buffer, size_t bufferSize, size_t n, TDecodePlatform& platform, TDecodedDocument* out);

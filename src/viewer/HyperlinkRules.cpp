@@ -19,14 +19,13 @@ bool StartsWithNoCase(const std::string& text, const char* prefix) {
 }
 
 // The schemes the lexer starts a web link with; "www.", "ftp." and "ftps." links have none.
-const char* const kWebSchemes[] = {"http://", "https://", "snews://", "news://", "ftp://", "ftps://",
+const char* const kWebSchemes[] = {"http://", "https://",  "snews://",    "news://", "ftp://",   "ftps://",
                                    "wais://", "telnet://", "prospero://", "nntp://", "gopher://"};
 
 // What a handler's command line or the shell could read as the end of the address or
 // as something else than a part of it.
 bool NeedsPercentEncoding(unsigned char c) {
-    return c <= 0x20 || c >= 0x7F || c == '"' || c == '<' || c == '>' || c == '|' || c == '^' || c == '`' ||
-           c == '\\';
+    return c <= 0x20 || c >= 0x7F || c == '"' || c == '<' || c == '>' || c == '|' || c == '^' || c == '`' || c == '\\';
 }
 
 std::string PercentEncoded(const std::string& text) {
@@ -55,8 +54,8 @@ bool IsAbsoluteFolder(const std::string& folder) {
 // drive or stream (":"), an environment reference the name resolution would expand
 // ("%"), wildcards a file operation would widen to many files.
 bool IsRefusedPathChar(unsigned char c) {
-    return c < 0x20 || c == 0x7F || c == ':' || c == '%' || c == '*' || c == '?' || c == '"' || c == '<' ||
-           c == '>' || c == '|';
+    return c < 0x20 || c == 0x7F || c == ':' || c == '%' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' ||
+           c == '|';
 }
 
 // Elements of dots and spaces only, other than "." and "..": the platform drops trailing
@@ -83,10 +82,14 @@ bool IsHotspotStyle(const TSettings& settings, int style) {
     if (!settings.EnableURLDetection) return false;
     const int kinds = settings.URLExecOn < 0 || settings.URLExecOn > 3 ? 0 : settings.URLExecOn;
     switch (style) {
-    case kLinkStyleWeb: return kinds == 0 || kinds == 1;
-    case kLinkStyleMail: return kinds == 0 || kinds == 2;
-    case kLinkStyleFile: return kinds == 0 || kinds == 3;
-    default: return false;
+    case kLinkStyleWeb:
+        return kinds == 0 || kinds == 1;
+    case kLinkStyleMail:
+        return kinds == 0 || kinds == 2;
+    case kLinkStyleFile:
+        return kinds == 0 || kinds == 3;
+    default:
+        return false;
     }
 }
 
@@ -197,9 +200,8 @@ TLinkState ClassifyLinkAt(const TLinkView& view, int position, const std::string
     return state;
 }
 
-THotspotDecision DecideActivateHotspot(const TLinkView& view, int position, bool ctrlHeld,
-                                       const TSettings& settings, const std::string& lastFolder,
-                                       TLinkFiles& files) {
+THotspotDecision DecideActivateHotspot(const TLinkView& view, int position, bool ctrlHeld, const TSettings& settings,
+                                       const std::string& lastFolder, TLinkFiles& files) {
     THotspotDecision decision;
     const int kind = view.StyleAt(position);
     if (!IsHotspotStyle(settings, kind) || !HotspotClickMatchesCtrl(settings, ctrlHeld)) return decision;
@@ -269,8 +271,8 @@ TContextMenuDecision DecideViewerContextMenu(const TLinkView& view, const TConte
             menu.shellMenuPath = link.text;
             return menu;
         }
-        for (int command : {kCmdOpenFile, kCmdCopyFile, kCmdCopyFileTo, kCmdCutFile, kCmdMoveFileTo,
-                            kCmdDeleteFile, kCmdFileShortcutTo, kCmdGotoFolder, kCmdFileProperties})
+        for (int command : {kCmdOpenFile, kCmdCopyFile, kCmdCopyFileTo, kCmdCutFile, kCmdMoveFileTo, kCmdDeleteFile,
+                            kCmdFileShortcutTo, kCmdGotoFolder, kCmdFileProperties})
             menu.items.push_back({command, exists});
         menu.items.push_back({kCmdCopyLinkText, hasText});
     }
@@ -285,9 +287,9 @@ struct TFileCommand {
 };
 // RunLinkFileOperation's codes by command.
 const TFileCommand kFileCommands[] = {
-    {kCmdFileProperties, 0}, {kCmdCopyFile, 1},       {kCmdCopyFileTo, 2},
-    {kCmdCutFile, 3},        {kCmdMoveFileTo, 4},     {kCmdDeleteFile, 5},
-    {kCmdGotoFolder, 6},     {kCmdFileShortcutTo, 7}, {kCmdUrlShortcutTo, 8},
+        {kCmdFileProperties, 0}, {kCmdCopyFile, 1},       {kCmdCopyFileTo, 2},
+        {kCmdCutFile, 3},        {kCmdMoveFileTo, 4},     {kCmdDeleteFile, 5},
+        {kCmdGotoFolder, 6},     {kCmdFileShortcutTo, 7}, {kCmdUrlShortcutTo, 8},
 };
 constexpr int kInternetShortcutCode = 8;
 

@@ -46,14 +46,14 @@ constexpr size_t kLinkTextMax = 4096;
 class TLinkView {
 public:
     virtual ~TLinkView() = default;
-    virtual int StyleAt(int position) const = 0;                 // SCI_GETSTYLEAT
-    virtual int TextLength() const = 0;                          // SCI_GETTEXTLENGTH
-    virtual std::string TextRange(int start, int end) const = 0; // SCI_GETTEXTRANGE, end excluded
-    virtual int HoverStart() const = 0;                          // SCI_GETHOTSPOTHOVERSTART, -1 for none
-    virtual int HoverEnd() const = 0;                            // SCI_GETHOTSPOTHOVEREND, -1 for none
-    virtual int CaretPosition() const = 0;                       // SCI_GETCURRENTPOS
-    virtual int SelectionStart() const = 0;                      // SCI_GETSELECTIONSTART
-    virtual int SelectionEnd() const = 0;                        // SCI_GETSELECTIONEND
+    virtual int StyleAt(int position) const = 0;                  // SCI_GETSTYLEAT
+    virtual int TextLength() const = 0;                           // SCI_GETTEXTLENGTH
+    virtual std::string TextRange(int start, int end) const = 0;  // SCI_GETTEXTRANGE, end excluded
+    virtual int HoverStart() const = 0;                           // SCI_GETHOTSPOTHOVERSTART, -1 for none
+    virtual int HoverEnd() const = 0;                             // SCI_GETHOTSPOTHOVEREND, -1 for none
+    virtual int CaretPosition() const = 0;                        // SCI_GETCURRENTPOS
+    virtual int SelectionStart() const = 0;                       // SCI_GETSELECTIONSTART
+    virtual int SelectionEnd() const = 0;                         // SCI_GETSELECTIONEND
     // SCI_POSITIONFROMPOINT, in viewer client coordinates.
     virtual int PositionFromPoint(int x, int y) const = 0;
     // SCI_POINTXFROMPOSITION, SCI_POINTYFROMPOSITION, in viewer client coordinates.
@@ -135,18 +135,17 @@ TLinkState ClassifyLinkAt(const TLinkView& view, int position, const std::string
 
 // What ActivateHotspot does for a click on position.
 struct THotspotDecision {
-    bool act = false;            // false: nothing at all happens
-    bool notFound = false;       // show message (kind 5, text 10014) and stop
-    bool ask = false;            // ask message (kind 2, text 10029, path); anything but Yes stops
-    TLinkMessage message;        // the message of notFound or ask
-    TShellOpen open;             // then open this
+    bool act = false;                  // false: nothing at all happens
+    bool notFound = false;             // show message (kind 5, text 10014) and stop
+    bool ask = false;                  // ask message (kind 2, text 10029, path); anything but Yes stops
+    TLinkMessage message;              // the message of notFound or ask
+    TShellOpen open;                   // then open this
     bool clearHoverAfterOpen = false;  // SCI_CLEARHOTSPOTHOVER once opened
 };
 // The click's kind must be a hotspot under the rule, and Ctrl must match; the text is
 // the hover range's.
-THotspotDecision DecideActivateHotspot(const TLinkView& view, int position, bool ctrlHeld,
-                                       const TSettings& settings, const std::string& lastFolder,
-                                       TLinkFiles& files);
+THotspotDecision DecideActivateHotspot(const TLinkView& view, int position, bool ctrlHeld, const TSettings& settings,
+                                       const std::string& lastFolder, TLinkFiles& files);
 
 // ConfirmFileLink: true when "WarnExecFile" is off; otherwise the answer of message
 // kind 2, text 10029 with the link text is Yes. ask returns the button pressed.
@@ -164,15 +163,15 @@ struct TMenuItemState {
     bool enabled;
 };
 struct TContextMenuDecision {
-    TLinkState link;                 // becomes the link state
-    bool moveCaret = false;          // SCI_GOTOPOS (caretTarget)
+    TLinkState link;         // becomes the link state
+    bool moveCaret = false;  // SCI_GOTOPOS (caretTarget)
     int caretTarget = 0;
-    bool clearHover = false;         // SCI_CLEARHOTSPOTHOVER
-    bool shellMenu = false;          // ShowShellContextMenu (shellMenuPath) instead of a pop-up
+    bool clearHover = false;  // SCI_CLEARHOTSPOTHOVER
+    bool shellMenu = false;   // ShowShellContextMenu (shellMenuPath) instead of a pop-up
     std::string shellMenuPath;
-    int popup = 0;                   // 0 text, 1 file link, 2 web link (BuildContextMenus)
+    int popup = 0;                      // 0 text, 1 file link, 2 web link (BuildContextMenus)
     std::vector<TMenuItemState> items;  // enable or grey these; the others stay as built
-    bool anchorAtCaret = false;      // show at caretPoint (client coordinates), else at the click
+    bool anchorAtCaret = false;         // show at caretPoint (client coordinates), else at the click
     TPoint caretPoint;
 };
 TContextMenuDecision DecideViewerContextMenu(const TLinkView& view, const TContextMenuRequest& request,
@@ -182,12 +181,12 @@ TContextMenuDecision DecideViewerContextMenu(const TLinkView& view, const TConte
 // What a link command does with the link state.
 struct TLinkCommandDecision {
     bool act = false;
-    bool confirmFile = false;        // ConfirmFileLink (link text) must say yes first
-    std::vector<TShellOpen> opens;   // in this order ("about:blank" first for 40219)
-    bool caretWidthOne = false;      // SCI_SETCARETWIDTH (1) after opening
-    bool clipboard = false;          // put clipboardText on the clipboard
+    bool confirmFile = false;       // ConfirmFileLink (link text) must say yes first
+    std::vector<TShellOpen> opens;  // in this order ("about:blank" first for 40219)
+    bool caretWidthOne = false;     // SCI_SETCARETWIDTH (1) after opening
+    bool clipboard = false;         // put clipboardText on the clipboard
     std::string clipboardText;
-    bool fileOperation = false;      // RunLinkFileOperation (fileOperationCode, link text, ask)
+    bool fileOperation = false;  // RunLinkFileOperation (fileOperationCode, link text, ask)
     int fileOperationCode = 0;
     bool fileOperationAsks = false;
 };
@@ -203,8 +202,8 @@ public:
     virtual ~TLinkHost() = default;
     virtual int ShowMessage(const TLinkMessage& message) = 0;  // the button pressed
     virtual void ShellOpen(const TShellOpen& open) = 0;
-    virtual void ClearHotspotHover() = 0;                      // SCI_CLEARHOTSPOTHOVER
-    virtual void SetCaretWidth(int width) = 0;                 // SCI_SETCARETWIDTH
+    virtual void ClearHotspotHover() = 0;                               // SCI_CLEARHOTSPOTHOVER
+    virtual void SetCaretWidth(int width) = 0;                          // SCI_SETCARETWIDTH
     virtual void SetClipboardText(const std::vector<char>& bytes) = 0;  // the plain-text format
     virtual void RunLinkFileOperation(int code, const std::string& path, bool ask) = 0;
 };

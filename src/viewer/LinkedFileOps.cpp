@@ -142,25 +142,35 @@ void CarryOutLinkFileOperation(int code, const std::string& path, bool ask, cons
                                TLinkFiles& files, TLinkFileHost& host) {
     const TLinkFileOperationPlan plan = PlanLinkFileOperation(code, path, ask, files);
     if (plan.step == TLinkFileOperationPlan::None) return;
-    if (plan.ask &&
-        !ConfirmFileLink(settings, plan.path, [&](const TLinkMessage& m) { return host.ShowMessage(m); }))
+    if (plan.ask && !ConfirmFileLink(settings, plan.path, [&](const TLinkMessage& m) { return host.ShowMessage(m); }))
         return;
     switch (plan.step) {
-    case TLinkFileOperationPlan::ShellExecute: host.ShellExecute(plan.execute); return;
-    case TLinkFileOperationPlan::FileOperation: host.FileOperation(plan.operation); return;
-    case TLinkFileOperationPlan::SaveDialog: break;
-    case TLinkFileOperationPlan::None: return;
+    case TLinkFileOperationPlan::ShellExecute:
+        host.ShellExecute(plan.execute);
+        return;
+    case TLinkFileOperationPlan::FileOperation:
+        host.FileOperation(plan.operation);
+        return;
+    case TLinkFileOperationPlan::SaveDialog:
+        break;
+    case TLinkFileOperationPlan::None:
+        return;
     }
     std::string chosen;
     if (!host.SaveDialog(plan.dialogKind, plan.dialogSource, chosen)) return;
     const TLinkFileOperationFinish finish = CompleteLinkFileOperation(plan, chosen, settings);
     switch (finish.step) {
-    case TLinkFileOperationFinish::FileOperation: host.FileOperation(finish.operation); break;
+    case TLinkFileOperationFinish::FileOperation:
+        host.FileOperation(finish.operation);
+        break;
     case TLinkFileOperationFinish::FileShortcut:
         CreateFileShortcut(host.ShellLinks(), plan.path, finish.shortcutPath);
         break;
-    case TLinkFileOperationFinish::InternetShortcut: WriteLinkInternetShortcut(finish.internetShortcut); break;
-    case TLinkFileOperationFinish::None: break;
+    case TLinkFileOperationFinish::InternetShortcut:
+        WriteLinkInternetShortcut(finish.internetShortcut);
+        break;
+    case TLinkFileOperationFinish::None:
+        break;
     }
 }
 
@@ -177,9 +187,12 @@ std::optional<int> ShellMenuCommandOffset(int chosen) {
 bool IsShellMenuMessage(unsigned message, uintptr_t wParam) {
     switch (message) {
     case kWmInitMenuPopup:
-    case kWmMenuChar: return true;
+    case kWmMenuChar:
+        return true;
     case kWmDrawItem:
-    case kWmMeasureItem: return wParam == 0;
-    default: return false;
+    case kWmMeasureItem:
+        return wParam == 0;
+    default:
+        return false;
     }
 }

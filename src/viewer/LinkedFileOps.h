@@ -18,24 +18,24 @@
 
 // Operation codes of RunLinkFileOperation.
 enum TLinkFileOperation : int {
-    kLinkOpProperties = 0,         // 40217
-    kLinkOpCopy = 1,               // 40221, the file goes to the clipboard as a file
-    kLinkOpCopyTo = 2,             // 40212
-    kLinkOpCut = 3,                // 40222
-    kLinkOpMoveTo = 4,             // 40214
-    kLinkOpDelete = 5,             // 40213, to the recycle bin
-    kLinkOpGotoFolder = 6,         // 40216
-    kLinkOpShortcutTo = 7,         // 40215, a .lnk to the file
-    kLinkOpInternetShortcutTo = 8, // 40220, a .url for the web link
+    kLinkOpProperties = 0,          // 40217
+    kLinkOpCopy = 1,                // 40221, the file goes to the clipboard as a file
+    kLinkOpCopyTo = 2,              // 40212
+    kLinkOpCut = 3,                 // 40222
+    kLinkOpMoveTo = 4,              // 40214
+    kLinkOpDelete = 5,              // 40213, to the recycle bin
+    kLinkOpGotoFolder = 6,          // 40216
+    kLinkOpShortcutTo = 7,          // 40215, a .lnk to the file
+    kLinkOpInternetShortcutTo = 8,  // 40220, a .url for the web link
 };
 
 // The platform values the plans carry (shellapi.h).
-constexpr uint32_t kSeeMaskInvokeIdList = 0x0000000C;  // SEE_MASK_INVOKEIDLIST
-constexpr uint32_t kSeeMaskNoCloseProcess = 0x00000040; // SEE_MASK_NOCLOSEPROCESS
-constexpr uint32_t kFoMove = 1;                        // FO_MOVE
-constexpr uint32_t kFoCopy = 2;                        // FO_COPY
-constexpr uint32_t kFoDelete = 3;                      // FO_DELETE
-constexpr uint16_t kFofAllowUndo = 0x0040;             // FOF_ALLOWUNDO
+constexpr uint32_t kSeeMaskInvokeIdList = 0x0000000C;    // SEE_MASK_INVOKEIDLIST
+constexpr uint32_t kSeeMaskNoCloseProcess = 0x00000040;  // SEE_MASK_NOCLOSEPROCESS
+constexpr uint32_t kFoMove = 1;                          // FO_MOVE
+constexpr uint32_t kFoCopy = 2;                          // FO_COPY
+constexpr uint32_t kFoDelete = 3;                        // FO_DELETE
+constexpr uint16_t kFofAllowUndo = 0x0040;               // FOF_ALLOWUNDO
 
 // A file operation takes lists of names, each ended by a zero, the list by a second
 // zero: a 519-character path needs 521 bytes.
@@ -46,7 +46,7 @@ constexpr size_t kFileOperationListSize = kPathOpsBufferSize + 1;
 struct TShellExecuteRequest {
     uint32_t mask = kSeeMaskInvokeIdList | kSeeMaskNoCloseProcess;
     std::string verb;
-    bool hasFile = true;    // false: lpFile is null
+    bool hasFile = true;  // false: lpFile is null
     std::string file;
     std::string directory;  // "" : lpDirectory is null
     int show = kShowNormal;
@@ -63,16 +63,16 @@ struct TFileOperationRequest {
 // What RunLinkFileOperation does, up to the Save dialog.
 struct TLinkFileOperationPlan {
     enum TStep {
-        None,                            // nothing happens
-        ShellExecute,                    // run execute
-        FileOperation,                   // run operation
-        SaveDialog,                      // ShowCopySaveDialog (dialogKind, dialogSource); then
-                                         // CompleteLinkFileOperation with the chosen file
+        None,           // nothing happens
+        ShellExecute,   // run execute
+        FileOperation,  // run operation
+        SaveDialog,     // ShowCopySaveDialog (dialogKind, dialogSource); then
+                        // CompleteLinkFileOperation with the chosen file
     };
     TStep step = None;
-    bool ask = false;        // ConfirmFileLink (path) must say yes before anything
-    std::string path;        // the operation's file, or the web link for code 8
-    std::string url;         // code 8: the address the internet shortcut opens
+    bool ask = false;  // ConfirmFileLink (path) must say yes before anything
+    std::string path;  // the operation's file, or the web link for code 8
+    std::string url;   // code 8: the address the internet shortcut opens
     TShellExecuteRequest execute;
     TFileOperationRequest operation;
     int dialogKind = 0;
@@ -100,9 +100,9 @@ struct TInternetShortcutJob {
 struct TLinkFileOperationFinish {
     enum TStep { None, FileOperation, FileShortcut, InternetShortcut };
     TStep step = None;
-    TFileOperationRequest operation;      // copy or move from the file to the chosen one
-    std::string shortcutPath;             // CreateFileShortcut (plan.path, shortcutPath)
-    TShellLinkData shortcut;              // what that shortcut holds
+    TFileOperationRequest operation;  // copy or move from the file to the chosen one
+    std::string shortcutPath;         // CreateFileShortcut (plan.path, shortcutPath)
+    TShellLinkData shortcut;          // what that shortcut holds
     TInternetShortcutJob internetShortcut;
 };
 // Nothing for a chosen name that is empty, over 519 characters or holds control

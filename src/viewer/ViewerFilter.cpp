@@ -19,9 +19,9 @@ inline Byte Shown(Byte c) {
 
 }  // namespace
 
-size_t FilterViewerText(const char *bytes, size_t length, char *out) {
+size_t FilterViewerText(const char* bytes, size_t length, char* out) {
     if (length == 0) return 0;
-    const Byte *b = reinterpret_cast<const Byte *>(bytes);
+    const Byte* b = reinterpret_cast<const Byte*>(bytes);
     size_t written = 0;
     for (size_t i = 0; i < length;) {
         if (b[i] != '\r') {
@@ -40,7 +40,7 @@ size_t FilterViewerText(const char *bytes, size_t length, char *out) {
     return written;
 }
 
-std::string FilterViewerText(const char *bytes, size_t length) {
+std::string FilterViewerText(const char* bytes, size_t length) {
     std::string out(FilteredCapacity(length), '\0');
     out.resize(FilterViewerText(bytes, length, out.data()));
     return out;
@@ -49,8 +49,8 @@ std::string FilterViewerText(const char *bytes, size_t length) {
 bool TViewerFilterStream::PutCrs(size_t count) {
     static const char kCrs[256] = {
 #define QL_CR16 '\r', '\r', '\r', '\r', '\r', '\r', '\r', '\r', '\r', '\r', '\r', '\r', '\r', '\r', '\r', '\r'
-        QL_CR16, QL_CR16, QL_CR16, QL_CR16, QL_CR16, QL_CR16, QL_CR16, QL_CR16,
-        QL_CR16, QL_CR16, QL_CR16, QL_CR16, QL_CR16, QL_CR16, QL_CR16, QL_CR16,
+            QL_CR16, QL_CR16, QL_CR16, QL_CR16, QL_CR16, QL_CR16, QL_CR16, QL_CR16,
+            QL_CR16, QL_CR16, QL_CR16, QL_CR16, QL_CR16, QL_CR16, QL_CR16, QL_CR16,
 #undef QL_CR16
     };
     while (count > 0) {
@@ -61,11 +61,11 @@ bool TViewerFilterStream::PutCrs(size_t count) {
     return true;
 }
 
-bool TViewerFilterStream::Put(const char *bytes, size_t length) {
+bool TViewerFilterStream::Put(const char* bytes, size_t length) {
     if (mFailed) return false;
     if (length == 0) return true;
     mAny = true;
-    const Byte *b = reinterpret_cast<const Byte *>(bytes);
+    const Byte* b = reinterpret_cast<const Byte*>(bytes);
     size_t i = 0;
     // A run left waiting by the last piece: the first byte that is not CR settles it.
     if (mPendingCr > 0) {

@@ -13,10 +13,10 @@ inline size_t FilteredCapacity(size_t length) { return length == 0 ? 0 : length 
 // A run of CR directly followed by LF becomes one CR before that LF; every other CR and every LF stays.
 // 0x0F becomes 0xA4, TAB and 0x20-0xFE pass, every other byte becomes a space, and CR LF ends the text.
 // Length 0 writes nothing. out may be bytes itself: no byte is written after the place it was read from.
-size_t FilterViewerText(const char *bytes, size_t length, char *out);
+size_t FilterViewerText(const char* bytes, size_t length, char* out);
 
 // The same into a string, for callers that do not hold a buffer of their own.
-std::string FilterViewerText(const char *bytes, size_t length);
+std::string FilterViewerText(const char* bytes, size_t length);
 
 // Where filtered text goes, piece by piece; false refuses it (the text cannot be taken).
 class TViewerTextSink {
@@ -28,23 +28,23 @@ public:
         (void)bytes;
         return true;
     }
-    virtual bool AddData(const char *data, size_t length) = 0;
+    virtual bool AddData(const char* data, size_t length) = 0;
 };
 
 // The filter over text that arrives in pieces, giving the sink exactly the bytes FilterViewerText gives
 // for the pieces joined: a run of CR at the end of one piece waits for the byte that follows it.
 class TViewerFilterStream {
 public:
-    explicit TViewerFilterStream(TViewerTextSink &sink) : mSink(sink) {}
+    explicit TViewerFilterStream(TViewerTextSink& sink) : mSink(sink) {}
     // False once the sink has refused a piece; nothing more is given to it then.
-    bool Put(const char *bytes, size_t length);
+    bool Put(const char* bytes, size_t length);
     // Ends the text: the waiting CR run, then CR LF when any byte came in.
     bool Finish();
 
 private:
     bool PutCrs(size_t count);
 
-    TViewerTextSink &mSink;
+    TViewerTextSink& mSink;
     std::vector<char> mOut;
     size_t mPendingCr = 0;
     bool mAny = false;

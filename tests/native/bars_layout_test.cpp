@@ -12,7 +12,7 @@ namespace {
 
 TEST(ToolbarTable, EighteenRowsWithImagesInOrderAndTwoDropDowns) {
     int nextImage = 0, separators = 0, dropDowns = 0;
-    for (const TToolbarRow &row : kToolbarRows) {
+    for (const TToolbarRow& row : kToolbarRows) {
         if (row.style == TToolbarButtonStyle::Separator) {
             ++separators;
             EXPECT_EQ(row.command, 0);
@@ -39,12 +39,12 @@ TEST(StatusEdges, FaceAndSchemePartsLeaveRoomForTheGrip) {
         int client, face, scheme;
         TStatusEdges expected;
     } rows[] = {
-        {800, 91, 61, {800 - 20 - 70 - 100, 800 - 20 - 70, 780}},
-        {800, 91, 200, {800 - 20 - 80 - 100, 800 - 20 - 80, 780}},     // the scheme part is at most 80
-        {150, 300, 10, {150 - 20 - 19 - 50, 150 - 20 - 19, 130}},       // the face part at most R - 100
-        {400, 0, 0, {400 - 20 - 9 - 9, 400 - 20 - 9, 380}},
+            {800, 91, 61, {800 - 20 - 70 - 100, 800 - 20 - 70, 780}},
+            {800, 91, 200, {800 - 20 - 80 - 100, 800 - 20 - 80, 780}},  // the scheme part is at most 80
+            {150, 300, 10, {150 - 20 - 19 - 50, 150 - 20 - 19, 130}},   // the face part at most R - 100
+            {400, 0, 0, {400 - 20 - 9 - 9, 400 - 20 - 9, 380}},
     };
-    for (const auto &row : rows) {
+    for (const auto& row : rows) {
         const TStatusEdges e = ComputeStatusEdges(row.client, row.face, row.scheme);
         EXPECT_EQ(e.part0, row.expected.part0) << row.client;
         EXPECT_EQ(e.part1, row.expected.part1) << row.client;
@@ -55,25 +55,24 @@ TEST(StatusEdges, FaceAndSchemePartsLeaveRoomForTheGrip) {
 
 TEST(ShortenPathToWidth, FirstThreeDotsAndTheEndByAverageCharacters) {
     // Every character 7 pixels wide, the average 7 as well.
-    const auto measure = [](const std::string &s) { return static_cast<int>(s.size()) * 7; };
+    const auto measure = [](const std::string& s) { return static_cast<int>(s.size()) * 7; };
     const std::string path = "C:\\Releases\\2026\\Group - Some Long Release Name\\group.nfo";  // 57 characters
     ASSERT_EQ(path.size(), 57u);
     const struct {
         int width;
         std::string expected;
     } rows[] = {
-        {399, path},                                        // exactly fits
-        {1000, path},
-        {398, "C:\\..." + path.substr(path.size() - 45)},   // n = 56: the last 45
-        {140, "C:\\..." + path.substr(path.size() - 9)},    // n = 20
-        {84, "C:\\..." + path.substr(path.size() - 1)},     // n = 12
-        {77, "C:\\..."},                                    // n = 11: no end part
-        {21, "C:\\..."},                                    // n = 3
-        {20, "C:"},                                         // n = 2: the first n characters
-        {6, ""},
+            {399, path},  // exactly fits
+            {1000, path},
+            {398, "C:\\..." + path.substr(path.size() - 45)},  // n = 56: the last 45
+            {140, "C:\\..." + path.substr(path.size() - 9)},   // n = 20
+            {84, "C:\\..." + path.substr(path.size() - 1)},    // n = 12
+            {77, "C:\\..."},                                   // n = 11: no end part
+            {21, "C:\\..."},                                   // n = 3
+            {20, "C:"},                                        // n = 2: the first n characters
+            {6, ""},
     };
-    for (const auto &row : rows)
-        EXPECT_EQ(ShortenPathToWidth(path, row.width, measure, 7), row.expected) << row.width;
+    for (const auto& row : rows) EXPECT_EQ(ShortenPathToWidth(path, row.width, measure, 7), row.expected) << row.width;
     // Above 650 pixels the width is 650.
     const std::string longPath(200, 'x');
     EXPECT_EQ(ShortenPathToWidth(longPath, 5000, measure, 7), "xxx..." + std::string(92 - 11, 'x'));

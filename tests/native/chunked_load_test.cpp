@@ -26,17 +26,17 @@ struct TLoaded {
     std::string shown;
 };
 
-bool operator==(const TLoaded &a, const TLoaded &b) {
+bool operator==(const TLoaded& a, const TLoaded& b) {
     return a.ok == b.ok && a.encoding == b.encoding && a.codePage == b.codePage && a.lineEnd == b.lineEnd &&
            a.fellBack == b.fellBack && a.shown == b.shown;
 }
 
-std::ostream &operator<<(std::ostream &os, const TLoaded &l) {
-    return os << "ok " << l.ok << " encoding " << l.encoding << " code page " << l.codePage << " line end "
-              << l.lineEnd << " fell back " << l.fellBack << " shown " << testing::PrintToString(l.shown);
+std::ostream& operator<<(std::ostream& os, const TLoaded& l) {
+    return os << "ok " << l.ok << " encoding " << l.encoding << " code page " << l.codePage << " line end " << l.lineEnd
+              << " fell back " << l.fellBack << " shown " << testing::PrintToString(l.shown);
 }
 
-TLoaded Whole(const std::string &file, TDecodePlatform &platform) {
+TLoaded Whole(const std::string& file, TDecodePlatform& platform) {
     std::vector<char> buffer(ReadBufferSize(file.size()), '\0');
     std::memcpy(buffer.data(), file.data(), file.size());
     TDecodedDocument doc;
@@ -53,12 +53,12 @@ TLoaded Whole(const std::string &file, TDecodePlatform &platform) {
 // The file as a reader sees it; reads can be cut short, fail at an offset, or find the file shorter.
 class TStringReader : public TChunkReader {
 public:
-    explicit TStringReader(const std::string &file) : mFile(file) {}
+    explicit TStringReader(const std::string& file) : mFile(file) {}
     size_t largestRead = 0;
-    size_t readCap = SIZE_MAX;        // the most bytes one read gives
-    uint64_t failAt = UINT64_MAX;     // a read that reaches this offset fails
+    size_t readCap = SIZE_MAX;     // the most bytes one read gives
+    uint64_t failAt = UINT64_MAX;  // a read that reaches this offset fails
     size_t reads = 0;
-    bool Read(uint64_t offset, char *out, size_t size, size_t *got) override {
+    bool Read(uint64_t offset, char* out, size_t size, size_t* got) override {
         ++reads;
         largestRead = std::max(largestRead, size);
         if (offset + size > failAt) return false;
@@ -70,7 +70,7 @@ public:
     }
 
 private:
-    const std::string &mFile;
+    const std::string& mFile;
 };
 
 struct TStringSink : TViewerTextSink {
@@ -85,14 +85,14 @@ struct TStringSink : TViewerTextSink {
         ++reserves;
         return !refuseReserve;
     }
-    bool AddData(const char *data, size_t length) override {
+    bool AddData(const char* data, size_t length) override {
         if (text.size() + length > refuseAfter) return false;
         text.append(data, length);
         return true;
     }
 };
 
-TLoaded Chunked(const std::string &file, TDecodePlatform &platform, size_t chunk, TChunkedLoadPlan *planOut = nullptr) {
+TLoaded Chunked(const std::string& file, TDecodePlatform& platform, size_t chunk, TChunkedLoadPlan* planOut = nullptr) {
     TLoaded r;
     TChunkedLoadPlan plan;
     if (!PlanChunkedLoad(file.data(), file.size(), platform, &plan)) return r;
@@ -111,7 +111,7 @@ TLoaded Chunked(const std::string &file, TDecodePlatform &platform, size_t chunk
     return r;
 }
 
-void ExpectSameForChunkSizes(const std::string &file, TDecodePlatform &platform, const std::string &what,
+void ExpectSameForChunkSizes(const std::string& file, TDecodePlatform& platform, const std::string& what,
                              std::initializer_list<size_t> sizes) {
     const TLoaded whole = Whole(file, platform);
     ASSERT_TRUE(whole.ok) << what;
@@ -119,7 +119,7 @@ void ExpectSameForChunkSizes(const std::string &file, TDecodePlatform &platform,
 }
 
 // Code page 437 and Latin-1 bytes widened to UTF-16 units, in both orders, with and without a signature.
-std::string Widened(const std::string &bytes, bool bigEndian, bool signature) {
+std::string Widened(const std::string& bytes, bool bigEndian, bool signature) {
     std::string out;
     if (signature) out += bigEndian ? "\xFE\xFF" : "\xFF\xFE";
     for (char c : bytes) {
@@ -137,13 +137,13 @@ public:
     uint32_t flags = 0;
     int failFromCall = -1;  // the first conversion call that fails, -1 for none
     int calls = 0;
-    bool TestTextUnicode(const char *, size_t, uint32_t *f) override {
+    bool TestTextUnicode(const char*, size_t, uint32_t* f) override {
         *f = flags;
         return answer;
     }
     bool KnowsUtf8() override { return true; }
     uint32_t AnsiCodePage() override { return 1252; }
-    size_t ConvertUtf16(uint32_t codePage, const char *units, size_t count, char *out, size_t capacity) override {
+    size_t ConvertUtf16(uint32_t codePage, const char* units, size_t count, char* out, size_t capacity) override {
         if (failFromCall >= 0 && calls++ >= failFromCall) return 0;
         return portable.ConvertUtf16(codePage, units, count, out, capacity);
     }
@@ -154,7 +154,7 @@ TEST(ChunkedLoad, EveryCorpusFileAsTheWholeFilePathShowsIt) {
     const std::vector<TCorpusRow> rows = ReadCorpusIndex();
     ASSERT_EQ(rows.size(), 14u);
     TPortableDecodePlatform platform;
-    for (const TCorpusRow &row : rows) {
+    for (const TCorpusRow& row : rows) {
         const std::string file = ReadCorpusFile(row.file);
         ASSERT_FALSE(file.empty()) << row.file;
         ExpectSameForChunkSizes(file, platform, row.file, {1, 2, 3, 8, 13, 1000, 1 << 20});
@@ -162,10 +162,10 @@ TEST(ChunkedLoad, EveryCorpusFileAsTheWholeFilePathShowsIt) {
         for (bool bigEndian : {false, true})
             for (bool signature : {false, true}) {
                 const std::string wide = Widened(file, bigEndian, signature);
-                ExpectSameForChunkSizes(wide, platform,
-                                        row.file + (bigEndian ? " UTF-16 BE" : " UTF-16 LE") +
-                                            (signature ? " with signature" : ""),
-                                        {3, 7, 64, 1 << 20});
+                ExpectSameForChunkSizes(
+                        wide, platform,
+                        row.file + (bigEndian ? " UTF-16 BE" : " UTF-16 LE") + (signature ? " with signature" : ""),
+                        {3, 7, 64, 1 << 20});
                 EXPECT_EQ(Chunked(wide, platform, 7).encoding & kEncodingUtf16, kEncodingUtf16) << row.file;
             }
     }
@@ -176,7 +176,7 @@ TEST(ChunkedLoad, LineEndRunsStraddlingChunkEnds) {
     const std::string text = "ab\r\ncd\r\r\nef\r\r\r\ngh\r\rij\n\nkl\r\n\nmn\n\ro\r\r\r\r\r\r\r\rp\r\x0F\x01\xFF\r"s;
     TPortableDecodePlatform platform;
     const std::string files[] = {text, "\r" + text, "\r\r\n" + text, text + "\r\n", text + "\r\r"};
-    for (const std::string &file : files) {
+    for (const std::string& file : files) {
         const TLoaded whole = Whole(file, platform);
         for (size_t chunk = 1; chunk <= file.size() + 1; ++chunk)
             EXPECT_EQ(Chunked(file, platform, chunk), whole) << testing::PrintToString(file) << " chunk " << chunk;
@@ -193,12 +193,20 @@ TEST(ChunkedLoad, LineEndRunsStraddlingChunkEnds) {
 
 TEST(ChunkedLoad, SurrogatePairsStraddlingChunkEnds) {
     // U+1F600 and U+10348 as pairs, a lone low and a lone high surrogate, a high one at the very end.
-    const std::string le = "a\0\x3D\xD8\x00\xDE" "b\0\x00\xD8\x48\xDF" "\r\0\n\0" "\x00\xDC" "c\0" "\x3D\xD8" "d\0"
-                           "\x3D\xD8\x00\xDE\x3D\xD8\x00\xDE" "\x3D\xD8"s;
+    const std::string le =
+            "a\0\x3D\xD8\x00\xDE"
+            "b\0\x00\xD8\x48\xDF"
+            "\r\0\n\0"
+            "\x00\xDC"
+            "c\0"
+            "\x3D\xD8"
+            "d\0"
+            "\x3D\xD8\x00\xDE\x3D\xD8\x00\xDE"
+            "\x3D\xD8"s;
     std::string be;
     for (size_t i = 0; i + 1 < le.size(); i += 2) be += std::string{le[i + 1], le[i]};
     TPortableDecodePlatform platform;
-    for (const std::string &file : {"\xFF\xFE"s + le, "\xFE\xFF"s + be, le, be, "\xFF\xFE"s + le + "\xB0"s}) {
+    for (const std::string& file : {"\xFF\xFE"s + le, "\xFE\xFF"s + be, le, be, "\xFF\xFE"s + le + "\xB0"s}) {
         const TLoaded whole = Whole(file, platform);
         ASSERT_EQ(whole.encoding & kEncodingUtf16, kEncodingUtf16);
         ASSERT_NE(whole.shown.find("\xF0\x9F\x98\x80"), std::string::npos);
@@ -211,8 +219,8 @@ TEST(ChunkedLoad, SurrogatePairsStraddlingChunkEnds) {
 // decisions of both paths (including the 8-bit rules for UTF-16 that would lose most of the file) agree.
 TEST(ChunkedLoad, RandomFilesAndAnswersDecideAlike) {
     std::mt19937 random(20261218);
-    const char alphabet[] = {'\r', '\n', '\0', 'a', ' ', '\x0F', '\xD8', '\xDC', '\xFF', '\xFE', '\xEF', '\xBB',
-                             '\xBF', '\xC3', '\xA9', '\xB0', '\xE2', '\x96', '\x88', '\x01'};
+    const char alphabet[] = {'\r',   '\n',   '\0',   'a',    ' ',    '\x0F', '\xD8', '\xDC', '\xFF', '\xFE',
+                             '\xEF', '\xBB', '\xBF', '\xC3', '\xA9', '\xB0', '\xE2', '\x96', '\x88', '\x01'};
     const uint32_t flagChoices[] = {0,
                                     kTextUnicodeStatistics,
                                     kTextUnicodeReverseStatistics,
@@ -222,7 +230,7 @@ TEST(ChunkedLoad, RandomFilesAndAnswersDecideAlike) {
                                     kTextUnicodeControls | kTextUnicodeOddLength};
     for (int round = 0; round < 3000; ++round) {
         std::string file(random() % 40, '\0');
-        for (char &c : file) c = alphabet[random() % sizeof alphabet];
+        for (char& c : file) c = alphabet[random() % sizeof alphabet];
         if (round % 5 == 0) file.insert(0, round % 2 ? "\xFF\xFE" : "\xFE\xFF");
         if (round % 11 == 0) file.insert(0, "\xEF\xBB\xBF");
         TScripted platform;
@@ -231,8 +239,8 @@ TEST(ChunkedLoad, RandomFilesAndAnswersDecideAlike) {
         const TLoaded whole = Whole(file, platform);
         for (size_t chunk : {1, 2, 3, 5, 64})
             ASSERT_EQ(Chunked(file, platform, chunk), whole)
-                << testing::PrintToString(file) << " answer " << platform.answer << " flags " << platform.flags
-                << " chunk " << chunk;
+                    << testing::PrintToString(file) << " answer " << platform.answer << " flags " << platform.flags
+                    << " chunk " << chunk;
     }
 }
 
@@ -243,7 +251,7 @@ TEST(ChunkedLoad, EmptyFileAndSignatureOnlyFiles) {
     EXPECT_EQ(plan.encoding, kEncodingAnsi);
     EXPECT_EQ(plan.length, 0u);
     EXPECT_FALSE(PlanChunkedLoad(nullptr, 3, platform, &plan));
-    for (const std::string &file : {""s, "\xEF\xBB\xBF"s, "\xFF\xFE"s, "\xFF\xFE\0\0a\0"s}) {
+    for (const std::string& file : {""s, "\xEF\xBB\xBF"s, "\xFF\xFE"s, "\xFF\xFE\0\0a\0"s}) {
         const TLoaded whole = Whole(file, platform);
         EXPECT_EQ(Chunked(file, platform, 1), whole) << testing::PrintToString(file);
         EXPECT_EQ(whole.shown, "");
@@ -253,13 +261,17 @@ TEST(ChunkedLoad, EmptyFileAndSignatureOnlyFiles) {
 TEST(ChunkedLoad, ThePlanReadsOnlyTheTextOfTheFile) {
     TPortableDecodePlatform platform;
     TChunkedLoadPlan plan;
-    const std::string utf16 = "\xFF\xFE" "a\0b\0\0\0c\0d\0"s;
+    const std::string utf16 =
+            "\xFF\xFE"
+            "a\0b\0\0\0c\0d\0"s;
     ASSERT_TRUE(PlanChunkedLoad(utf16.data(), utf16.size(), platform, &plan));
     EXPECT_TRUE(plan.utf16);
     EXPECT_EQ(plan.start, 2u);
     EXPECT_EQ(plan.length, 4u);  // up to the zero unit
     EXPECT_EQ(plan.codePage, kCodePageUtf8);
-    const std::string utf8 = "\xEF\xBB\xBF" "caf\xC3\xA9\n"s;
+    const std::string utf8 =
+            "\xEF\xBB\xBF"
+            "caf\xC3\xA9\n"s;
     ASSERT_TRUE(PlanChunkedLoad(utf8.data(), utf8.size(), platform, &plan));
     EXPECT_EQ(plan.encoding, kEncodingUtf8Signature);
     EXPECT_EQ(plan.start, 3u);
@@ -273,11 +285,15 @@ TEST(ChunkedLoad, TheUtf16SizeHintIsTheMostUtf8TheUnitsCanBecome) {
     TPortableDecodePlatform platform;
     TChunkedLoadPlan plan;
     // a (1), e-acute (2), a full block (3), a surrogate pair (4 of 6), in both byte orders.
-    const std::string le = "\xFF\xFE" "a\0\xE9\0\x88\x25\x3D\xD8\x00\xDE"s;
+    const std::string le =
+            "\xFF\xFE"
+            "a\0\xE9\0\x88\x25\x3D\xD8\x00\xDE"s;
     ASSERT_TRUE(PlanChunkedLoad(le.data(), le.size(), platform, &plan));
     ASSERT_TRUE(plan.utf16);
     EXPECT_EQ(plan.sizeHint, 1u + 2u + 3u + 6u + 2u);
-    const std::string be = "\xFE\xFF" "\0a\0\xE9\x25\x88\xD8\x3D\xDE\x00"s;
+    const std::string be =
+            "\xFE\xFF"
+            "\0a\0\xE9\x25\x88\xD8\x3D\xDE\x00"s;
     ASSERT_TRUE(PlanChunkedLoad(be.data(), be.size(), platform, &plan));
     ASSERT_TRUE(plan.utf16 && plan.bigEndian);
     EXPECT_EQ(plan.sizeHint, 1u + 2u + 3u + 6u + 2u);

@@ -28,7 +28,7 @@ inline std::vector<TCorpusRow> ReadCorpusIndex() {
 }
 
 // Empty when the file cannot be read; the callers check that against the size they expect.
-inline std::string ReadCorpusFile(const std::string &name) {
+inline std::string ReadCorpusFile(const std::string& name) {
     std::ifstream in(std::string(QL_CORPUS_DIR) + "/" + name, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }

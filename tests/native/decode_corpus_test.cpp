@@ -13,15 +13,17 @@
 
 namespace {
 
-int32_t ExpectedEncoding(const std::string &name) {
-    static const std::map<std::string, int32_t> kByName = {
-        {"CP437", kEncodingAnsi}, {"ASCII", kEncodingAnsi}, {"UTF-8", kEncodingUtf8}, {"UTF-8 with BOM", kEncodingUtf8Signature}};
+int32_t ExpectedEncoding(const std::string& name) {
+    static const std::map<std::string, int32_t> kByName = {{"CP437", kEncodingAnsi},
+                                                           {"ASCII", kEncodingAnsi},
+                                                           {"UTF-8", kEncodingUtf8},
+                                                           {"UTF-8 with BOM", kEncodingUtf8Signature}};
     const auto it = kByName.find(name);
     return it == kByName.end() ? -1 : it->second;
 }
 
 // The column starts with the first line's end: "CRLF ...", "CR x12 ...", "LF CR ...", "LF".
-int32_t ExpectedLineEnd(const std::string &column) {
+int32_t ExpectedLineEnd(const std::string& column) {
     const std::string first = column.substr(0, column.find_first_of(" ;"));
     if (first == "CRLF") return kLineEndCrLf;
     if (first == "CR") return kLineEndCr;
@@ -29,7 +31,7 @@ int32_t ExpectedLineEnd(const std::string &column) {
     return -1;
 }
 
-size_t CountOf(const std::string &text, const std::string &what) {
+size_t CountOf(const std::string& text, const std::string& what) {
     size_t n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
     return n;
@@ -37,7 +39,7 @@ size_t CountOf(const std::string &text, const std::string &what) {
 
 // Lines of the file as the viewer shows them: the component's line ends (CR LF, CR, LF) in the filtered
 // text without the CR LF the filter appends, and a last line that has no line end of its own.
-int ShownLines(const std::string &shown) {
+int ShownLines(const std::string& shown) {
     const std::string text = shown.substr(0, shown.size() - 2);
     int lines = 0;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -52,7 +54,7 @@ TEST(DecodeCorpus, EachFileDecodesAsItsIndexRowSays) {
     const std::vector<TCorpusRow> rows = ReadCorpusIndex();
     ASSERT_EQ(rows.size(), 14u);
     TPortableDecodePlatform platform;
-    for (const TCorpusRow &row : rows) {
+    for (const TCorpusRow& row : rows) {
         SCOPED_TRACE(row.file);
         const std::string file = ReadCorpusFile(row.file);
         ASSERT_FALSE(file.empty()) << "cannot read";
@@ -82,11 +84,13 @@ TEST(DecodeCorpus, EachFileDecodesAsItsIndexRowSays) {
 // the issue measured; they must be gone for good.
 TEST(DecodeCorpus, LineOnlyFilesKeepTheirEmptyLines) {
     const struct {
-        const char *file;
+        const char* file;
         int lines;
-    } rows[] = {{"dcnfo-gen-ad.nfo", 243}, {"sceners-fcinfo12.txt", 1244}, {"dcnfo-dol-rrrr.nfo", 14},
+    } rows[] = {{"dcnfo-gen-ad.nfo", 243},
+                {"sceners-fcinfo12.txt", 1244},
+                {"dcnfo-dol-rrrr.nfo", 14},
                 {"dcnfo-alp-zone.nfo", 164}};
-    for (const auto &row : rows) {
+    for (const auto& row : rows) {
         const std::string file = ReadCorpusFile(row.file);
         EXPECT_EQ(ShownLines(FilterViewerText(file.data(), file.size())), row.lines) << row.file;
     }

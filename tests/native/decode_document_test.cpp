@@ -13,14 +13,14 @@ using namespace std::string_literals;
 
 // The file's bytes inside a zero-filled buffer of S + 10 bytes, as ReadDocumentFile reads them.
 struct TReadBuffer {
-    explicit TReadBuffer(const std::string &file) : bytes(ReadBufferSize(file.size()), '\0'), n(file.size()) {
+    explicit TReadBuffer(const std::string& file) : bytes(ReadBufferSize(file.size()), '\0'), n(file.size()) {
         std::memcpy(bytes.data(), file.data(), file.size());
     }
     std::vector<char> bytes;
     size_t n;
 };
 
-std::string Shown(const TDecodedDocument &doc) { return std::string(doc.text, doc.length); }
+std::string Shown(const TDecodedDocument& doc) { return std::string(doc.text, doc.length); }
 
 // A platform whose statistical test answers what the test case says and whose UTF-8 conversion can fail.
 class TScriptedPlatform : public TDecodePlatform {
@@ -30,14 +30,14 @@ public:
     bool knowsUtf8 = true;
     bool utf8Fails = false;
     int testCalls = 0;
-    bool TestTextUnicode(const char *, size_t, uint32_t *f) override {
+    bool TestTextUnicode(const char*, size_t, uint32_t* f) override {
         ++testCalls;
         *f = flags;
         return answer;
     }
     bool KnowsUtf8() override { return knowsUtf8; }
     uint32_t AnsiCodePage() override { return 1250; }
-    size_t ConvertUtf16(uint32_t codePage, const char *units, size_t count, char *out, size_t capacity) override {
+    size_t ConvertUtf16(uint32_t codePage, const char* units, size_t count, char* out, size_t capacity) override {
         if (codePage == kCodePageUtf8 && utf8Fails) return 0;
         return portable.ConvertUtf16(codePage, units, count, out, capacity);
     }
@@ -48,14 +48,14 @@ public:
 class TFailingPlatform : public TScriptedPlatform {
 public:
     bool ansiFails = false;
-    size_t ConvertUtf16(uint32_t codePage, const char *units, size_t count, char *out, size_t capacity) override {
+    size_t ConvertUtf16(uint32_t codePage, const char* units, size_t count, char* out, size_t capacity) override {
         if (codePage != kCodePageUtf8 && ansiFails) return 0;
         return TScriptedPlatform::ConvertUtf16(codePage, units, count, out, capacity);
     }
 };
 
 struct TDecodeCase {
-    const char *name;
+    const char* name;
     std::string file;
     int32_t encoding;
     std::string shown;
@@ -65,7 +65,7 @@ struct TDecodeCase {
 class DecodeDocumentFiles : public testing::TestWithParam<TDecodeCase> {};
 
 TEST_P(DecodeDocumentFiles, EncodingTextAndLineEnd) {
-    const TDecodeCase &c = GetParam();
+    const TDecodeCase& c = GetParam();
     TReadBuffer read(c.file);
     TPortableDecodePlatform platform;
     TDecodedDocument doc;
@@ -88,31 +88,59 @@ TEST_P(DecodeDocumentFiles, EncodingTextAndLineEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, DecodeDocumentFiles,
-    testing::Values(
-        TDecodeCase{"Empty", "", 0, "", kLineEndCrLf},
-        TDecodeCase{"OneByte", "\xFF", 0, "\xFF", kLineEndCrLf},
-        TDecodeCase{"AsciiIsAnsi", "plain text\n", 0, "plain text\n", kLineEndLf},
-        TDecodeCase{"AsciiWithZeroIsUtf8", "ab\0cd\r\n"s, 1, "ab\0cd\r\n"s, kLineEndCrLf},
-        TDecodeCase{"Utf8SignatureOnlyAscii", "\xEF\xBB\xBFhi\r\n", 3, "hi\r\n", kLineEndCrLf},
-        TDecodeCase{"Utf8SignatureAlone", "\xEF\xBB\xBF", 3, "", kLineEndCrLf},
-        TDecodeCase{"Utf8TwoByte", "caf\xC3\xA9\n", 1, "caf\xC3\xA9\n", kLineEndLf},
-        TDecodeCase{"Utf8FourByte", "\xF0\x9F\x98\x80", 1, "\xF0\x9F\x98\x80", kLineEndCrLf},
-        TDecodeCase{"Cp437Art", "\xDB\xB0\xB1\xB2\xDB\r\n\xDC\xDF", 0, "\xDB\xB0\xB1\xB2\xDB\r\n\xDC\xDF", kLineEndCrLf},
-        TDecodeCase{"InvalidUtf8SignatureIsAnsi", "\xEF\xBB\xBF\xC0\x80", 0, "\xEF\xBB\xBF\xC0\x80", kLineEndCrLf},
-        TDecodeCase{"CrCrLfGivesCr", "a\r\r\nb\r\n", 0, "a\r\r\nb\r\n", kLineEndCr},
-        TDecodeCase{"Utf16LeSignature", "\xFF\xFE" "a\0b\0\r\0\n\0"s, 20, "ab\r\n", kLineEndCrLf},
-        TDecodeCase{"Utf16BeSignatureSwapped", "\xFE\xFF" "\0a\0b\0\n"s, 28, "ab\n", kLineEndLf},
-        TDecodeCase{"Utf16LeNoSignature", "h\0i\0\r\0\n\0"s, 4, "hi\r\n", kLineEndCrLf},
-        TDecodeCase{"Utf16BeNoSignature", "\0h\0i\0\r\0\n"s, 12, "hi\r\n", kLineEndCrLf},
-        TDecodeCase{"Utf16StopsAtZeroUnit", "\xFF\xFE" "a\0\0\0b\0"s, 20, "a", kLineEndCrLf},
-        TDecodeCase{"Utf16OddLastByteIsAUnit", "\xFF\xFE" "A\0B"s, 20, "AB", kLineEndCrLf},
-        TDecodeCase{"Utf16BeOddLastByteStays", "\xFE\xFF" "\0AB"s, 28, "AB", kLineEndCrLf},
-        TDecodeCase{"Utf16NonAscii", "\xFF\xFE" "\xE9\0\xAC\x20\x88\x25"s, 20, "\xC3\xA9\xE2\x82\xAC\xE2\x96\x88", kLineEndCrLf},
-        TDecodeCase{"Utf16SurrogatePair", "\xFF\xFE" "\x3D\xD8\x00\xDE"s, 20, "\xF0\x9F\x98\x80", kLineEndCrLf},
-        TDecodeCase{"Utf16LoneSurrogates", "\xFF\xFE" "\x00\xDCx\0\x3D\xD8"s, 20, "\xEF\xBF\xBDx\xEF\xBF\xBD", kLineEndCrLf},
-        TDecodeCase{"Utf16LineEndOnConvertedText", "\xFF\xFE" "a\0\r\0\r\0\n\0"s, 20, "a\r\r\n", kLineEndCr}),
-    [](const testing::TestParamInfo<TDecodeCase> &info) { return std::string(info.param.name); });
+        Cases, DecodeDocumentFiles,
+        testing::Values(TDecodeCase{"Empty", "", 0, "", kLineEndCrLf},
+                        TDecodeCase{"OneByte", "\xFF", 0, "\xFF", kLineEndCrLf},
+                        TDecodeCase{"AsciiIsAnsi", "plain text\n", 0, "plain text\n", kLineEndLf},
+                        TDecodeCase{"AsciiWithZeroIsUtf8", "ab\0cd\r\n"s, 1, "ab\0cd\r\n"s, kLineEndCrLf},
+                        TDecodeCase{"Utf8SignatureOnlyAscii", "\xEF\xBB\xBFhi\r\n", 3, "hi\r\n", kLineEndCrLf},
+                        TDecodeCase{"Utf8SignatureAlone", "\xEF\xBB\xBF", 3, "", kLineEndCrLf},
+                        TDecodeCase{"Utf8TwoByte", "caf\xC3\xA9\n", 1, "caf\xC3\xA9\n", kLineEndLf},
+                        TDecodeCase{"Utf8FourByte", "\xF0\x9F\x98\x80", 1, "\xF0\x9F\x98\x80", kLineEndCrLf},
+                        TDecodeCase{"Cp437Art", "\xDB\xB0\xB1\xB2\xDB\r\n\xDC\xDF", 0,
+                                    "\xDB\xB0\xB1\xB2\xDB\r\n\xDC\xDF", kLineEndCrLf},
+                        TDecodeCase{"InvalidUtf8SignatureIsAnsi", "\xEF\xBB\xBF\xC0\x80", 0, "\xEF\xBB\xBF\xC0\x80",
+                                    kLineEndCrLf},
+                        TDecodeCase{"CrCrLfGivesCr", "a\r\r\nb\r\n", 0, "a\r\r\nb\r\n", kLineEndCr},
+                        TDecodeCase{"Utf16LeSignature",
+                                    "\xFF\xFE"
+                                    "a\0b\0\r\0\n\0"s,
+                                    20, "ab\r\n", kLineEndCrLf},
+                        TDecodeCase{"Utf16BeSignatureSwapped",
+                                    "\xFE\xFF"
+                                    "\0a\0b\0\n"s,
+                                    28, "ab\n", kLineEndLf},
+                        TDecodeCase{"Utf16LeNoSignature", "h\0i\0\r\0\n\0"s, 4, "hi\r\n", kLineEndCrLf},
+                        TDecodeCase{"Utf16BeNoSignature", "\0h\0i\0\r\0\n"s, 12, "hi\r\n", kLineEndCrLf},
+                        TDecodeCase{"Utf16StopsAtZeroUnit",
+                                    "\xFF\xFE"
+                                    "a\0\0\0b\0"s,
+                                    20, "a", kLineEndCrLf},
+                        TDecodeCase{"Utf16OddLastByteIsAUnit",
+                                    "\xFF\xFE"
+                                    "A\0B"s,
+                                    20, "AB", kLineEndCrLf},
+                        TDecodeCase{"Utf16BeOddLastByteStays",
+                                    "\xFE\xFF"
+                                    "\0AB"s,
+                                    28, "AB", kLineEndCrLf},
+                        TDecodeCase{"Utf16NonAscii",
+                                    "\xFF\xFE"
+                                    "\xE9\0\xAC\x20\x88\x25"s,
+                                    20, "\xC3\xA9\xE2\x82\xAC\xE2\x96\x88", kLineEndCrLf},
+                        TDecodeCase{"Utf16SurrogatePair",
+                                    "\xFF\xFE"
+                                    "\x3D\xD8\x00\xDE"s,
+                                    20, "\xF0\x9F\x98\x80", kLineEndCrLf},
+                        TDecodeCase{"Utf16LoneSurrogates",
+                                    "\xFF\xFE"
+                                    "\x00\xDCx\0\x3D\xD8"s,
+                                    20, "\xEF\xBF\xBDx\xEF\xBF\xBD", kLineEndCrLf},
+                        TDecodeCase{"Utf16LineEndOnConvertedText",
+                                    "\xFF\xFE"
+                                    "a\0\r\0\r\0\n\0"s,
+                                    20, "a\r\r\n", kLineEndCr}),
+        [](const testing::TestParamInfo<TDecodeCase>& info) { return std::string(info.param.name); });
 
 // What Wine's IsTextUnicode answers for FF FE text holding a zero unit: reverse flags beside the signature.
 TEST(DecodeDocument, ZeroUnitLittleEndianFileShowsTheTextBeforeTheZeroUnit) {
@@ -120,7 +148,11 @@ TEST(DecodeDocument, ZeroUnitLittleEndianFileShowsTheTextBeforeTheZeroUnit) {
     platform.answer = true;
     platform.flags = kTextUnicodeSignature | kTextUnicodeReverseControls | kTextUnicodeReverseStatistics |
                      kTextUnicodeIllegalChars | kTextUnicodeNullBytes;
-    TReadBuffer read("\xFF\xFE" "N\0F\0O\0\x88\x25\r\0\n\0" "\0\0" "t\0a\0i\0l\0"s);
+    TReadBuffer read(
+            "\xFF\xFE"
+            "N\0F\0O\0\x88\x25\r\0\n\0"
+            "\0\0"
+            "t\0a\0i\0l\0"s);
     TDecodedDocument doc;
     ASSERT_TRUE(DecodeDocument(read.bytes.data(), read.bytes.size(), read.n, platform, &doc));
     EXPECT_EQ(doc.encoding, kEncodingUtf16 + kEncodingSignatureFlag);
@@ -128,7 +160,9 @@ TEST(DecodeDocument, ZeroUnitLittleEndianFileShowsTheTextBeforeTheZeroUnit) {
     EXPECT_EQ(doc.lineEndMode, kLineEndCrLf);
     // The big-endian signature keeps its order against normal flags in the same way.
     platform.flags = kTextUnicodeAscii16 | kTextUnicodeStatistics | kTextUnicodeControls;
-    TReadBuffer big("\xFE\xFF" "\0N\0F\0\0\0x"s);
+    TReadBuffer big(
+            "\xFE\xFF"
+            "\0N\0F\0\0\0x"s);
     ASSERT_TRUE(DecodeDocument(big.bytes.data(), big.bytes.size(), big.n, platform, &doc));
     EXPECT_EQ(doc.encoding, kEncodingUtf16 + kEncodingSignatureFlag + kEncodingBigEndianFlag);
     EXPECT_EQ(Shown(doc), "NF");
@@ -139,7 +173,7 @@ TEST(DecodeDocument, ZeroUnitLittleEndianFileShowsTheTextBeforeTheZeroUnit) {
 TEST(DecodeDocument, Utf16WithoutSignatureThatWouldLoseMostOfTheFileIsEightBit) {
     const std::string head = "a\0b\0c\0d\0"s;  // four units
     const struct {
-        const char *name;
+        const char* name;
         std::string file;
         bool answer;
         uint32_t flags;
@@ -147,29 +181,30 @@ TEST(DecodeDocument, Utf16WithoutSignatureThatWouldLoseMostOfTheFileIsEightBit) 
         int32_t encoding;
         std::string shown;
     } rows[] = {
-        {"zero unit first", "\0\0"s + head + head, true, kTextUnicodeStatistics, false, false, kEncodingUtf8,
-         "\0\0"s + head + head},
-        {"zero unit in the first half", head + "\0\0"s + head + "e\0"s, true, kTextUnicodeStatistics, false, false,
-         kEncodingUtf8, head + "\0\0"s + head + "e\0"s},
-        {"zero unit just before the middle", head + "\0\0"s + head + "\xB0\xB1"s, false, kTextUnicodeStatistics, false,
-         false, kEncodingAnsi, head + "\0\0"s + head + "\xB0\xB1"s},
-        {"zero unit at the middle", head + "\0\0"s + "x\0y\0z\0"s, true, kTextUnicodeStatistics, false, false,
-         kEncodingUtf16, "abcd"},
-        {"zero unit in the second half", head + head + "\0\0"s + "x\0"s, true, kTextUnicodeStatistics, false, false,
-         kEncodingUtf16, "abcdabcd"},
-        {"whole text", head + head, true, kTextUnicodeStatistics, false, false, kEncodingUtf16, "abcdabcd"},
-        {"odd last byte", head + "e"s, true, kTextUnicodeStatistics, false, false, kEncodingUtf16, "abcde"},
-        {"big-endian zero unit in the first half", "\0a\0\0\0b\0c\0d\0e\0f"s, false, kTextUnicodeReverseStatistics,
-         false, false, kEncodingUtf8, "\0a\0\0\0b\0c\0d\0e\0f"s},
-        {"big-endian whole text", "\0a\0b"s, false, kTextUnicodeReverseStatistics, false, false,
-         kEncodingUtf16 + kEncodingBigEndianFlag, "ab"},
-        {"UTF-8 conversion fails, ANSI gives it", head, true, kTextUnicodeStatistics, true, false, kEncodingUtf16, "abcd"},
-        {"both conversions fail", head + "\xB0\x25"s, true, kTextUnicodeStatistics, true, true, kEncodingAnsi,
-         head + "\xB0\x25"s},
-        {"both conversions fail, big-endian comes back unswapped", "\0a\0b\xB0\xB1"s, false,
-         kTextUnicodeReverseStatistics, true, true, kEncodingAnsi, "\0a\0b\xB0\xB1"s},
+            {"zero unit first", "\0\0"s + head + head, true, kTextUnicodeStatistics, false, false, kEncodingUtf8,
+             "\0\0"s + head + head},
+            {"zero unit in the first half", head + "\0\0"s + head + "e\0"s, true, kTextUnicodeStatistics, false, false,
+             kEncodingUtf8, head + "\0\0"s + head + "e\0"s},
+            {"zero unit just before the middle", head + "\0\0"s + head + "\xB0\xB1"s, false, kTextUnicodeStatistics,
+             false, false, kEncodingAnsi, head + "\0\0"s + head + "\xB0\xB1"s},
+            {"zero unit at the middle", head + "\0\0"s + "x\0y\0z\0"s, true, kTextUnicodeStatistics, false, false,
+             kEncodingUtf16, "abcd"},
+            {"zero unit in the second half", head + head + "\0\0"s + "x\0"s, true, kTextUnicodeStatistics, false, false,
+             kEncodingUtf16, "abcdabcd"},
+            {"whole text", head + head, true, kTextUnicodeStatistics, false, false, kEncodingUtf16, "abcdabcd"},
+            {"odd last byte", head + "e"s, true, kTextUnicodeStatistics, false, false, kEncodingUtf16, "abcde"},
+            {"big-endian zero unit in the first half", "\0a\0\0\0b\0c\0d\0e\0f"s, false, kTextUnicodeReverseStatistics,
+             false, false, kEncodingUtf8, "\0a\0\0\0b\0c\0d\0e\0f"s},
+            {"big-endian whole text", "\0a\0b"s, false, kTextUnicodeReverseStatistics, false, false,
+             kEncodingUtf16 + kEncodingBigEndianFlag, "ab"},
+            {"UTF-8 conversion fails, ANSI gives it", head, true, kTextUnicodeStatistics, true, false, kEncodingUtf16,
+             "abcd"},
+            {"both conversions fail", head + "\xB0\x25"s, true, kTextUnicodeStatistics, true, true, kEncodingAnsi,
+             head + "\xB0\x25"s},
+            {"both conversions fail, big-endian comes back unswapped", "\0a\0b\xB0\xB1"s, false,
+             kTextUnicodeReverseStatistics, true, true, kEncodingAnsi, "\0a\0b\xB0\xB1"s},
     };
-    for (const auto &row : rows) {
+    for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         TFailingPlatform platform;
         platform.answer = row.answer;
@@ -188,7 +223,9 @@ TEST(DecodeDocument, Utf16WithoutSignatureThatWouldLoseMostOfTheFileIsEightBit) 
 // With a signature the file says it is UTF-16: the text before a zero unit is shown, however short.
 TEST(DecodeDocument, Utf16WithSignatureIsShownUpToItsZeroUnitEvenWhenShort) {
     TPortableDecodePlatform platform;
-    TReadBuffer read("\xFF\xFE" "a\0\0\0b\0c\0d\0e\0f\0g\0"s);
+    TReadBuffer read(
+            "\xFF\xFE"
+            "a\0\0\0b\0c\0d\0e\0f\0g\0"s);
     TDecodedDocument doc;
     ASSERT_TRUE(DecodeDocument(read.bytes.data(), read.bytes.size(), read.n, platform, &doc));
     EXPECT_EQ(doc.encoding, kEncodingUtf16 + kEncodingSignatureFlag);
@@ -222,14 +259,18 @@ TEST(DecodeDocument, BigEndianIsSwappedInPlace) {
     TReadBuffer read("\xFE\xFF\0a\0b\x7F"s);
     TDecodedDocument doc;
     ASSERT_TRUE(DecodeDocument(read.bytes.data(), read.bytes.size(), read.n, platform, &doc));
-    EXPECT_EQ(std::string(read.bytes.data(), read.n), "\xFF\xFE" "a\0b\0\x7F"s);
+    EXPECT_EQ(std::string(read.bytes.data(), read.n),
+              "\xFF\xFE"
+              "a\0b\0\x7F"s);
     EXPECT_EQ(Shown(doc), "ab\x7F");
 }
 
 TEST(DecodeDocument, FailedUtf8ConversionFallsBackToAnsi) {
     TScriptedPlatform platform;
     platform.utf8Fails = true;
-    TReadBuffer read("\xFF\xFE" "a\0\xE9\0\n\0"s);
+    TReadBuffer read(
+            "\xFF\xFE"
+            "a\0\xE9\0\n\0"s);
     TDecodedDocument doc;
     ASSERT_TRUE(DecodeDocument(read.bytes.data(), read.bytes.size(), read.n, platform, &doc));
     EXPECT_EQ(doc.encoding, 20);
@@ -242,7 +283,9 @@ TEST(DecodeDocument, FailedUtf8ConversionFallsBackToAnsi) {
 TEST(DecodeDocument, EmptyUtf16TextAlsoTakesTheAnsiRoute) {
     // The UTF-8 conversion of no units produces nothing, and that alone sends it to the ANSI code page.
     TPortableDecodePlatform platform;
-    TReadBuffer read("\xFF\xFE\0\0" "a\0"s);
+    TReadBuffer read(
+            "\xFF\xFE\0\0"
+            "a\0"s);
     TDecodedDocument doc;
     ASSERT_TRUE(DecodeDocument(read.bytes.data(), read.bytes.size(), read.n, platform, &doc));
     EXPECT_EQ(doc.encoding, 20);
@@ -254,7 +297,9 @@ TEST(DecodeDocument, EmptyUtf16TextAlsoTakesTheAnsiRoute) {
 TEST(DecodeDocument, WithoutUtf8TheTargetIsAnsiWithoutFallback) {
     TScriptedPlatform platform;
     platform.knowsUtf8 = false;
-    TReadBuffer read("\xFF\xFE" "a\0\xE9\0"s);
+    TReadBuffer read(
+            "\xFF\xFE"
+            "a\0\xE9\0"s);
     TDecodedDocument doc;
     ASSERT_TRUE(DecodeDocument(read.bytes.data(), read.bytes.size(), read.n, platform, &doc));
     EXPECT_FALSE(doc.fellBackToAnsi);
@@ -276,7 +321,7 @@ TEST(DecodeDocument, RefusesABufferWithoutItsZeroPadding) {
 }
 
 struct TUnicodeRow {
-    const char *start;  // the first bytes; the data is these plus "xy"
+    const char* start;  // the first bytes; the data is these plus "xy"
     bool answer;
     uint32_t flags;
     bool isUtf16, signature, bigEndian;
@@ -285,37 +330,38 @@ struct TUnicodeRow {
 TEST(DecideUnicode, TableOfAnswersAndFlags) {
     const uint32_t kStat = kTextUnicodeStatistics, kRevStat = kTextUnicodeReverseStatistics;
     const TUnicodeRow rows[] = {
-        {"ab", false, 0, false, false, false},
-        {"ab", false, kTextUnicodeAllTests, false, false, false},  // unchanged flags count as none
-        {"ab", true, kTextUnicodeAllTests, true, false, false},
-        {"ab", false, kTextUnicodeNullBytes, false, false, false},  // no flag of the low byte
-        {"ab", false, kTextUnicodeIllegalChars, false, false, false},
-        {"ab", false, kStat, true, false, false},
-        {"ab", false, kTextUnicodeAscii16 | kTextUnicodeControls, true, false, false},
-        {"ab", false, kRevStat, true, false, true},
-        {"ab", false, kTextUnicodeReverseControls, true, false, true},
-        {"ab", false, kStat | kRevStat, false, false, false},
-        {"ab", false, kTextUnicodeControls | kTextUnicodeReverseAscii16, false, false, false},
-        {"ab", false, kStat | kTextUnicodeOddLength, false, false, false},
-        {"ab", false, kStat | kTextUnicodeIllegalChars, false, false, false},
-        {"ab", false, kTextUnicodeReverseSignature | kTextUnicodeIllegalChars, true, true, true},
-        {"ab", false, kTextUnicodeSignature, true, true, false},
-        {"ab", true, 0, true, false, false},
-        {"ab", true, kTextUnicodeIllegalChars | kTextUnicodeOddLength, true, false, false},
-        {"ab", true, kTextUnicodeSignature, true, true, false},
-        {"ab", true, kTextUnicodeReverseAscii16, true, false, true},
-        {"\xFF\xFE", false, 0, true, true, false},
-        {"\xFF\xFE", false, kTextUnicodeOddLength | kTextUnicodeIllegalChars, true, true, false},
-        {"\xFE\xFF", false, 0, true, true, true},
-        {"\xFE\xFF", true, kTextUnicodeAllTests, true, true, true},
-        // The signature decides the byte order whatever the statistics add.
-        {"\xFF\xFE", true, kTextUnicodeReverseStatistics, true, true, false},
-        {"\xFF\xFE", false, kTextUnicodeReverseMask | kTextUnicodeIllegalChars | kTextUnicodeNullBytes, true, true, false},
-        {"\xFF\xFE", true, kTextUnicodeSignature | kTextUnicodeReverseControls, true, true, false},
-        {"\xFE\xFF", true, kTextUnicodeAscii16 | kTextUnicodeStatistics, true, true, true},
-        {"\xFE\xFF", false, kTextUnicodeNormalMask, true, true, true},
+            {"ab", false, 0, false, false, false},
+            {"ab", false, kTextUnicodeAllTests, false, false, false},  // unchanged flags count as none
+            {"ab", true, kTextUnicodeAllTests, true, false, false},
+            {"ab", false, kTextUnicodeNullBytes, false, false, false},  // no flag of the low byte
+            {"ab", false, kTextUnicodeIllegalChars, false, false, false},
+            {"ab", false, kStat, true, false, false},
+            {"ab", false, kTextUnicodeAscii16 | kTextUnicodeControls, true, false, false},
+            {"ab", false, kRevStat, true, false, true},
+            {"ab", false, kTextUnicodeReverseControls, true, false, true},
+            {"ab", false, kStat | kRevStat, false, false, false},
+            {"ab", false, kTextUnicodeControls | kTextUnicodeReverseAscii16, false, false, false},
+            {"ab", false, kStat | kTextUnicodeOddLength, false, false, false},
+            {"ab", false, kStat | kTextUnicodeIllegalChars, false, false, false},
+            {"ab", false, kTextUnicodeReverseSignature | kTextUnicodeIllegalChars, true, true, true},
+            {"ab", false, kTextUnicodeSignature, true, true, false},
+            {"ab", true, 0, true, false, false},
+            {"ab", true, kTextUnicodeIllegalChars | kTextUnicodeOddLength, true, false, false},
+            {"ab", true, kTextUnicodeSignature, true, true, false},
+            {"ab", true, kTextUnicodeReverseAscii16, true, false, true},
+            {"\xFF\xFE", false, 0, true, true, false},
+            {"\xFF\xFE", false, kTextUnicodeOddLength | kTextUnicodeIllegalChars, true, true, false},
+            {"\xFE\xFF", false, 0, true, true, true},
+            {"\xFE\xFF", true, kTextUnicodeAllTests, true, true, true},
+            // The signature decides the byte order whatever the statistics add.
+            {"\xFF\xFE", true, kTextUnicodeReverseStatistics, true, true, false},
+            {"\xFF\xFE", false, kTextUnicodeReverseMask | kTextUnicodeIllegalChars | kTextUnicodeNullBytes, true, true,
+             false},
+            {"\xFF\xFE", true, kTextUnicodeSignature | kTextUnicodeReverseControls, true, true, false},
+            {"\xFE\xFF", true, kTextUnicodeAscii16 | kTextUnicodeStatistics, true, true, true},
+            {"\xFE\xFF", false, kTextUnicodeNormalMask, true, true, true},
     };
-    for (const TUnicodeRow &row : rows) {
+    for (const TUnicodeRow& row : rows) {
         const std::string data = std::string(row.start) + "xy";
         const TUnicodeDecision d = DecideUnicode(data.data(), data.size(), row.answer, row.flags);
         SCOPED_TRACE(testing::Message() << "start " << testing::PrintToString(std::string(row.start)) << " answer "
@@ -338,35 +384,35 @@ TEST(IsValidUtf8, StrictRfc3629) {
         std::string bytes;
         bool valid;
     } rows[] = {
-        {"", true},
-        {"ascii\0with zero"s, true},
-        {"\xC2\x80", true},
-        {"\xDF\xBF", true},
-        {"\xE0\xA0\x80", true},
-        {"\xED\x9F\xBF", true},
-        {"\xEE\x80\x80", true},
-        {"\xF0\x90\x80\x80", true},
-        {"\xF4\x8F\xBF\xBF", true},
-        {"\x80", false},
-        {"\xBF", false},
-        {"\xC0\x80", false},
-        {"\xC1\xBF", false},
-        {"\xE0\x9F\xBF", false},
-        {"\xED\xA0\x80", false},
-        {"\xF0\x8F\xBF\xBF", false},
-        {"\xF4\x90\x80\x80", false},
-        {"\xF5\x80\x80\x80", false},
-        {"\xF8\x88\x80\x80\x80", false},
-        {"\xFF", false},
-        {"\xC3", false},
-        {"\xE2\x82", false},
-        {"\xF0\x9F\x98", false},
-        {"\xC3\x41", false},
-        {"\xE2\x82\x41", false},
-        {"\xC3\xA9\xB0", false},
-        {"\xB0\xB1\xB2\xDB", false},
+            {"", true},
+            {"ascii\0with zero"s, true},
+            {"\xC2\x80", true},
+            {"\xDF\xBF", true},
+            {"\xE0\xA0\x80", true},
+            {"\xED\x9F\xBF", true},
+            {"\xEE\x80\x80", true},
+            {"\xF0\x90\x80\x80", true},
+            {"\xF4\x8F\xBF\xBF", true},
+            {"\x80", false},
+            {"\xBF", false},
+            {"\xC0\x80", false},
+            {"\xC1\xBF", false},
+            {"\xE0\x9F\xBF", false},
+            {"\xED\xA0\x80", false},
+            {"\xF0\x8F\xBF\xBF", false},
+            {"\xF4\x90\x80\x80", false},
+            {"\xF5\x80\x80\x80", false},
+            {"\xF8\x88\x80\x80\x80", false},
+            {"\xFF", false},
+            {"\xC3", false},
+            {"\xE2\x82", false},
+            {"\xF0\x9F\x98", false},
+            {"\xC3\x41", false},
+            {"\xE2\x82\x41", false},
+            {"\xC3\xA9\xB0", false},
+            {"\xB0\xB1\xB2\xDB", false},
     };
-    for (const auto &row : rows)
+    for (const auto& row : rows)
         EXPECT_EQ(IsValidUtf8(row.bytes.data(), row.bytes.size()), row.valid) << testing::PrintToString(row.bytes);
 }
 
@@ -375,18 +421,12 @@ TEST(DetectLineEnd, FirstLineEndDecides) {
         std::string bytes;
         int32_t mode;
     } rows[] = {
-        {"", kLineEndCrLf},
-        {"no line end", kLineEndCrLf},
-        {"a\r\nb\rc", kLineEndCrLf},
-        {"a\rb\r\n", kLineEndCr},
-        {"a\r", kLineEndCr},
-        {"a\r\r\n", kLineEndCr},
-        {"a\nb\r\n", kLineEndLf},
-        {"\n\r", kLineEndLf},
-        {"a\0\n"s, kLineEndCrLf},
-        {"a\0\r"s, kLineEndCrLf},
+            {"", kLineEndCrLf},       {"no line end", kLineEndCrLf}, {"a\r\nb\rc", kLineEndCrLf},
+            {"a\rb\r\n", kLineEndCr}, {"a\r", kLineEndCr},           {"a\r\r\n", kLineEndCr},
+            {"a\nb\r\n", kLineEndLf}, {"\n\r", kLineEndLf},          {"a\0\n"s, kLineEndCrLf},
+            {"a\0\r"s, kLineEndCrLf},
     };
-    for (const auto &row : rows)
+    for (const auto& row : rows)
         EXPECT_EQ(DetectLineEnd(row.bytes.data(), row.bytes.size()), row.mode) << testing::PrintToString(row.bytes);
     // Only the bytes given count: a CR LF cut after the CR is a CR.
     EXPECT_EQ(DetectLineEnd("a\r\n", 2), kLineEndCr);

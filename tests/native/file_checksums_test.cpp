@@ -77,15 +77,15 @@ TEST(Md5, Rfc1321TestSuite) {
         const char* input;
         const char* digest;
     } cases[] = {
-        {"", "D41D8CD98F00B204E9800998ECF8427E"},
-        {"a", "0CC175B9C0F1B6A831C399E269772661"},
-        {"abc", "900150983CD24FB0D6963F7D28E17F72"},
-        {"message digest", "F96B697D7CB7938D525A2F31AAF161D0"},
-        {"abcdefghijklmnopqrstuvwxyz", "C3FCD3D76192E4007DFB496CCA67E13B"},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "D174AB98D277D9F5A5611C2C9F419D9F"},
-        {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
-         "57EDF4A22BE3C955AC49DA2E2107B67A"},
-        {"123456789", "25F9E794323B453885F5181F1B624D0B"},
+            {"", "D41D8CD98F00B204E9800998ECF8427E"},
+            {"a", "0CC175B9C0F1B6A831C399E269772661"},
+            {"abc", "900150983CD24FB0D6963F7D28E17F72"},
+            {"message digest", "F96B697D7CB7938D525A2F31AAF161D0"},
+            {"abcdefghijklmnopqrstuvwxyz", "C3FCD3D76192E4007DFB496CCA67E13B"},
+            {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "D174AB98D277D9F5A5611C2C9F419D9F"},
+            {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+             "57EDF4A22BE3C955AC49DA2E2107B67A"},
+            {"123456789", "25F9E794323B453885F5181F1B624D0B"},
     };
     for (const auto& c : cases) EXPECT_EQ(Md5Of(c.input), c.digest) << '"' << c.input << '"';
 }
@@ -124,8 +124,8 @@ TEST(Crc32, EveryPathAgreesWithTheBitwiseDefinition) {
     // Lengths around the 8-byte slices and the 16/64-byte folds, at every alignment.
     std::string bytes = Bytes(5000, 7);
     for (size_t offset = 0; offset < 16; ++offset) {
-        for (size_t length : {0u, 1u, 7u, 8u, 15u, 16u, 63u, 64u, 65u, 79u, 80u, 127u, 128u, 129u, 255u, 256u,
-                              257u, 1000u, 4095u, 4096u}) {
+        for (size_t length : {0u,  1u,   7u,   8u,   15u,  16u,  63u,  64u,   65u,   79u,
+                              80u, 127u, 128u, 129u, 255u, 256u, 257u, 1000u, 4095u, 4096u}) {
             std::string part = bytes.substr(offset, length);
             const uint32_t expected = BitwiseCrc32(part);
             const uint8_t* data = reinterpret_cast<const uint8_t*>(part.data());
@@ -138,7 +138,8 @@ TEST(Crc32, EveryPathAgreesWithTheBitwiseDefinition) {
     }
     // Pieces carry the register across calls.
     TCrc32 pieces;
-    for (size_t at = 0; at < bytes.size(); at += 333) pieces.Update(bytes.data() + at, std::min<size_t>(333, bytes.size() - at));
+    for (size_t at = 0; at < bytes.size(); at += 333)
+        pieces.Update(bytes.data() + at, std::min<size_t>(333, bytes.size() - at));
     EXPECT_EQ(pieces.Value(), BitwiseCrc32(bytes));
     std::printf("CRC-32 folding with carry-less multiplication: %s\n", Crc32HasFolding() ? "used" : "not available");
 }
@@ -149,13 +150,13 @@ TEST(Crc32, Texts) {
         const char* hex;
         const char* decimal;
     } cases[] = {
-        {0xCBF43926u, "CBF43926", "-873187034"},
-        {0x0000FFFFu, "0000FFFF", "65535"},
-        {0u, "00000000", "0"},
-        {0x7FFFFFFFu, "7FFFFFFF", "2147483647"},
-        {0x80000000u, "80000000", "-2147483648"},
-        {0xFFFFFFFFu, "FFFFFFFF", "-1"},
-        {0x000A0B0Cu, "000A0B0C", "658188"},
+            {0xCBF43926u, "CBF43926", "-873187034"},
+            {0x0000FFFFu, "0000FFFF", "65535"},
+            {0u, "00000000", "0"},
+            {0x7FFFFFFFu, "7FFFFFFF", "2147483647"},
+            {0x80000000u, "80000000", "-2147483648"},
+            {0xFFFFFFFFu, "FFFFFFFF", "-1"},
+            {0x000A0B0Cu, "000A0B0C", "658188"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Crc32HexText(c.crc), c.hex);
@@ -203,16 +204,16 @@ TEST_F(FileChecksumsTest, FilesOfEdgeLengths) {
         const char* what;
         std::string bytes;
     } cases[] = {
-        {"empty", ""},
-        {"check string", "123456789"},
-        {"255 bytes", Bytes(255, 1)},
-        {"256 bytes", Bytes(256, 2)},
-        {"257 bytes", Bytes(257, 3)},
-        {"511 bytes", Bytes(511, 4)},
-        {"512 bytes", Bytes(512, 5)},
-        {"a block and one", Bytes(kChecksumBlockSize + 1, 6)},
-        {"two blocks exactly", Bytes(2 * kChecksumBlockSize, 7)},
-        {"3 MB and a bit", Bytes(3 * 1024 * 1024 + 77, 8)},
+            {"empty", ""},
+            {"check string", "123456789"},
+            {"255 bytes", Bytes(255, 1)},
+            {"256 bytes", Bytes(256, 2)},
+            {"257 bytes", Bytes(257, 3)},
+            {"511 bytes", Bytes(511, 4)},
+            {"512 bytes", Bytes(512, 5)},
+            {"a block and one", Bytes(kChecksumBlockSize + 1, 6)},
+            {"two blocks exactly", Bytes(2 * kChecksumBlockSize, 7)},
+            {"3 MB and a bit", Bytes(3 * 1024 * 1024 + 77, 8)},
     };
     for (const auto& c : cases) {
         std::string path = Given("file.bin", c.bytes);

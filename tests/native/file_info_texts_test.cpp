@@ -42,21 +42,21 @@ TEST(FormatByteSize, EnglishUS) {
         uint64_t count;
         const char* text;
     } cases[] = {
-        {0, "0 Bytes"},
-        {1, "1 Bytes"},
-        {512, "512 Bytes"},
-        {999, "999 Bytes"},
-        {1000, "1,000 Bytes"},
-        {1023, "1,023 Bytes"},
-        {1024, "1.00 KB"},
-        {1536, "1.50 KB"},
-        {1048575, "1,024.00 KB"},  // 1023.999 KB in two decimals
-        {1048576, "1.00 MB"},
-        {5ull << 30, "5.00 GB"},
-        {(1ull << 40) - 1, "1,024.00 GB"},
-        {1ull << 40, "1.00 TB"},
-        {3ull << 50, "3,072.00 TB"},
-        {UINT64_MAX, "16,777,216.00 TB"},
+            {0, "0 Bytes"},
+            {1, "1 Bytes"},
+            {512, "512 Bytes"},
+            {999, "999 Bytes"},
+            {1000, "1,000 Bytes"},
+            {1023, "1,023 Bytes"},
+            {1024, "1.00 KB"},
+            {1536, "1.50 KB"},
+            {1048575, "1,024.00 KB"},  // 1023.999 KB in two decimals
+            {1048576, "1.00 MB"},
+            {5ull << 30, "5.00 GB"},
+            {(1ull << 40) - 1, "1,024.00 GB"},
+            {1ull << 40, "1.00 TB"},
+            {3ull << 50, "3,072.00 TB"},
+            {UINT64_MAX, "16,777,216.00 TB"},
     };
     for (const auto& c : cases) EXPECT_EQ(FormatByteSize(c.count, EnglishUSNumberFormat()), c.text) << c.count;
 }
@@ -78,16 +78,16 @@ TEST(FormatByteSize, OtherNumberFormats) {
         uint64_t count;
         const char* text;
     } cases[] = {
-        {"German bytes", German(), 1023, "1.023 Bytes"},
-        {"German KB", German(), 1536, "1,50 KB"},
-        {"German grouping", German(), 3ull << 50, "3.072,00 TB"},
-        {"no separator groups nothing", noSeparator, 1023, "1023 Bytes"},
-        {"no separator above 1024", noSeparator, 3ull << 50, "3072.00 TB"},
-        {"three decimals", threeDecimals, 1536, "1.500 KB"},
-        {"no decimals rounds half up", noDecimals, 1536, "2 KB"},
-        {"apostrophe", swiss, 1023, "1'023 Bytes"},
-        {"bytes take the first character", longSeparator, 1023, "1:023 Bytes"},
-        {"numbers take the whole separator", longSeparator, 3ull << 50, "3::072.00 TB"},
+            {"German bytes", German(), 1023, "1.023 Bytes"},
+            {"German KB", German(), 1536, "1,50 KB"},
+            {"German grouping", German(), 3ull << 50, "3.072,00 TB"},
+            {"no separator groups nothing", noSeparator, 1023, "1023 Bytes"},
+            {"no separator above 1024", noSeparator, 3ull << 50, "3072.00 TB"},
+            {"three decimals", threeDecimals, 1536, "1.500 KB"},
+            {"no decimals rounds half up", noDecimals, 1536, "2 KB"},
+            {"apostrophe", swiss, 1023, "1'023 Bytes"},
+            {"bytes take the first character", longSeparator, 1023, "1:023 Bytes"},
+            {"numbers take the whole separator", longSeparator, 3ull << 50, "3::072.00 TB"},
     };
     for (const auto& c : cases) EXPECT_EQ(FormatByteSize(c.count, c.format), c.text) << c.what;
 }
@@ -105,25 +105,25 @@ TEST(FormatNumberText, GetNumberFormatRules) {
         TNumberFormat format;
         const char* text;
     } cases[] = {
-        {"1234567.891", with("3;0", 2, true), "1,234,567.89"},
-        {"1234567.891", with("3;2;0", 2, true), "12,34,567.89"},
-        {"1234567.891", with("3", 2, true), "1234,567.89"},
-        {"1234567.891", with("3;2", 2, true), "12,34,567.89"},
-        {"123456789", with("3;2", 0, true), "1234,56,789"},
-        {"1234567.891", with("0", 2, true), "1234567.89"},
-        {"1234567.891", with("", 2, true), "1234567.89"},
-        {"999", with("3;0", 2, true), "999.00"},
-        {"9.995", with("3;0", 2, true), "10.00"},
-        {"999.995", with("3;0", 2, true), "1,000.00"},
-        {"999.994", with("3;0", 2, true), "999.99"},
-        {"0.5", with("3;0", 2, true), "0.50"},
-        {"0.5", with("3;0", 2, false), ".50"},
-        {"000123", with("3;0", 1, true), "123.0"},
-        {"5", with("3;0", 0, true), "5"},
-        {"0", with("3;0", 0, false), "0"},
-        {"1e5", with("3;0", 2, true), ""},
-        {"1.2.3", with("3;0", 2, true), ""},
-        {"", with("3;0", 2, true), ""},
+            {"1234567.891", with("3;0", 2, true), "1,234,567.89"},
+            {"1234567.891", with("3;2;0", 2, true), "12,34,567.89"},
+            {"1234567.891", with("3", 2, true), "1234,567.89"},
+            {"1234567.891", with("3;2", 2, true), "12,34,567.89"},
+            {"123456789", with("3;2", 0, true), "1234,56,789"},
+            {"1234567.891", with("0", 2, true), "1234567.89"},
+            {"1234567.891", with("", 2, true), "1234567.89"},
+            {"999", with("3;0", 2, true), "999.00"},
+            {"9.995", with("3;0", 2, true), "10.00"},
+            {"999.995", with("3;0", 2, true), "1,000.00"},
+            {"999.994", with("3;0", 2, true), "999.99"},
+            {"0.5", with("3;0", 2, true), "0.50"},
+            {"0.5", with("3;0", 2, false), ".50"},
+            {"000123", with("3;0", 1, true), "123.0"},
+            {"5", with("3;0", 0, true), "5"},
+            {"0", with("3;0", 0, false), "0"},
+            {"1e5", with("3;0", 2, true), ""},
+            {"1.2.3", with("3;0", 2, true), ""},
+            {"", with("3;0", 2, true), ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatNumberText(c.number, c.format), c.text) << c.number << " grouping " << c.format.grouping;
@@ -138,18 +138,18 @@ TEST(FormatDatePicture, PictureElements) {
         const char* picture;
         const char* text;
     } cases[] = {
-        {date, "M/d/yyyy", "3/5/2026"},
-        {date, "dd.MM.yyyy", "05.03.2026"},
-        {date, "yy-MM-dd", "26-03-05"},
-        {date, "yyyy/M/d", "2026/3/5"},
-        {date, "dddd, MMMM d, yyyy", "Thursday, March 5, 2026"},
-        {date, "ddd d MMM yyyy", "Thu 5 Mar 2026"},
-        {date, "'Day' d 'of' M", "Day 5 of 3"},
-        {date, "d 'o''clock'", "5 o'clock"},
-        {date, "gg yyyy", " 2026"},
-        {december, "y", "5"},
-        {december, "dd/MM/yy", "30/12/05"},
-        {{1899, 12, 30, 6}, "M/d/yyyy", "12/30/1899"},
+            {date, "M/d/yyyy", "3/5/2026"},
+            {date, "dd.MM.yyyy", "05.03.2026"},
+            {date, "yy-MM-dd", "26-03-05"},
+            {date, "yyyy/M/d", "2026/3/5"},
+            {date, "dddd, MMMM d, yyyy", "Thursday, March 5, 2026"},
+            {date, "ddd d MMM yyyy", "Thu 5 Mar 2026"},
+            {date, "'Day' d 'of' M", "Day 5 of 3"},
+            {date, "d 'o''clock'", "5 o'clock"},
+            {date, "gg yyyy", " 2026"},
+            {december, "y", "5"},
+            {december, "dd/MM/yy", "30/12/05"},
+            {{1899, 12, 30, 6}, "M/d/yyyy", "12/30/1899"},
     };
     for (const auto& c : cases) EXPECT_EQ(FormatDatePicture(c.date, c.picture, names), c.text) << c.picture;
 }
@@ -161,23 +161,23 @@ TEST(FormatFileTime, LocalTimeWithTwoSecondsAndTheZeroDate) {
         int offsetMinutes;
         const char* text;
     } cases[] = {
-        {"midnight", FileTimeOf(2000, 1, 1, 0, 0, 0), 0, "1/1/2000, 12:00 AM"},
-        {"morning", FileTimeOf(2024, 7, 9, 9, 5, 0), 0, "7/9/2024, 09:05 AM"},
-        {"noon", FileTimeOf(2024, 7, 9, 12, 0, 0), 0, "7/9/2024, 12:00 PM"},
-        {"afternoon, seconds dropped", FileTimeOf(2024, 7, 9, 13, 45, 59), 0, "7/9/2024, 01:45 PM"},
-        {"last minute of the day", FileTimeOf(2024, 7, 9, 23, 59, 59), 0, "7/9/2024, 11:59 PM"},
-        {"east of UTC", FileTimeOf(2000, 1, 1, 0, 0, 0), 60, "1/1/2000, 01:00 AM"},
-        {"west of UTC, the day before", FileTimeOf(2000, 1, 1, 0, 0, 0), -60, "12/31/1999, 11:00 PM"},
-        {"half-hour zone", FileTimeOf(2000, 1, 1, 0, 0, 0), 330, "1/1/2000, 05:30 AM"},
-        {"leap day", FileTimeOf(2024, 2, 29, 6, 0, 0), 0, "2/29/2024, 06:00 AM"},
-        {"first time the form holds", FileTimeOf(1980, 1, 1, 0, 0, 0), 0, "1/1/1980, 12:00 AM"},
-        {"before 1980", FileTimeOf(1979, 12, 31, 23, 59, 59), 0, "12/30/1899, 12:00 AM"},
-        {"before 1980 in local time", FileTimeOf(1980, 1, 1, 0, 30, 0), -60, "12/30/1899, 12:00 AM"},
-        {"1601", 0, 0, "12/30/1899, 12:00 AM"},
-        {"before 1601 in local time", 0, -600, "12/30/1899, 12:00 AM"},
-        {"last year the form holds", FileTimeOf(2107, 12, 31, 23, 59, 59), 0, "12/31/2107, 11:59 PM"},
-        {"after 2107", FileTimeOf(2108, 1, 1, 0, 0, 0), 0, "12/30/1899, 12:00 AM"},
-        {"largest file time", UINT64_MAX, 600, "12/30/1899, 12:00 AM"},
+            {"midnight", FileTimeOf(2000, 1, 1, 0, 0, 0), 0, "1/1/2000, 12:00 AM"},
+            {"morning", FileTimeOf(2024, 7, 9, 9, 5, 0), 0, "7/9/2024, 09:05 AM"},
+            {"noon", FileTimeOf(2024, 7, 9, 12, 0, 0), 0, "7/9/2024, 12:00 PM"},
+            {"afternoon, seconds dropped", FileTimeOf(2024, 7, 9, 13, 45, 59), 0, "7/9/2024, 01:45 PM"},
+            {"last minute of the day", FileTimeOf(2024, 7, 9, 23, 59, 59), 0, "7/9/2024, 11:59 PM"},
+            {"east of UTC", FileTimeOf(2000, 1, 1, 0, 0, 0), 60, "1/1/2000, 01:00 AM"},
+            {"west of UTC, the day before", FileTimeOf(2000, 1, 1, 0, 0, 0), -60, "12/31/1999, 11:00 PM"},
+            {"half-hour zone", FileTimeOf(2000, 1, 1, 0, 0, 0), 330, "1/1/2000, 05:30 AM"},
+            {"leap day", FileTimeOf(2024, 2, 29, 6, 0, 0), 0, "2/29/2024, 06:00 AM"},
+            {"first time the form holds", FileTimeOf(1980, 1, 1, 0, 0, 0), 0, "1/1/1980, 12:00 AM"},
+            {"before 1980", FileTimeOf(1979, 12, 31, 23, 59, 59), 0, "12/30/1899, 12:00 AM"},
+            {"before 1980 in local time", FileTimeOf(1980, 1, 1, 0, 30, 0), -60, "12/30/1899, 12:00 AM"},
+            {"1601", 0, 0, "12/30/1899, 12:00 AM"},
+            {"before 1601 in local time", 0, -600, "12/30/1899, 12:00 AM"},
+            {"last year the form holds", FileTimeOf(2107, 12, 31, 23, 59, 59), 0, "12/31/2107, 11:59 PM"},
+            {"after 2107", FileTimeOf(2108, 1, 1, 0, 0, 0), 0, "12/30/1899, 12:00 AM"},
+            {"largest file time", UINT64_MAX, 600, "12/30/1899, 12:00 AM"},
     };
     for (const auto& c : cases) {
         TFileInfoLocale locale = EnglishUSLocale();
@@ -200,15 +200,15 @@ TEST(AttributeText, Words) {
         uint32_t attributes;
         const char* text;
     } cases[] = {
-        {0x00, ""},
-        {0x80, ""},  // normal
-        {0x20, "Archive "},
-        {0x02, " | Hidden "},
-        {0x01, " | ReadOnly "},
-        {0x21, "Archive  | ReadOnly "},
-        {0x03, " | Hidden  | ReadOnly "},
-        {0x27, "Archive  | Hidden  | ReadOnly "},
-        {0x14, ""},  // system and directory have no word
+            {0x00, ""},
+            {0x80, ""},  // normal
+            {0x20, "Archive "},
+            {0x02, " | Hidden "},
+            {0x01, " | ReadOnly "},
+            {0x21, "Archive  | ReadOnly "},
+            {0x03, " | Hidden  | ReadOnly "},
+            {0x27, "Archive  | Hidden  | ReadOnly "},
+            {0x14, ""},  // system and directory have no word
     };
     for (const auto& c : cases) EXPECT_EQ(AttributeText(c.attributes), c.text) << c.attributes;
 }
@@ -317,7 +317,7 @@ TEST_F(FileInfoReportTest, TheExportedFileByteForByte) {
     const std::string hyphens(53, '-');
     std::string expected = hyphens + "\r\n ; QUARTZLOOMQUARTZLOOMQUARTZLOOMQUARTZLOOMQUARTZLOOM\r\n" + hyphens + "\r\n";
     std::vector<std::string> report =
-        ExpectedReport("Archive ", "Hex: CBF43926 | Dec: -873187034", "25F9E794323B453885F5181F1B624D0B");
+            ExpectedReport("Archive ", "Hex: CBF43926 | Dec: -873187034", "25F9E794323B453885F5181F1B624D0B");
     for (size_t i = 1; i < report.size(); ++i) expected += report[i] + "\r\n";
     EXPECT_EQ(ReadWholeFile(path), expected);
     EXPECT_EQ(ReadWholeFile(path).substr(0, 2), "--") << "begins with the hyphen line, not the spacer";
@@ -344,14 +344,14 @@ TEST(FolderOfFile, FolderPartAsTheFileManagerOpensIt) {
         const char* path;
         const char* folder;
     } cases[] = {
-        {"C:\\Releases\\a.nfo", "C:\\Releases"},
-        {"C:\\a.nfo", "C:\\"},
-        {"\\\\server\\share\\a.nfo", "\\\\server\\share"},
-        {"\\a.nfo", "\\"},
-        {"/tmp/x/a.nfo", "/tmp/x"},
-        {"C:/Mixed\\Sep/a.nfo", "C:/Mixed\\Sep"},
-        {"a.nfo", ""},
-        {"", ""},
+            {"C:\\Releases\\a.nfo", "C:\\Releases"},
+            {"C:\\a.nfo", "C:\\"},
+            {"\\\\server\\share\\a.nfo", "\\\\server\\share"},
+            {"\\a.nfo", "\\"},
+            {"/tmp/x/a.nfo", "/tmp/x"},
+            {"C:/Mixed\\Sep/a.nfo", "C:/Mixed\\Sep"},
+            {"a.nfo", ""},
+            {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(FolderOfFile(c.path), c.folder) << c.path;
 }
@@ -367,13 +367,13 @@ TEST_F(FileInfoReportTest, GatheringRunsTheStepsInOrderAndTheDialogWaitsForTheSu
     data.lastWriteTime = FileTimeOf(2024, 7, 9, 13, 45, 0);
     data.sizeLow = 9;
     GatherFileFacts(
-        facts, task, path, "check.nfo", 0x01, EnglishUSLocale(),
-        [&] { steps.push_back("shell:" + facts.fullPath); },
-        [&](TFileAttributeData& out) {
-            steps.push_back("attributes");
-            out = data;
-            return true;
-        });
+            facts, task, path, "check.nfo", 0x01, EnglishUSLocale(),
+            [&] { steps.push_back("shell:" + facts.fullPath); },
+            [&](TFileAttributeData& out) {
+                steps.push_back("attributes");
+                out = data;
+                return true;
+            });
     EXPECT_EQ(steps, (std::vector<std::string>{"shell:" + path, "attributes"}));
     EXPECT_EQ(facts.sizeText, "9 Bytes");
     EXPECT_EQ(facts.attributeText, " | ReadOnly ");

@@ -11,34 +11,34 @@ namespace {
 
 using namespace std::string_literals;
 
-std::string Filter(const std::string &in) { return FilterViewerText(in.data(), in.size()); }
+std::string Filter(const std::string& in) { return FilterViewerText(in.data(), in.size()); }
 
 // CR runs that end in LF end one line; every other CR and every LF is a line end of the file's own.
 TEST(FilterViewerText, LineEndCases) {
     const struct {
         std::string in, out;
     } rows[] = {
-        {"a\n\nb", "a\n\nb\r\n"},                // LF LF: the empty line stays
-        {"a\n\n\n\nb", "a\n\n\n\nb\r\n"},
-        {"a\r\rb", "a\r\rb\r\n"},                // CR CR: a CR-only file's empty line stays
-        {"a\r\r\r\rb", "a\r\r\r\rb\r\n"},
-        {"a\r\r\nb", "a\r\nb\r\n"},             // CR CR LF ends one line
-        {"a\r\r\r\nb", "a\r\nb\r\n"},          // CR CR CR LF too
-        {"\r\r\r\r\r\r\r\n", "\r\n\r\n"},
-        {"a\r\n\nb", "a\r\n\nb\r\n"},          // CR LF LF: a line and an empty line
-        {"a\r\nb\r\n", "a\r\nb\r\n\r\n"},
-        {"\r\n\r\n", "\r\n\r\n\r\n"},
-        {"a\r", "a\r\r\n"},                    // a lone CR at the end stays
-        {"a\r\r", "a\r\r\r\n"},
-        {"\r", "\r\r\n"},
-        {"a\n", "a\n\r\n"},
-        {"a\n\r\nb", "a\n\r\nb\r\n"},          // LF, then CR LF
-        {"a\n\rb\n\r", "a\n\rb\n\r\r\n"},        // reversed pairs are two line ends to the component
-        {"a\r\r\n\n\rb\r\rc\nd\r\n", "a\r\n\n\rb\r\rc\nd\r\n\r\n"},  // mixed
-        {"a\r\x0F\r\nb", "a\r\xA4\r\nb\r\n"},      // a byte between CRs ends the run
-        {"\r\0\r\n"s, "\r \r\n\r\n"},
+            {"a\n\nb", "a\n\nb\r\n"},  // LF LF: the empty line stays
+            {"a\n\n\n\nb", "a\n\n\n\nb\r\n"},
+            {"a\r\rb", "a\r\rb\r\n"},  // CR CR: a CR-only file's empty line stays
+            {"a\r\r\r\rb", "a\r\r\r\rb\r\n"},
+            {"a\r\r\nb", "a\r\nb\r\n"},    // CR CR LF ends one line
+            {"a\r\r\r\nb", "a\r\nb\r\n"},  // CR CR CR LF too
+            {"\r\r\r\r\r\r\r\n", "\r\n\r\n"},
+            {"a\r\n\nb", "a\r\n\nb\r\n"},  // CR LF LF: a line and an empty line
+            {"a\r\nb\r\n", "a\r\nb\r\n\r\n"},
+            {"\r\n\r\n", "\r\n\r\n\r\n"},
+            {"a\r", "a\r\r\n"},  // a lone CR at the end stays
+            {"a\r\r", "a\r\r\r\n"},
+            {"\r", "\r\r\n"},
+            {"a\n", "a\n\r\n"},
+            {"a\n\r\nb", "a\n\r\nb\r\n"},      // LF, then CR LF
+            {"a\n\rb\n\r", "a\n\rb\n\r\r\n"},  // reversed pairs are two line ends to the component
+            {"a\r\r\n\n\rb\r\rc\nd\r\n", "a\r\n\n\rb\r\rc\nd\r\n\r\n"},  // mixed
+            {"a\r\x0F\r\nb", "a\r\xA4\r\nb\r\n"},                        // a byte between CRs ends the run
+            {"\r\0\r\n"s, "\r \r\n\r\n"},
     };
-    for (const auto &row : rows) EXPECT_EQ(Filter(row.in), row.out) << testing::PrintToString(row.in);
+    for (const auto& row : rows) EXPECT_EQ(Filter(row.in), row.out) << testing::PrintToString(row.in);
 }
 
 TEST(FilterViewerText, RunsOfEveryLength) {
@@ -93,14 +93,14 @@ struct TCollect : TViewerTextSink {
     std::string text;
     size_t calls = 0;
     size_t refuseAt = SIZE_MAX;  // the call that is refused
-    bool AddData(const char *data, size_t length) override {
+    bool AddData(const char* data, size_t length) override {
         if (calls++ == refuseAt) return false;
         text.append(data, length);
         return true;
     }
 };
 
-std::string FilterInPieces(const std::string &in, const std::vector<size_t> &cuts) {
+std::string FilterInPieces(const std::string& in, const std::vector<size_t>& cuts) {
     TCollect sink;
     TViewerFilterStream stream(sink);
     size_t at = 0;
@@ -118,9 +118,9 @@ std::string FilterInPieces(const std::string &in, const std::vector<size_t> &cut
 // Every way of cutting the text into two or three pieces gives the bytes of one whole pass; the line-end
 // bytes are what a cut can split, so the texts are made of them.
 TEST(ViewerFilterStream, EveryCutGivesTheWholeText) {
-    const std::string texts[] = {"a\r\r\r\nb\n\n\rc\r\r", "\r\r\n\r\n\n\r\r\r\r", "x\r", "\r", "\n\r\r\x0F\r\n",
-                                 "ab\0\r\r\xFF\n"s};
-    for (const std::string &in : texts) {
+    const std::string texts[] = {"a\r\r\r\nb\n\n\rc\r\r", "\r\r\n\r\n\n\r\r\r\r", "x\r", "\r",
+                                 "\n\r\r\x0F\r\n",        "ab\0\r\r\xFF\n"s};
+    for (const std::string& in : texts) {
         const std::string whole = Filter(in);
         for (size_t i = 0; i <= in.size(); ++i) {
             EXPECT_EQ(FilterInPieces(in, {i}), whole) << testing::PrintToString(in) << " cut " << i;

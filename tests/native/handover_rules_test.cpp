@@ -13,34 +13,39 @@ namespace {
 
 TEST(FindRunningInstance, FirstEnabledMatchElseLastDisabled) {
     const struct {
-        const char *what;
+        const char* what;
         std::vector<TTopWindow> windows;
         uintptr_t excluded;
         uintptr_t expected;
     } rows[] = {
-        {"none", {}, 0, 0},
-        {"other classes only", {{1, "Shell_TrayWnd", true}, {2, "QUARTZLOOM2", true}, {3, "QUARTZLOO", true}}, 0, 0},
-        {"class name in any case", {{1, "Notepad", true}, {2, "quartzLoom", true}}, 0, 2},
-        {"first enabled wins", {{4, "QUARTZLOOM", true}, {5, "QUARTZLOOM", true}}, 0, 4},
-        {"enabled after disabled", {{4, "QUARTZLOOM", false}, {5, "QUARTZLOOM", true}, {6, "QUARTZLOOM", false}}, 0, 5},
-        {"only disabled: the last", {{4, "QUARTZLOOM", false}, {7, "x", true}, {6, "QUARTZLOOM", false}}, 0, 6},
-        {"own window skipped", {{4, "QUARTZLOOM", true}, {5, "QUARTZLOOM", false}}, 4, 5},
-        {"own window alone", {{4, "QUARTZLOOM", true}}, 4, 0},
-        {"exclusion off", {{4, "QUARTZLOOM", true}}, 0, 4},
+            {"none", {}, 0, 0},
+            {"other classes only",
+             {{1, "Shell_TrayWnd", true}, {2, "QUARTZLOOM2", true}, {3, "QUARTZLOO", true}},
+             0,
+             0},
+            {"class name in any case", {{1, "Notepad", true}, {2, "quartzLoom", true}}, 0, 2},
+            {"first enabled wins", {{4, "QUARTZLOOM", true}, {5, "QUARTZLOOM", true}}, 0, 4},
+            {"enabled after disabled",
+             {{4, "QUARTZLOOM", false}, {5, "QUARTZLOOM", true}, {6, "QUARTZLOOM", false}},
+             0,
+             5},
+            {"only disabled: the last", {{4, "QUARTZLOOM", false}, {7, "x", true}, {6, "QUARTZLOOM", false}}, 0, 6},
+            {"own window skipped", {{4, "QUARTZLOOM", true}, {5, "QUARTZLOOM", false}}, 4, 5},
+            {"own window alone", {{4, "QUARTZLOOM", true}}, 4, 0},
+            {"exclusion off", {{4, "QUARTZLOOM", true}}, 0, 4},
     };
-    for (const auto &row : rows)
-        EXPECT_EQ(FindRunningInstance(row.windows, row.excluded), row.expected) << row.what;
+    for (const auto& row : rows) EXPECT_EQ(FindRunningInstance(row.windows, row.excluded), row.expected) << row.what;
 }
 
-THandOverPathPlatform Platform(const std::string &found, const std::string &folder) {
+THandOverPathPlatform Platform(const std::string& found, const std::string& folder) {
     THandOverPathPlatform p;
-    p.expandEnvironment = [](const std::string &s) {
+    p.expandEnvironment = [](const std::string& s) {
         std::string out = s;
         const size_t at = out.find("%DOCS%");
         if (at != std::string::npos) out.replace(at, 6, "D:\\docs");
         return out;
     };
-    p.searchPath = [found](const std::string &name) { return name == "on-path.nfo" ? found : std::string(); };
+    p.searchPath = [found](const std::string& name) { return name == "on-path.nfo" ? found : std::string(); };
     p.currentFolder = [folder] { return folder; };
     return p;
 }
@@ -49,16 +54,16 @@ TEST(MakeHandOverPath, ExpandsSearchesOrPrefixesTheSendersFolder) {
     const struct {
         const char *name, *folder, *expected;
     } rows[] = {
-        {"a.nfo", "C:\\work", "C:\\work\\a.nfo"},
-        {"a.nfo", "C:\\", "C:\\a.nfo"},
-        {"sub\\..\\a.nfo", "C:\\work", "C:\\work\\sub\\..\\a.nfo"},
-        {"C:\\abs\\a.nfo", "C:\\work", "C:\\abs\\a.nfo"},
-        {"\\\\server\\share\\a.nfo", "C:\\work", "\\\\server\\share\\a.nfo"},
-        {"%DOCS%\\a.nfo", "C:\\work", "D:\\docs\\a.nfo"},
-        {"on-path.nfo", "C:\\work", "E:\\found\\on-path.nfo"},
-        {"C:rel.nfo", "C:\\work", "C:\\work\\C:rel.nfo"},
+            {"a.nfo", "C:\\work", "C:\\work\\a.nfo"},
+            {"a.nfo", "C:\\", "C:\\a.nfo"},
+            {"sub\\..\\a.nfo", "C:\\work", "C:\\work\\sub\\..\\a.nfo"},
+            {"C:\\abs\\a.nfo", "C:\\work", "C:\\abs\\a.nfo"},
+            {"\\\\server\\share\\a.nfo", "C:\\work", "\\\\server\\share\\a.nfo"},
+            {"%DOCS%\\a.nfo", "C:\\work", "D:\\docs\\a.nfo"},
+            {"on-path.nfo", "C:\\work", "E:\\found\\on-path.nfo"},
+            {"C:rel.nfo", "C:\\work", "C:\\work\\C:rel.nfo"},
     };
-    for (const auto &row : rows)
+    for (const auto& row : rows)
         EXPECT_EQ(MakeHandOverPath(row.name, Platform("E:\\found\\on-path.nfo", row.folder)), row.expected) << row.name;
 }
 
@@ -113,15 +118,15 @@ TEST(DecideDrop, OneFileOpensSeveralWarnFirstTooLongIsRefused) {
         std::string first;
         bool warn, refuse, open;
     } rows[] = {
-        {0, "", false, false, false},
-        {1, "C:\\a.nfo", false, false, true},
-        {3, "C:\\a.nfo", true, false, true},
-        {1, std::string(519, 'p'), false, false, true},
-        {1, std::string(520, 'p'), false, true, false},
-        {2, std::string(700, 'p'), true, true, false},
-        {2, "", true, false, false},
+            {0, "", false, false, false},
+            {1, "C:\\a.nfo", false, false, true},
+            {3, "C:\\a.nfo", true, false, true},
+            {1, std::string(519, 'p'), false, false, true},
+            {1, std::string(520, 'p'), false, true, false},
+            {2, std::string(700, 'p'), true, true, false},
+            {2, "", true, false, false},
     };
-    for (const auto &row : rows) {
+    for (const auto& row : rows) {
         const TDropDecision d = DecideDrop(row.count, row.first);
         EXPECT_EQ(d.warnSeveral, row.warn) << row.count << " " << row.first.size();
         EXPECT_EQ(d.refuseTooLong, row.refuse) << row.count << " " << row.first.size();

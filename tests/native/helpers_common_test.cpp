@@ -8,9 +8,7 @@
 
 namespace {
 
-TRect Rect(int left, int top, int width, int height) {
-    return TRect{left, top, left + width, top + height};
-}
+TRect Rect(int left, int top, int width, int height) { return TRect{left, top, left + width, top + height}; }
 
 // Swaps a platform table for the duration of a test.
 template <typename T>
@@ -24,7 +22,7 @@ private:
     T saved_;
 };
 
-} // namespace
+}  // namespace
 
 TEST(CenterOverOwner, PositionRules) {
     const TRect screen = Rect(0, 0, 1024, 768);
@@ -33,17 +31,18 @@ TEST(CenterOverOwner, PositionRules) {
         TRect dialog, owner, work;
         int x, y;
     } cases[] = {
-        {"centred both ways", Rect(0, 0, 200, 100), Rect(100, 100, 400, 300), screen, 200, 200},
-        {"30 wider than the owner", Rect(0, 0, 330, 100), Rect(100, 50, 300, 300), screen, 170, 150},
-        {"spare of exactly 20", Rect(0, 0, 200, 80), Rect(10, 10, 220, 100), screen, 80, 70},
-        {"spare 21: 10.5 to even 10", Rect(0, 0, 200, 100), Rect(0, 0, 221, 300), screen, 10, 100},
-        {"spare 23: 11.5 to even 12", Rect(0, 0, 200, 100), Rect(0, 0, 223, 300), screen, 12, 100},
-        {"spare 25: 12.5 to even 12", Rect(0, 0, 200, 100), Rect(0, 0, 225, 300), screen, 12, 100},
-        {"beyond the bottom right", Rect(0, 0, 200, 100), Rect(900, 600, 400, 300), screen, 824, 668},
-        {"beyond the top left", Rect(0, 0, 200, 100), Rect(-500, -300, 400, 300), screen, 0, 0},
-        {"30 wider, near the right edge", Rect(0, 0, 330, 100), Rect(900, 0, 300, 300), screen, 694, 100},
-        {"work area beside a left taskbar", Rect(0, 0, 200, 100), Rect(-100, 0, 300, 300), Rect(60, 0, 964, 768), 60, 100},
-        {"dialog larger than the work area", Rect(0, 0, 1200, 900), Rect(0, 0, 400, 300), screen, 0, 0},
+            {"centred both ways", Rect(0, 0, 200, 100), Rect(100, 100, 400, 300), screen, 200, 200},
+            {"30 wider than the owner", Rect(0, 0, 330, 100), Rect(100, 50, 300, 300), screen, 170, 150},
+            {"spare of exactly 20", Rect(0, 0, 200, 80), Rect(10, 10, 220, 100), screen, 80, 70},
+            {"spare 21: 10.5 to even 10", Rect(0, 0, 200, 100), Rect(0, 0, 221, 300), screen, 10, 100},
+            {"spare 23: 11.5 to even 12", Rect(0, 0, 200, 100), Rect(0, 0, 223, 300), screen, 12, 100},
+            {"spare 25: 12.5 to even 12", Rect(0, 0, 200, 100), Rect(0, 0, 225, 300), screen, 12, 100},
+            {"beyond the bottom right", Rect(0, 0, 200, 100), Rect(900, 600, 400, 300), screen, 824, 668},
+            {"beyond the top left", Rect(0, 0, 200, 100), Rect(-500, -300, 400, 300), screen, 0, 0},
+            {"30 wider, near the right edge", Rect(0, 0, 330, 100), Rect(900, 0, 300, 300), screen, 694, 100},
+            {"work area beside a left taskbar", Rect(0, 0, 200, 100), Rect(-100, 0, 300, 300), Rect(60, 0, 964, 768),
+             60, 100},
+            {"dialog larger than the work area", Rect(0, 0, 1200, 900), Rect(0, 0, 400, 300), screen, 0, 0},
     };
     for (const auto& c : cases) {
         TPoint p = CenterPosition(c.dialog, c.owner, c.work);
@@ -54,26 +53,28 @@ TEST(CenterOverOwner, PositionRules) {
 
 TEST(CodePageOfCharset, PlatformAnswersAndFallbacks) {
     TCodePagePlatform fake = {
-        [](int charset, unsigned* cp) {
-            if (charset == 1) return false;             // no code page of its own
-            *cp = charset == 2 ? 42u : charset == 7 ? 777u : 1251u;
-            return true;
-        },
-        []() { return 1252u; },
-        [](unsigned cp) { return cp == 1251 || cp == 1252; },
-        [](unsigned cp) { return cp == 777; },
+            [](int charset, unsigned* cp) {
+                if (charset == 1) return false;  // no code page of its own
+                *cp = charset == 2 ? 42u : charset == 7 ? 777u : 1251u;
+                return true;
+            },
+            []() { return 1252u; },
+            [](unsigned cp) { return cp == 1251 || cp == 1252; },
+            [](unsigned cp) { return cp == 777; },
     };
     TPlatformSwap<TCodePagePlatform> swap(CodePagePlatform(), fake);
     EXPECT_EQ(CodePageOfCharset(204), 1251u);
-    EXPECT_EQ(CodePageOfCharset(1), 1252u);   // the ANSI code page stands in
-    EXPECT_EQ(CodePageOfCharset(2), 0u);      // neither valid nor described
-    EXPECT_EQ(CodePageOfCharset(7), 777u);    // described is enough
+    EXPECT_EQ(CodePageOfCharset(1), 1252u);  // the ANSI code page stands in
+    EXPECT_EQ(CodePageOfCharset(2), 0u);     // neither valid nor described
+    EXPECT_EQ(CodePageOfCharset(7), 777u);   // described is enough
 }
 
 TEST(CodePageOfCharset, NativeTableOfCharacterSets) {
-    const struct { int charset; unsigned codePage; } cases[] = {
-        {0, 1252}, {1, 1252}, {2, 0}, {128, 932}, {161, 1253}, {204, 1251},
-        {238, 1250}, {222, 874}, {255, 1252},
+    const struct {
+        int charset;
+        unsigned codePage;
+    } cases[] = {
+            {0, 1252}, {1, 1252}, {2, 0}, {128, 932}, {161, 1253}, {204, 1251}, {238, 1250}, {222, 874}, {255, 1252},
     };
     for (auto c : cases) EXPECT_EQ(CodePageOfCharset(c.charset), c.codePage) << c.charset;
 }
@@ -92,14 +93,23 @@ TEST(GenHelper, LimitsAndTexts) {
 
 // The frame's insets and the dialog placement halve a total this way.
 TEST(GenHelper, HalvesGoToTheEvenNeighbour) {
-    const struct { int total, half; } cases[] = {{0, 0}, {1, 0}, {2, 1}, {3, 2}, {4, 2}, {5, 2}, {6, 3}, {7, 4}, {-3, -2}};
+    const struct {
+        int total, half;
+    } cases[] = {{0, 0}, {1, 0}, {2, 1}, {3, 2}, {4, 2}, {5, 2}, {6, 3}, {7, 4}, {-3, -2}};
     for (const auto& c : cases) EXPECT_EQ(HalfRoundedToEven(c.total), c.half) << c.total;
 }
 
 TEST(PathOps, FileNamePartFollowsTheLastBackslash) {
-    const struct { const char* path; const char* name; } cases[] = {
-        {"C:\\folder\\file.nfo", "file.nfo"}, {"file.nfo", "file.nfo"}, {"C:\\folder\\", ""},
-        {"", ""}, {"a/b\\c.diz", "c.diz"}, {"\\\\server\\share", "share"},
+    const struct {
+        const char* path;
+        const char* name;
+    } cases[] = {
+            {"C:\\folder\\file.nfo", "file.nfo"},
+            {"file.nfo", "file.nfo"},
+            {"C:\\folder\\", ""},
+            {"", ""},
+            {"a/b\\c.diz", "c.diz"},
+            {"\\\\server\\share", "share"},
     };
     for (const auto& c : cases) EXPECT_EQ(FileNamePart(c.path), c.name) << c.path;
 }
@@ -141,9 +151,12 @@ TEST(PathOps, ExpansionRules) {
         if (std::strcmp(name, "EMPTY") == 0) return "";
         return nullptr;
     };
-    const struct { const char* source; const char* expected; } cases[] = {
-        {"%A%\\b", "x\\b"}, {"%A%%A%", "xx"}, {"%NOPE%\\%A%", "%NOPE%\\x"},
-        {"100%", "100%"}, {"%%", "%%"}, {"a%EMPTY%b", "ab"}, {"%A", "%A"},
+    const struct {
+        const char* source;
+        const char* expected;
+    } cases[] = {
+            {"%A%\\b", "x\\b"},  {"%A%%A%", "xx"}, {"%NOPE%\\%A%", "%NOPE%\\x"}, {"100%", "100%"}, {"%%", "%%"},
+            {"a%EMPTY%b", "ab"}, {"%A", "%A"},
     };
     for (auto c : cases) {
         char out[64];
@@ -156,17 +169,20 @@ TEST(PathOps, ExpansionRules) {
 }
 
 TEST(PathOps, CanonicalizeRemovesDotElements) {
-    const struct { const char* source; const char* expected; } cases[] = {
-        {"C:\\a\\.\\b", "C:\\a\\b"},
-        {"C:\\a\\b\\..\\c", "C:\\a\\c"},
-        {"C:\\a\\..\\..\\b", "C:\\b"},
-        {"C:\\a\\..", "C:\\"},
-        {"C:\\a\\b\\", "C:\\a\\b\\"},
-        {"C:\\a\\.", "C:\\a"},
-        {"C:\\", "C:\\"},
-        {"\\\\server\\share\\..\\x", "\\\\server\\x"},
-        {"\\a\\..\\b", "\\b"},
-        {"a\\.\\b", "a\\b"},
+    const struct {
+        const char* source;
+        const char* expected;
+    } cases[] = {
+            {"C:\\a\\.\\b", "C:\\a\\b"},
+            {"C:\\a\\b\\..\\c", "C:\\a\\c"},
+            {"C:\\a\\..\\..\\b", "C:\\b"},
+            {"C:\\a\\..", "C:\\"},
+            {"C:\\a\\b\\", "C:\\a\\b\\"},
+            {"C:\\a\\.", "C:\\a"},
+            {"C:\\", "C:\\"},
+            {"\\\\server\\share\\..\\x", "\\\\server\\x"},
+            {"\\a\\..\\b", "\\b"},
+            {"a\\.\\b", "a\\b"},
     };
     for (auto c : cases) {
         char path[kPathOpsBufferSize];
@@ -178,9 +194,9 @@ TEST(PathOps, CanonicalizeRemovesDotElements) {
 
 TEST(PathOps, FailedPlatformCallsLeaveThePath) {
     TPathPlatform failing = {
-        [](const char*, char*, unsigned) { return 0u; },
-        [](char*, const char*) { return false; },
-        [](const char*, char*) { return false; },
+            [](const char*, char*, unsigned) { return 0u; },
+            [](char*, const char*) { return false; },
+            [](const char*, char*) { return false; },
     };
     TPlatformSwap<TPathPlatform> swap(PathPlatform(), failing);
     char path[kPathOpsBufferSize] = "%TEMP%\\..\\x";

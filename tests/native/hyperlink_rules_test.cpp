@@ -72,7 +72,8 @@ public:
         const int style = StyleAt(position);
         int start = position, end = position + 1;
         auto sameRun = [&](int p) {
-            return StyleAt(p) == style && text_[static_cast<size_t>(p)] != '\r' && text_[static_cast<size_t>(p)] != '\n';
+            return StyleAt(p) == style && text_[static_cast<size_t>(p)] != '\r' &&
+                   text_[static_cast<size_t>(p)] != '\n';
         };
         while (start > 0 && sameRun(start - 1)) --start;
         while (end < Length() && sameRun(end)) ++end;
@@ -111,11 +112,11 @@ private:
 };
 
 const char kDocument[] =
-    "Greets: www.example.com and HTTP://Example.org/path?a=1\r\n"
-    "Mail: crew@example.com or mailto:info@example.net\r\n"
-    "Read file://readme.txt first, \"file://my docs/read me.txt\" then\r\n"
-    "Evil file://docs/../../Windows/notepad.exe and file://missing.txt\r\n"
-    "Plain text only\r\n";
+        "Greets: www.example.com and HTTP://Example.org/path?a=1\r\n"
+        "Mail: crew@example.com or mailto:info@example.net\r\n"
+        "Read file://readme.txt first, \"file://my docs/read me.txt\" then\r\n"
+        "Evil file://docs/../../Windows/notepad.exe and file://missing.txt\r\n"
+        "Plain text only\r\n";
 
 TSettings Settings() {
     TSettings s;
@@ -129,20 +130,20 @@ TEST(LinkText, LineEndTrimming) {
     const struct {
         std::string in, out;
     } cases[] = {
-        {"", ""},
-        {"a", "a"},
-        {"ab", "ab"},
-        {"\r\n", ""},                         // second-last is CR: two go
-        {"\nX", ""},
-        {"www.x.com\r\n", "www.x.com"},
-        {"www.x.com\r\nZ", "www.x.com"},     // CR LF before the last: three go
-        {"\r\nZ", ""},
-        {"a\r\n", "a"},
-        {"www.x.com\nZ", "www.x.com"},
-        {"www.x.com\rZ", "www.x.com"},
-        {"www.x.com\r", "www.x.com\r"},       // a CR at the very end stays
-        {"www.x.com\n", "www.x.com\n"},
-        {"ab\r\n\r\n", "ab\r\n"},
+            {"", ""},
+            {"a", "a"},
+            {"ab", "ab"},
+            {"\r\n", ""},  // second-last is CR: two go
+            {"\nX", ""},
+            {"www.x.com\r\n", "www.x.com"},
+            {"www.x.com\r\nZ", "www.x.com"},  // CR LF before the last: three go
+            {"\r\nZ", ""},
+            {"a\r\n", "a"},
+            {"www.x.com\nZ", "www.x.com"},
+            {"www.x.com\rZ", "www.x.com"},
+            {"www.x.com\r", "www.x.com\r"},  // a CR at the very end stays
+            {"www.x.com\n", "www.x.com\n"},
+            {"ab\r\n\r\n", "ab\r\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(TrimLinkLineEnd(c.in), c.out) << "[" << c.in << "]";
 }
@@ -157,12 +158,12 @@ TEST(LinkText, HoverRangeIsReadTrimmedAndBounded) {
         int start, end;
         std::string text;
     } cases[] = {
-        {"no hover", -1, -1, ""},
-        {"empty range", web, web, ""},
-        {"reversed range", webEnd, web, ""},
-        {"the link", web, webEnd, "www.example.com"},
-        {"a range over the line end and one more byte", lineEnd - 8, lineEnd + 3, "path?a=1"},
-        {"a range past the text's end (two line ends: one goes)", view.Find("only"), 100000, "only\r\n"},
+            {"no hover", -1, -1, ""},
+            {"empty range", web, web, ""},
+            {"reversed range", webEnd, web, ""},
+            {"the link", web, webEnd, "www.example.com"},
+            {"a range over the line end and one more byte", lineEnd - 8, lineEnd + 3, "path?a=1"},
+            {"a range past the text's end (two line ends: one goes)", view.Find("only"), 100000, "only\r\n"},
     };
     for (const auto& c : cases) {
         view.SetHover(c.start, c.end);
@@ -185,18 +186,17 @@ TEST(LinkText, RunAtAPositionFollowsTheLexersLinks) {
         int offset;
         std::string text;
     } cases[] = {
-        {"www.example.com", 0, "www.example.com"},
-        {"www.example.com", 14, "www.example.com"},
-        {"HTTP://Example", 5, "HTTP://Example.org/path?a=1"},
-        {"crew@", 2, "crew@example.com"},
-        {"mailto:info", 9, "mailto:info@example.net"},
-        {"file://readme", 3, "file://readme.txt"},
-        {"file://my docs", 10, "file://my docs/read me.txt"},  // the quotes are not in the run
-        {"Greets", 1, ""},
-        {"Plain", 0, ""},
+            {"www.example.com", 0, "www.example.com"},
+            {"www.example.com", 14, "www.example.com"},
+            {"HTTP://Example", 5, "HTTP://Example.org/path?a=1"},
+            {"crew@", 2, "crew@example.com"},
+            {"mailto:info", 9, "mailto:info@example.net"},
+            {"file://readme", 3, "file://readme.txt"},
+            {"file://my docs", 10, "file://my docs/read me.txt"},  // the quotes are not in the run
+            {"Greets", 1, ""},
+            {"Plain", 0, ""},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(LinkRunText(view, view.Find(c.at) + c.offset), c.text) << c.at;
+    for (const auto& c : cases) EXPECT_EQ(LinkRunText(view, view.Find(c.at) + c.offset), c.text) << c.at;
     EXPECT_EQ(LinkRunText(view, -1), "");
     EXPECT_EQ(LinkRunText(view, static_cast<int>(view.Text().size())), "");
 }
@@ -208,9 +208,9 @@ TEST(LinkRules, HotspotKindsAndCtrl) {
         int k;
         bool web, mail, file;
     } cases[] = {
-        {true, 0, true, true, true},   {true, 1, true, false, false}, {true, 2, false, true, false},
-        {true, 3, false, false, true}, {true, 4, true, true, true},   {true, 99, true, true, true},
-        {true, -1, true, true, true},  {false, 0, false, false, false}, {false, 2, false, false, false},
+            {true, 0, true, true, true},   {true, 1, true, false, false},   {true, 2, false, true, false},
+            {true, 3, false, false, true}, {true, 4, true, true, true},     {true, 99, true, true, true},
+            {true, -1, true, true, true},  {false, 0, false, false, false}, {false, 2, false, false, false},
     };
     for (const auto& c : cases) {
         TSettings s;
@@ -237,30 +237,30 @@ TEST(LinkRules, AddressesHandedToTheShell) {
         int kind;
         std::string text, address;
     } cases[] = {
-        {kLinkStyleMail, "crew@example.com", "mailto:crew@example.com"},
-        {kLinkStyleMail, "mailto:crew@example.com", "mailto:crew@example.com"},
-        {kLinkStyleMail, "MAILTO:crew@example.com", "mailto:MAILTO:crew@example.com"},
-        {kLinkStyleMail, "Mailto:crew@example.com", "mailto:Mailto:crew@example.com"},
-        {kLinkStyleMail, "", ""},
-        {kLinkStyleWeb, "http://example.org/a?b=1&c=2", "http://example.org/a?b=1&c=2"},
-        {kLinkStyleWeb, "HTTP://Example.org", "HTTP://Example.org"},
-        {kLinkStyleWeb, "https://example.org", "https://example.org"},
-        {kLinkStyleWeb, "telnet://bbs.example.org", "telnet://bbs.example.org"},
-        {kLinkStyleWeb, "ftp://ftp.example.org/pub", "ftp://ftp.example.org/pub"},
-        // Without a scheme the text is also a valid program or file name.
-        {kLinkStyleWeb, "www.example.com", "http://www.example.com"},
-        {kLinkStyleWeb, "WWW.Example.com", "http://WWW.Example.com"},
-        {kLinkStyleWeb, "ftp.example.org", "ftp://ftp.example.org"},
-        {kLinkStyleWeb, "ftps.example.org", "ftp://ftps.example.org"},
-        {kLinkStyleWeb, "example.com", ""},
-        {kLinkStyleWeb, "notepad.exe", ""},
-        {kLinkStyleWeb, "http://", ""},
-        // A quoted link may hold spaces; nothing may end the address early.
-        {kLinkStyleWeb, "http://example.org/my file.html", "http://example.org/my%20file.html"},
-        {kLinkStyleWeb, "www.x.com\" -new-tab \"calc", "http://www.x.com%22%20-new-tab%20%22calc"},
-        {kLinkStyleWeb, "www.x.com\r\nline", "http://www.x.com%0D%0Aline"},
-        {kLinkStyleFile, "file://readme.txt", ""},
-        {0, "www.example.com", ""},
+            {kLinkStyleMail, "crew@example.com", "mailto:crew@example.com"},
+            {kLinkStyleMail, "mailto:crew@example.com", "mailto:crew@example.com"},
+            {kLinkStyleMail, "MAILTO:crew@example.com", "mailto:MAILTO:crew@example.com"},
+            {kLinkStyleMail, "Mailto:crew@example.com", "mailto:Mailto:crew@example.com"},
+            {kLinkStyleMail, "", ""},
+            {kLinkStyleWeb, "http://example.org/a?b=1&c=2", "http://example.org/a?b=1&c=2"},
+            {kLinkStyleWeb, "HTTP://Example.org", "HTTP://Example.org"},
+            {kLinkStyleWeb, "https://example.org", "https://example.org"},
+            {kLinkStyleWeb, "telnet://bbs.example.org", "telnet://bbs.example.org"},
+            {kLinkStyleWeb, "ftp://ftp.example.org/pub", "ftp://ftp.example.org/pub"},
+            // Without a scheme the text is also a valid program or file name.
+            {kLinkStyleWeb, "www.example.com", "http://www.example.com"},
+            {kLinkStyleWeb, "WWW.Example.com", "http://WWW.Example.com"},
+            {kLinkStyleWeb, "ftp.example.org", "ftp://ftp.example.org"},
+            {kLinkStyleWeb, "ftps.example.org", "ftp://ftps.example.org"},
+            {kLinkStyleWeb, "example.com", ""},
+            {kLinkStyleWeb, "notepad.exe", ""},
+            {kLinkStyleWeb, "http://", ""},
+            // A quoted link may hold spaces; nothing may end the address early.
+            {kLinkStyleWeb, "http://example.org/my file.html", "http://example.org/my%20file.html"},
+            {kLinkStyleWeb, "www.x.com\" -new-tab \"calc", "http://www.x.com%22%20-new-tab%20%22calc"},
+            {kLinkStyleWeb, "www.x.com\r\nline", "http://www.x.com%0D%0Aline"},
+            {kLinkStyleFile, "file://readme.txt", ""},
+            {0, "www.example.com", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(ShellAddressOfLink(c.kind, c.text), c.address) << c.text;
     EXPECT_EQ(MailLinkText("mailto:a@b.cd"), "mailto:a@b.cd");
@@ -273,38 +273,38 @@ TEST(LinkRules, FileLinkPaths) {
         const char* what;
         std::string link, folder, path;
     } cases[] = {
-        {"beside the document", "file://readme.txt", kFolder, in + "readme.txt"},
-        {"prefix in capitals", "FILE://readme.txt", kFolder, in + "readme.txt"},
-        {"quoted, with spaces", "\"file://my docs/read me.txt\"", kFolder, in + "my docs\\read me.txt"},
-        {"one quote only stays and is refused", "\"file://readme.txt", kFolder, ""},
-        {"a subfolder with slashes", "file://docs/readme.txt", kFolder, in + "docs\\readme.txt"},
-        {"a trailing slash", "file://docs/", kFolder, in + "docs"},
-        {"dot elements", "file://./docs/./readme.txt", kFolder, in + "docs\\readme.txt"},
-        {"down and up again", "file://docs\\..\\readme.txt", kFolder, in + "readme.txt"},
-        {"out and back in", "file://../rel/readme.txt", kFolder, in + "readme.txt"},
-        {"a folder ending in a backslash", "file://readme.txt", kFolder + "\\", in + "readme.txt"},
-        {"a drive's root", "file://readme.txt", "C:\\", "C:\\readme.txt"},
-        {"a share", "file://readme.txt", "\\\\srv\\art", "\\\\srv\\art\\readme.txt"},
-        {"climbs out", "file://..\\secret.txt", kFolder, ""},
-        {"climbs out far", "file://docs/../../../Windows/notepad.exe", kFolder, ""},
-        {"the folder itself", "file://.", kFolder, ""},
-        {"dots and spaces the platform would trim to ..", "file://.. \\x.txt", kFolder, ""},
-        {"three dots", "file://...\\x.txt", kFolder, ""},
-        {"rooted", "file:///Windows/notepad.exe", kFolder, ""},
-        {"a drive", "file:///C:/Windows/notepad.exe", kFolder, ""},
-        {"a drive without a slash", "file://C:\\Windows\\notepad.exe", kFolder, ""},
-        {"a share in the link", "file://\\\\srv\\share\\x.exe", kFolder, ""},
-        {"a stream", "file://readme.txt:hidden.exe", kFolder, ""},
-        {"an environment reference", "file://%SystemRoot%\\notepad.exe", kFolder, ""},
-        {"wildcards", "file://*.txt", kFolder, ""},
-        {"a question mark", "file://read?e.txt", kFolder, ""},
-        {"a line end inside", "file://read\r\nme.txt", kFolder, ""},
-        {"a pipe", "file://a|b", kFolder, ""},
-        {"empty after the prefix", "file://", kFolder, ""},
-        {"a doubled separator", "file://docs//readme.txt", kFolder, ""},
-        {"no prefix", "readme.txt", kFolder, ""},
-        {"no document folder", "file://readme.txt", "", ""},
-        {"a relative folder", "file://readme.txt", "art\\rel", ""},
+            {"beside the document", "file://readme.txt", kFolder, in + "readme.txt"},
+            {"prefix in capitals", "FILE://readme.txt", kFolder, in + "readme.txt"},
+            {"quoted, with spaces", "\"file://my docs/read me.txt\"", kFolder, in + "my docs\\read me.txt"},
+            {"one quote only stays and is refused", "\"file://readme.txt", kFolder, ""},
+            {"a subfolder with slashes", "file://docs/readme.txt", kFolder, in + "docs\\readme.txt"},
+            {"a trailing slash", "file://docs/", kFolder, in + "docs"},
+            {"dot elements", "file://./docs/./readme.txt", kFolder, in + "docs\\readme.txt"},
+            {"down and up again", "file://docs\\..\\readme.txt", kFolder, in + "readme.txt"},
+            {"out and back in", "file://../rel/readme.txt", kFolder, in + "readme.txt"},
+            {"a folder ending in a backslash", "file://readme.txt", kFolder + "\\", in + "readme.txt"},
+            {"a drive's root", "file://readme.txt", "C:\\", "C:\\readme.txt"},
+            {"a share", "file://readme.txt", "\\\\srv\\art", "\\\\srv\\art\\readme.txt"},
+            {"climbs out", "file://..\\secret.txt", kFolder, ""},
+            {"climbs out far", "file://docs/../../../Windows/notepad.exe", kFolder, ""},
+            {"the folder itself", "file://.", kFolder, ""},
+            {"dots and spaces the platform would trim to ..", "file://.. \\x.txt", kFolder, ""},
+            {"three dots", "file://...\\x.txt", kFolder, ""},
+            {"rooted", "file:///Windows/notepad.exe", kFolder, ""},
+            {"a drive", "file:///C:/Windows/notepad.exe", kFolder, ""},
+            {"a drive without a slash", "file://C:\\Windows\\notepad.exe", kFolder, ""},
+            {"a share in the link", "file://\\\\srv\\share\\x.exe", kFolder, ""},
+            {"a stream", "file://readme.txt:hidden.exe", kFolder, ""},
+            {"an environment reference", "file://%SystemRoot%\\notepad.exe", kFolder, ""},
+            {"wildcards", "file://*.txt", kFolder, ""},
+            {"a question mark", "file://read?e.txt", kFolder, ""},
+            {"a line end inside", "file://read\r\nme.txt", kFolder, ""},
+            {"a pipe", "file://a|b", kFolder, ""},
+            {"empty after the prefix", "file://", kFolder, ""},
+            {"a doubled separator", "file://docs//readme.txt", kFolder, ""},
+            {"no prefix", "readme.txt", kFolder, ""},
+            {"no document folder", "file://readme.txt", "", ""},
+            {"a relative folder", "file://readme.txt", "art\\rel", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(FileLinkPath(c.link, c.folder), c.path) << c.what;
 
@@ -322,14 +322,14 @@ TEST(LinkRules, ClassifyLinkAtGivesTheCommandsText) {
         int kind;
         std::string text;
     } cases[] = {
-        {"www.example", true, false, 1, "www.example.com"},
-        {"HTTP://", true, false, 1, "HTTP://Example.org/path?a=1"},
-        {"crew@", true, false, 2, "mailto:crew@example.com"},
-        {"mailto:info", true, false, 2, "mailto:info@example.net"},
-        {"file://readme", false, true, 17, kFolder + "\\readme.txt"},
-        {"file://my docs", false, true, 17, kFolder + "\\my docs\\read me.txt"},
-        {"file://docs", false, true, 17, ""},
-        {"Plain", false, false, 0, ""},
+            {"www.example", true, false, 1, "www.example.com"},
+            {"HTTP://", true, false, 1, "HTTP://Example.org/path?a=1"},
+            {"crew@", true, false, 2, "mailto:crew@example.com"},
+            {"mailto:info", true, false, 2, "mailto:info@example.net"},
+            {"file://readme", false, true, 17, kFolder + "\\readme.txt"},
+            {"file://my docs", false, true, 17, kFolder + "\\my docs\\read me.txt"},
+            {"file://docs", false, true, 17, ""},
+            {"Plain", false, false, 0, ""},
     };
     for (const auto& c : cases) {
         const TLinkState state = ClassifyLinkAt(view, view.Find(c.at) + 1, kFolder);
@@ -362,24 +362,24 @@ TEST(LinkRules, ActivateHotspot) {
         TExpect expect;
         std::string opened;
     } cases[] = {
-        {"web link", "www.example", Settings(), false, Opens, "http://www.example.com"},
-        {"web link with its scheme", "HTTP://", Settings(), false, Opens, "HTTP://Example.org/path?a=1"},
-        {"e-mail", "crew@", Settings(), false, Opens, "mailto:crew@example.com"},
-        {"e-mail with mailto:", "mailto:info", Settings(), false, Opens, "mailto:info@example.net"},
-        {"file link", "file://readme", Settings(), false, AsksThenOpens, readme},
-        {"file link without the warning", "file://readme", noWarn, false, Opens, readme},
-        {"quoted file link", "file://my docs", noWarn, false, Opens, kFolder + "\\my docs\\read me.txt"},
-        {"missing file", "file://missing", Settings(), false, NotFound, ""},
-        {"file link climbing out", "file://docs", Settings(), false, NotFound, ""},
-        {"Ctrl+click when a plain click opens", "www.example", Settings(), true, Nothing, ""},
-        {"plain click when Ctrl is needed", "www.example", noCtrl, false, Nothing, ""},
-        {"Ctrl+click when Ctrl is needed", "www.example", noCtrl, true, Opens, "http://www.example.com"},
-        {"web link when only e-mail reacts", "www.example", mailOnly, false, Nothing, ""},
-        {"file link when only e-mail reacts", "file://readme", mailOnly, false, Nothing, ""},
-        {"e-mail when only e-mail reacts", "crew@", mailOnly, false, Opens, "mailto:crew@example.com"},
-        {"K above 3 counts as all kinds", "file://readme", kindFive, false, AsksThenOpens, readme},
-        {"detection off", "www.example", off, false, Nothing, ""},
-        {"plain text", "Plain", Settings(), false, Nothing, ""},
+            {"web link", "www.example", Settings(), false, Opens, "http://www.example.com"},
+            {"web link with its scheme", "HTTP://", Settings(), false, Opens, "HTTP://Example.org/path?a=1"},
+            {"e-mail", "crew@", Settings(), false, Opens, "mailto:crew@example.com"},
+            {"e-mail with mailto:", "mailto:info", Settings(), false, Opens, "mailto:info@example.net"},
+            {"file link", "file://readme", Settings(), false, AsksThenOpens, readme},
+            {"file link without the warning", "file://readme", noWarn, false, Opens, readme},
+            {"quoted file link", "file://my docs", noWarn, false, Opens, kFolder + "\\my docs\\read me.txt"},
+            {"missing file", "file://missing", Settings(), false, NotFound, ""},
+            {"file link climbing out", "file://docs", Settings(), false, NotFound, ""},
+            {"Ctrl+click when a plain click opens", "www.example", Settings(), true, Nothing, ""},
+            {"plain click when Ctrl is needed", "www.example", noCtrl, false, Nothing, ""},
+            {"Ctrl+click when Ctrl is needed", "www.example", noCtrl, true, Opens, "http://www.example.com"},
+            {"web link when only e-mail reacts", "www.example", mailOnly, false, Nothing, ""},
+            {"file link when only e-mail reacts", "file://readme", mailOnly, false, Nothing, ""},
+            {"e-mail when only e-mail reacts", "crew@", mailOnly, false, Opens, "mailto:crew@example.com"},
+            {"K above 3 counts as all kinds", "file://readme", kindFive, false, AsksThenOpens, readme},
+            {"detection off", "www.example", off, false, Nothing, ""},
+            {"plain text", "Plain", Settings(), false, Nothing, ""},
     };
     for (const auto& c : cases) {
         TTestView view(kDocument);
@@ -423,11 +423,8 @@ TEST(LinkRules, ConfirmFileLinkAsksOnlyWithTheWarning) {
         bool confirmed;
         int asked;
     } cases[] = {
-        {false, kButtonNo, true, 0},
-        {true, kButtonYes, true, 1},
-        {true, kButtonNo, false, 1},
-        {true, kButtonCancel, false, 1},
-        {true, kButtonOK, false, 1},
+            {false, kButtonNo, true, 0},     {true, kButtonYes, true, 1}, {true, kButtonNo, false, 1},
+            {true, kButtonCancel, false, 1}, {true, kButtonOK, false, 1},
     };
     for (const auto& c : cases) {
         TSettings s;
@@ -479,20 +476,20 @@ TEST(LinkRules, ContextMenuFromTheMouse) {
         std::string items;
         bool moveCaret, clearHover, shell;
     } cases[] = {
-        {"plain text", "Plain", false, Settings(), 0, "", true, true, false},
-        {"plain text with a selection", "Plain", true, Settings(), 0, "", false, true, false},
-        {"web link", "www.example", false, Settings(), 2, web, false, false, false},
-        {"web link with a selection", "www.example", true, Settings(), 2, web, false, false, false},
-        {"e-mail: no new window", "crew@", false, Settings(), 2, "40218+ 40223+ 40219- ", false, false, false},
-        {"web link that does not react to clicks", "www.example", false, mailOnly, 2, web, false, false, false},
-        {"existing file", "file://readme", false, Settings(), 1, fileOn, false, false, false},
-        {"missing file", "file://missing", false, Settings(), 1, fileMissing, false, false, false},
-        {"file link climbing out", "file://docs", false, Settings(), 1, fileRefused, true, false, false},
-        {"existing file with the shell's menu", "file://readme", false, shellMenu, 1, "", false, false, true},
-        {"missing file with the shell's menu on", "file://missing", false, shellMenu, 1, fileMissing, false, false,
-         false},
-        {"detection off on a web link", "www.example", false, off, 0, "", true, true, false},
-        {"detection off on a file link", "file://readme", false, off, 0, "", true, true, false},
+            {"plain text", "Plain", false, Settings(), 0, "", true, true, false},
+            {"plain text with a selection", "Plain", true, Settings(), 0, "", false, true, false},
+            {"web link", "www.example", false, Settings(), 2, web, false, false, false},
+            {"web link with a selection", "www.example", true, Settings(), 2, web, false, false, false},
+            {"e-mail: no new window", "crew@", false, Settings(), 2, "40218+ 40223+ 40219- ", false, false, false},
+            {"web link that does not react to clicks", "www.example", false, mailOnly, 2, web, false, false, false},
+            {"existing file", "file://readme", false, Settings(), 1, fileOn, false, false, false},
+            {"missing file", "file://missing", false, Settings(), 1, fileMissing, false, false, false},
+            {"file link climbing out", "file://docs", false, Settings(), 1, fileRefused, true, false, false},
+            {"existing file with the shell's menu", "file://readme", false, shellMenu, 1, "", false, false, true},
+            {"missing file with the shell's menu on", "file://missing", false, shellMenu, 1, fileMissing, false, false,
+             false},
+            {"detection off on a web link", "www.example", false, off, 0, "", true, true, false},
+            {"detection off on a file link", "file://readme", false, off, 0, "", true, true, false},
     };
     for (const auto& c : cases) {
         TTestView view(kDocument);
@@ -501,7 +498,7 @@ TEST(LinkRules, ContextMenuFromTheMouse) {
         if (c.selection) view.Select(0, 5);
         const TPoint click = view.PointOf(position);
         const TContextMenuDecision menu =
-            DecideViewerContextMenu(view, {false, click.x, click.y}, c.settings, kFolder, files);
+                DecideViewerContextMenu(view, {false, click.x, click.y}, c.settings, kFolder, files);
         EXPECT_EQ(menu.popup, c.popup) << c.what;
         EXPECT_EQ(Items(menu.items), c.items) << c.what;
         EXPECT_EQ(menu.moveCaret, c.moveCaret) << c.what;
@@ -557,14 +554,14 @@ TEST(LinkRules, LinkCommands) {
         TOpens opens;
         bool confirm;
     } opens[] = {
-        {"Open Weblink", 40218, web, Settings(), {"http://www.example.com"}, false},
-        {"Open in New Window", 40219, web, Settings(), {"about:blank", "http://www.example.com"}, false},
-        {"Open Weblink on e-mail", 40218, mail, Settings(), {"mailto:crew@example.com"}, false},
-        {"Open in New Window on e-mail", 40219, mail, Settings(), {}, false},
-        {"Open File", 40211, file, Settings(), {kFolder + "\\readme.txt"}, true},
-        {"Open File without a file", 40211, emptyFile, Settings(), {}, false},
-        {"no link", 40218, none, Settings(), {}, false},
-        {"detection off", 40218, web, off, {}, false},
+            {"Open Weblink", 40218, web, Settings(), {"http://www.example.com"}, false},
+            {"Open in New Window", 40219, web, Settings(), {"about:blank", "http://www.example.com"}, false},
+            {"Open Weblink on e-mail", 40218, mail, Settings(), {"mailto:crew@example.com"}, false},
+            {"Open in New Window on e-mail", 40219, mail, Settings(), {}, false},
+            {"Open File", 40211, file, Settings(), {kFolder + "\\readme.txt"}, true},
+            {"Open File without a file", 40211, emptyFile, Settings(), {}, false},
+            {"no link", 40218, none, Settings(), {}, false},
+            {"detection off", 40218, web, off, {}, false},
     };
     for (const auto& c : opens) {
         const TLinkCommandDecision d = DecideLinkCommand(c.command, c.link, c.settings);
@@ -587,12 +584,12 @@ TEST(LinkRules, LinkCommands) {
         bool copies;
         std::string text;
     } copies[] = {
-        {web, Settings(), true, "www.example.com"},
-        {mail, Settings(), true, "mailto:crew@example.com"},
-        {file, Settings(), true, kFolder + "\\readme.txt"},
-        {emptyFile, Settings(), false, ""},
-        {none, Settings(), false, ""},
-        {web, off, false, ""},
+            {web, Settings(), true, "www.example.com"},
+            {mail, Settings(), true, "mailto:crew@example.com"},
+            {file, Settings(), true, kFolder + "\\readme.txt"},
+            {emptyFile, Settings(), false, ""},
+            {none, Settings(), false, ""},
+            {web, off, false, ""},
     };
     for (const auto& c : copies) {
         const TLinkCommandDecision d = DecideLinkCommand(40223, c.link, c.settings);
@@ -607,10 +604,10 @@ TEST(LinkRules, LinkCommands) {
         int code;  // -1: nothing
         bool asks;
     } operations[] = {
-        {40217, file, 0, true},  {40221, file, 1, true},  {40212, file, 2, true},  {40222, file, 3, true},
-        {40214, file, 4, true},  {40213, file, 5, true},  {40216, file, 6, true},  {40215, file, 7, true},
-        {40220, web, 8, false},  {40220, mail, 8, false}, {40213, web, -1, false}, {40216, mail, -1, false},
-        {40220, file, -1, false}, {40213, emptyFile, -1, false}, {40213, none, -1, false}, {40299, file, -1, false},
+            {40217, file, 0, true},   {40221, file, 1, true},        {40212, file, 2, true},   {40222, file, 3, true},
+            {40214, file, 4, true},   {40213, file, 5, true},        {40216, file, 6, true},   {40215, file, 7, true},
+            {40220, web, 8, false},   {40220, mail, 8, false},       {40213, web, -1, false},  {40216, mail, -1, false},
+            {40220, file, -1, false}, {40213, emptyFile, -1, false}, {40213, none, -1, false}, {40299, file, -1, false},
     };
     for (const auto& c : operations) {
         const TLinkCommandDecision d = DecideLinkCommand(c.command, c.link, Settings());
@@ -627,9 +624,9 @@ TEST(LinkRules, ClipboardTextEndsWithItsZero) {
         std::string text;
         std::vector<char> bytes;
     } cases[] = {
-        {"", {'\0'}},
-        {"www.x.org", {'w', 'w', 'w', '.', 'x', '.', 'o', 'r', 'g', '\0'}},
-        {std::string("ab\0cd", 5), {'a', 'b', '\0'}},
+            {"", {'\0'}},
+            {"www.x.org", {'w', 'w', 'w', '.', 'x', '.', 'o', 'r', 'g', '\0'}},
+            {std::string("ab\0cd", 5), {'a', 'b', '\0'}},
     };
     for (const auto& c : cases) EXPECT_EQ(ClipboardTextBytes(c.text), c.bytes);
 }
@@ -732,12 +729,14 @@ TEST(LinkRules, ClicksAreCarriedOutInOrder) {
         int answer;
         TLog log;
     } cases[] = {
-        {"web link", "www.example", kButtonYes, {"open http://www.example.com", "clear hover"}},
-        {"file link answered Yes", "file://readme", kButtonYes,
-         {"message 2 10029 " + readme, "open " + readme, "clear hover"}},
-        {"file link answered No", "file://readme", kButtonNo, {"message 2 10029 " + readme}},
-        {"missing file", "file://missing", kButtonYes, {"message 5 10014 "}},
-        {"plain text", "Plain", kButtonYes, {}},
+            {"web link", "www.example", kButtonYes, {"open http://www.example.com", "clear hover"}},
+            {"file link answered Yes",
+             "file://readme",
+             kButtonYes,
+             {"message 2 10029 " + readme, "open " + readme, "clear hover"}},
+            {"file link answered No", "file://readme", kButtonNo, {"message 2 10029 " + readme}},
+            {"missing file", "file://missing", kButtonYes, {"message 5 10014 "}},
+            {"plain text", "Plain", kButtonYes, {}},
     };
     for (const auto& c : cases) {
         TTestView view(kDocument);
@@ -765,16 +764,24 @@ TEST(LinkRules, LinkCommandsAreCarriedOutInOrder) {
         int answer;
         TLog log;
     } cases[] = {
-        {"Open in New Window", 40219, web, Settings(), kButtonYes,
-         {"open about:blank", "open http://www.example.com", "caret 1"}},
-        {"Open File answered Yes", 40211, file, Settings(), kButtonYes,
-         {"message 2 10029 " + readme, "open " + readme, "caret 1"}},
-        {"Open File answered No", 40211, file, Settings(), kButtonNo, {"message 2 10029 " + readme}},
-        {"Open File without the warning", 40211, file, noWarn, kButtonNo, {"open " + readme, "caret 1"}},
-        {"Copy Shortcut (as Text)", 40223, web, Settings(), kButtonYes, {"clipboard www.example.com ended"}},
-        {"Delete File", 40213, file, Settings(), kButtonYes, {"file operation 5 " + readme + " asking"}},
-        {"internet shortcut", 40220, web, Settings(), kButtonYes, {"file operation 8 www.example.com"}},
-        {"Delete on a web link", 40213, web, Settings(), kButtonYes, {}},
+            {"Open in New Window",
+             40219,
+             web,
+             Settings(),
+             kButtonYes,
+             {"open about:blank", "open http://www.example.com", "caret 1"}},
+            {"Open File answered Yes",
+             40211,
+             file,
+             Settings(),
+             kButtonYes,
+             {"message 2 10029 " + readme, "open " + readme, "caret 1"}},
+            {"Open File answered No", 40211, file, Settings(), kButtonNo, {"message 2 10029 " + readme}},
+            {"Open File without the warning", 40211, file, noWarn, kButtonNo, {"open " + readme, "caret 1"}},
+            {"Copy Shortcut (as Text)", 40223, web, Settings(), kButtonYes, {"clipboard www.example.com ended"}},
+            {"Delete File", 40213, file, Settings(), kButtonYes, {"file operation 5 " + readme + " asking"}},
+            {"internet shortcut", 40220, web, Settings(), kButtonYes, {"file operation 8 www.example.com"}},
+            {"Delete on a web link", 40213, web, Settings(), kButtonYes, {}},
     };
     for (const auto& c : cases) {
         TRecordingHost host(c.answer);

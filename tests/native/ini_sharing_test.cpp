@@ -51,17 +51,17 @@ TEST(IniSharing, SecondProcessCannotWriteWhileFirstHoldsAWritableStore) {
 
     int signalFd = -1;
     int pid = RunChildAfterSignal(
-        [&]() {
-            int finding = 0;
-            if (ReadString(ini, "S", "K", "DEF") == "original") finding |= kReadTheFile;
-            WriteString(ini, "S", "K", "child");
-            WriteString(ini, "S", "ChildOnly", "1");
-            if (ReadString(ini, "S", "Untouched", "DEF") == "DEF") finding |= kWritableStoreWasEmpty;
-            ReleaseStore(ini);
-            if (ReadWholeFile(ini) == original) finding |= kSameFileOnDiskAfter;
-            return finding;
-        },
-        signalFd);
+            [&]() {
+                int finding = 0;
+                if (ReadString(ini, "S", "K", "DEF") == "original") finding |= kReadTheFile;
+                WriteString(ini, "S", "K", "child");
+                WriteString(ini, "S", "ChildOnly", "1");
+                if (ReadString(ini, "S", "Untouched", "DEF") == "DEF") finding |= kWritableStoreWasEmpty;
+                ReleaseStore(ini);
+                if (ReadWholeFile(ini) == original) finding |= kSameFileOnDiskAfter;
+                return finding;
+            },
+            signalFd);
     ASSERT_GT(pid, 0);
 
     WriteString(ini, "S", "K", "parent");  // takes the writable store and keeps the file open
@@ -74,12 +74,12 @@ TEST(IniSharing, SecondProcessCannotWriteWhileFirstHoldsAWritableStore) {
 
     // Released, the file is free for the next writer.
     pid = RunChildAfterSignal(
-        [&]() {
-            WriteString(ini, "S", "K", "later");
-            ReleaseStore(ini);
-            return ReadWholeFile(ini) == "[S]\r\nK=later\r\nUntouched=x\r\n\r\n" ? 1 : 0;
-        },
-        signalFd);
+            [&]() {
+                WriteString(ini, "S", "K", "later");
+                ReleaseStore(ini);
+                return ReadWholeFile(ini) == "[S]\r\nK=later\r\nUntouched=x\r\n\r\n" ? 1 : 0;
+            },
+            signalFd);
     ASSERT_GT(pid, 0);
     ASSERT_EQ(write(signalFd, "g", 1), 1);
     close(signalFd);
@@ -91,12 +91,12 @@ TEST(IniSharing, AFileCreatedByOneWriterIsClosedToAnother) {
     const std::string ini = folder.File("new.ini");
     int signalFd = -1;
     int pid = RunChildAfterSignal(
-        [&]() {
-            WriteString(ini, "S", "B", "2");
-            ReleaseStore(ini);
-            return ReadWholeFile(ini) == "[S]\r\nA=1\r\n\r\n" ? 1 : 0;
-        },
-        signalFd);
+            [&]() {
+                WriteString(ini, "S", "B", "2");
+                ReleaseStore(ini);
+                return ReadWholeFile(ini) == "[S]\r\nA=1\r\n\r\n" ? 1 : 0;
+            },
+            signalFd);
     WriteString(ini, "S", "A", "1");
     WriteString("", "", "", "");   // the empty path has a store that never writes
     WriteString(ini, "", "", "");  // creates the file and keeps it open

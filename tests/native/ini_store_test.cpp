@@ -13,35 +13,35 @@
 namespace {
 
 const char kSettingsFixture[] =
-    "stray=before any header\r\n"
-    "[General Settings]\r\n"
-    "MaxMRU \t=  12   \r\n"
-    "Path=\"C:\\Program Files\\QL\"\r\n"
-    "Mixed='abc\"\r\n"
-    "OneQuote=\"\r\n"
-    "  Indented=yes\r\n"
-    ";comment without equals\r\n"
-    ";Commented=1\r\n"
-    "Dup=first\r\n"
-    "Dup=second\r\n"
-    "Eq=a=b\r\n"
-    "Empty=\r\n"
-    "Hex=0x1F\r\n"
-    "Dollar=$FFFFFFFF\r\n"
-    "Junk=12abc\r\n"
-    "Neg=-5\r\n"
-    "Big=2147483648\r\n"
-    "Truth=true\r\n"
-    "One=1\r\n"
-    "\x1a\r\n"
-    "[Trailing] \r\n"
-    "Lost=1\n\r\n"
-    "[Nothing]\r\n"
-    "[ Spaced ]\r\n"
-    "Inner=1\r\n"
-    "[general SETTINGS]\r\n"
-    "Shadow=1\r\n"
-    "MaxMRU=77\r\n";
+        "stray=before any header\r\n"
+        "[General Settings]\r\n"
+        "MaxMRU \t=  12   \r\n"
+        "Path=\"C:\\Program Files\\QL\"\r\n"
+        "Mixed='abc\"\r\n"
+        "OneQuote=\"\r\n"
+        "  Indented=yes\r\n"
+        ";comment without equals\r\n"
+        ";Commented=1\r\n"
+        "Dup=first\r\n"
+        "Dup=second\r\n"
+        "Eq=a=b\r\n"
+        "Empty=\r\n"
+        "Hex=0x1F\r\n"
+        "Dollar=$FFFFFFFF\r\n"
+        "Junk=12abc\r\n"
+        "Neg=-5\r\n"
+        "Big=2147483648\r\n"
+        "Truth=true\r\n"
+        "One=1\r\n"
+        "\x1a\r\n"
+        "[Trailing] \r\n"
+        "Lost=1\n\r\n"
+        "[Nothing]\r\n"
+        "[ Spaced ]\r\n"
+        "Inner=1\r\n"
+        "[general SETTINGS]\r\n"
+        "Shadow=1\r\n"
+        "MaxMRU=77\r\n";
 
 class IniStoreTest : public ::testing::Test {
 protected:
@@ -56,24 +56,25 @@ TEST_F(IniStoreTest, ReadsEntriesAsTheFileFormatRulesSay) {
         const char* Key;
         const char* Expected;  // "<default>" when the reader's default must come back
     } cases[] = {
-        {"General Settings", "MaxMRU", "12"},  // blanks around "=" and trailing blanks go; the later section is dropped
-        {"general settings", "maxmru", "12"},  // names ignore case
-        {"General Settings", "Path", "C:\\Program Files\\QL"},
-        {"General Settings", "Mixed", "'abc\""},  // different quote characters stay
-        {"General Settings", "OneQuote", "\""},   // one single quote character stays
-        {"General Settings", "  Indented", "yes"},
-        {"General Settings", "Indented", "<default>"},
-        {"General Settings", ";Commented", "1"},
-        {"General Settings", "Dup", "first"},
-        {"General Settings", "Eq", "a=b"},
-        {"General Settings", "Empty", "<default>"},
-        {"General Settings", "Lost", "1"},  // "[Trailing] " is no header: the entry stays in the section before
-        {"Trailing", "Lost", "<default>"},
-        {"General Settings", "stray", "<default>"},  // before the first header
-        {" Spaced ", "Inner", "1"},
-        {"Spaced", "Inner", "<default>"},
-        {"General Settings", "Shadow", "<default>"},
-        {"Missing", "MaxMRU", "<default>"},
+            {"General Settings", "MaxMRU",
+             "12"},  // blanks around "=" and trailing blanks go; the later section is dropped
+            {"general settings", "maxmru", "12"},  // names ignore case
+            {"General Settings", "Path", "C:\\Program Files\\QL"},
+            {"General Settings", "Mixed", "'abc\""},  // different quote characters stay
+            {"General Settings", "OneQuote", "\""},   // one single quote character stays
+            {"General Settings", "  Indented", "yes"},
+            {"General Settings", "Indented", "<default>"},
+            {"General Settings", ";Commented", "1"},
+            {"General Settings", "Dup", "first"},
+            {"General Settings", "Eq", "a=b"},
+            {"General Settings", "Empty", "<default>"},
+            {"General Settings", "Lost", "1"},  // "[Trailing] " is no header: the entry stays in the section before
+            {"Trailing", "Lost", "<default>"},
+            {"General Settings", "stray", "<default>"},  // before the first header
+            {" Spaced ", "Inner", "1"},
+            {"Spaced", "Inner", "<default>"},
+            {"General Settings", "Shadow", "<default>"},
+            {"Missing", "MaxMRU", "<default>"},
     };
     for (const TCase& c : cases) {
         std::string expected = std::strcmp(c.Expected, "<default>") == 0 ? "DEF" : c.Expected;
@@ -105,14 +106,30 @@ TEST(IniIntegerSyntax, ParsesDecimalAndHexadecimalOrFails) {
         bool Ok;
         int32_t Value;
     } cases[] = {
-        {"42", true, 42},           {"   42", true, 42},         {"+7", true, 7},
-        {"-0x10", true, -16},       {"X1f", true, 31},           {"x1F", true, 31},
-        {"0X1f", true, 31},         {"$7FFFFFFF", true, 2147483647}, {"$80000000", true, INT32_MIN},
-        {"-2147483648", true, INT32_MIN}, {"2147483647", true, INT32_MAX}, {"2147483648", false, 0},
-        {"-2147483649", false, 0},  {"$100000000", false, 0},    {"", false, 0},
-        {"-", false, 0},            {"0x", false, 0},            {"$", false, 0},
-        {"12 ", false, 0},          {"1 2", false, 0},           {"12abc", false, 0},
-        {"\t5", false, 0},          {"0x1G", false, 0},          {"99999999999999999999", false, 0},
+            {"42", true, 42},
+            {"   42", true, 42},
+            {"+7", true, 7},
+            {"-0x10", true, -16},
+            {"X1f", true, 31},
+            {"x1F", true, 31},
+            {"0X1f", true, 31},
+            {"$7FFFFFFF", true, 2147483647},
+            {"$80000000", true, INT32_MIN},
+            {"-2147483648", true, INT32_MIN},
+            {"2147483647", true, INT32_MAX},
+            {"2147483648", false, 0},
+            {"-2147483649", false, 0},
+            {"$100000000", false, 0},
+            {"", false, 0},
+            {"-", false, 0},
+            {"0x", false, 0},
+            {"$", false, 0},
+            {"12 ", false, 0},
+            {"1 2", false, 0},
+            {"12abc", false, 0},
+            {"\t5", false, 0},
+            {"0x1G", false, 0},
+            {"99999999999999999999", false, 0},
     };
     for (const TCase& c : cases) {
         int32_t value = 12345;
@@ -138,30 +155,30 @@ TEST_F(IniStoreTest, WrittenFileMatchesByteForByte) {
     WriteString(ini_, "General Settings", "New", "x");
     ReleaseStore(ini_);
     const char expected[] =
-        "[General Settings]\r\n"
-        "  Indented=yes\r\n"
-        ";Commented=1\r\n"
-        "Big=2147483648\r\n"
-        "Dollar=$FFFFFFFF\r\n"
-        "Dup=first\r\n"
-        "Dup=second\r\n"
-        "Empty=\r\n"
-        "Eq=a=b\r\n"
-        "Hex=0x1F\r\n"
-        "Junk=12abc\r\n"
-        "Lost=1\r\n"
-        "MaxMRU=12\r\n"
-        "Mixed='abc\"\r\n"
-        "Neg=-5\r\n"
-        "New=x\r\n"
-        "One=1\r\n"
-        "OneQuote=\"\r\n"
-        "Path=C:\\Program Files\\QL\r\n"
-        "Truth=true\r\n"
-        "\r\n"
-        "[ Spaced ]\r\n"
-        "Inner=1\r\n"
-        "\r\n";
+            "[General Settings]\r\n"
+            "  Indented=yes\r\n"
+            ";Commented=1\r\n"
+            "Big=2147483648\r\n"
+            "Dollar=$FFFFFFFF\r\n"
+            "Dup=first\r\n"
+            "Dup=second\r\n"
+            "Empty=\r\n"
+            "Eq=a=b\r\n"
+            "Hex=0x1F\r\n"
+            "Junk=12abc\r\n"
+            "Lost=1\r\n"
+            "MaxMRU=12\r\n"
+            "Mixed='abc\"\r\n"
+            "Neg=-5\r\n"
+            "New=x\r\n"
+            "One=1\r\n"
+            "OneQuote=\"\r\n"
+            "Path=C:\\Program Files\\QL\r\n"
+            "Truth=true\r\n"
+            "\r\n"
+            "[ Spaced ]\r\n"
+            "Inner=1\r\n"
+            "\r\n";
     EXPECT_EQ(ReadWholeFile(ini_), expected);
 }
 
@@ -233,12 +250,9 @@ TEST_F(IniStoreTest, ReadBinaryPairsAndCounts) {
         size_t Filled;
         std::vector<unsigned char> Bytes;  // the whole four-byte buffer afterwards
     } cases[] = {
-        {"Odd", 4, 2, {0x0A, 0xBC, 0xEE, 0xEE}},
-        {"Bad", 4, 2, {0x00, 0x12, 0xEE, 0xEE}},
-        {"Long", 2, 2, {0xA1, 0xB2, 0xEE, 0xEE}},
-        {"Long", 4, 3, {0xA1, 0xB2, 0xC3, 0xEE}},
-        {"Missing", 4, 1, {0x00, 0xEE, 0xEE, 0xEE}},
-        {"Odd", 0, 0, {0xEE, 0xEE, 0xEE, 0xEE}},
+            {"Odd", 4, 2, {0x0A, 0xBC, 0xEE, 0xEE}},     {"Bad", 4, 2, {0x00, 0x12, 0xEE, 0xEE}},
+            {"Long", 2, 2, {0xA1, 0xB2, 0xEE, 0xEE}},    {"Long", 4, 3, {0xA1, 0xB2, 0xC3, 0xEE}},
+            {"Missing", 4, 1, {0x00, 0xEE, 0xEE, 0xEE}}, {"Odd", 0, 0, {0xEE, 0xEE, 0xEE, 0xEE}},
     };
     for (const TCase& c : cases) {
         std::vector<unsigned char> buffer(4, 0xEE);

@@ -22,8 +22,7 @@ public:
     ~TTempFolder() {
         ReleaseAllStores();
         std::string command = "rm -rf '" + path_ + "'";
-        if (std::system(command.c_str()) != 0) {
-        }
+        if (std::system(command.c_str()) != 0) {}
     }
     std::string File(const std::string& name) const { return path_ + "/" + name; }
 

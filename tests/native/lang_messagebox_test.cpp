@@ -6,15 +6,17 @@
 #include <string>
 
 TEST(MessageBoxText, StyleOfEveryKind) {
-    const struct { int kind; uint32_t style; } cases[] = {
-        {0, 0x00010040},  // information, OK
-        {1, 0x00010030},  // warning, OK
-        {2, 0x00010024},  // question, Yes/No
-        {3, 0x00010034},  // warning, Yes/No
-        {4, 0x00010023},  // question, Yes/No/Cancel
-        {5, 0x00010000},  // plain OK
-        {9, 0x00010000},
-        {-1, 0x00010000},
+    const struct {
+        int kind;
+        uint32_t style;
+    } cases[] = {
+            {0, 0x00010040},  // information, OK
+            {1, 0x00010030},  // warning, OK
+            {2, 0x00010024},  // question, Yes/No
+            {3, 0x00010034},  // warning, Yes/No
+            {4, 0x00010023},  // question, Yes/No/Cancel
+            {5, 0x00010000},  // plain OK
+            {9, 0x00010000}, {-1, 0x00010000},
     };
     for (auto c : cases) EXPECT_EQ(MessageBoxStyle(c.kind), c.style) << c.kind;
 }

@@ -29,54 +29,52 @@ struct TTextCase {
 
 // A few texts of every ID range, typed from the translators' table.
 const TTextCase kTextCases[] = {
-    {44441, "[ FILE ]", "[ &FILE ]"},
-    {40001, "&Open...\tCtrl+O", "&Buka...\tCtrl+O"},
-    {40003, "File Info\tCtrl+I", "File Info\tCtrl+I"},
-    {40028, "Show Option\tF3", "Tampilkan Pengesetan Window\tF3"},
-    {40038, "English   (default)", "Inggris   (default)"},
-    {40041, "About Translation", "Mengenai Alih Bahasa"},
-    {44443, "[ &QUARTZLOOM SETTINGS ]", "[ &PENGESETAN QUARTZLOOM ]"},
-    {44446, "Recently Viewed Files", "Daftar Resensi File"},
-    {44449, "FILE INFO", "FILE INFO"},
-    {40206, "Copy\tCtrl+C", "Salin\tCtrl+C"},
-    {40220, "Copy Shortcut to...", "Salin Shortcut Url ke..."},
-    {40222, "Cut File (Paste Anywhere)", "Cut lalu Paste Kemana saja"},
-    {40700, "Open", "Buka"},
-    {40711, "Exit :(", "Keluar :("},
-    {10001, "QUARTZLOOM", "QUARTZLOOM"},
-    {10004, " ", " "},
-    {10007, "Opening \"%s\"...", "Sedang membuka \"%s\"..."},
-    {10009, "Error while opening \"%s\"!\nLocked by other application??",
-     "Eror saat membuka \"%s\"!\nTerkunci oleh program lain??"},
-    {10034, "Shortcut to ", "Shortcut to "},
-    {10035, "Error while opening \"%s\"!\nThe file is too large for memory.",
-     "Eror saat membuka \"%s\"!\nFile terlalu besar untuk memori."},
-    {10029,
-     "- Are you sure want to open this file:\n  (\"%s\") ..??\n\n- Please activate your AntiVirus "
-     "Program to ensure this file is \"CLEAN\".\n- You can disable this warning message (Look at "
-     "Option Window).\n\n\tClick YES to continue, Click NO to Abort.",
-     "- Apa kamu yakin mau membuka File ini:\n  (\"%s\") ..??\n\n- Tolong aktifkan Program "
-     "AntiVirus kamu agar yakin File ini \"BEBAS\" dari Virus.\n- Kamu bisa Me-NonAktifkan "
-     "peringatan ini (Lihat di Pengesetan).\n\n\tPilih YES untuk Lanjut, Pilih NO untuk Batal."},
-    {1003, "Yess..!! Every program starts.. please..", "Yaaa..!! Lakukan Setiap Program Start.."},
-    {1018, "- Execute on:  - ", "- Fungsikan dengan:  - "},
-    {1040, "All", "Semua"},
-    {1089, " [ Register Shell Extension ] ", " [ Register Shell Extension ] "},
-    {1095, " [ preview ] - Click / Drag Mouse over Preview Box ",
-     " [ Tampilan ] - Klik / Geser Mouse di Preview Box "},
-    {1107, "Click Icon to browse new Icon file.\n", "Klik Icon untuk pilih file Icon baru\n"},
-    {1126, "Un-Register Current", "Un-Register Terpilih"},
+        {44441, "[ FILE ]", "[ &FILE ]"},
+        {40001, "&Open...\tCtrl+O", "&Buka...\tCtrl+O"},
+        {40003, "File Info\tCtrl+I", "File Info\tCtrl+I"},
+        {40028, "Show Option\tF3", "Tampilkan Pengesetan Window\tF3"},
+        {40038, "English   (default)", "Inggris   (default)"},
+        {40041, "About Translation", "Mengenai Alih Bahasa"},
+        {44443, "[ &QUARTZLOOM SETTINGS ]", "[ &PENGESETAN QUARTZLOOM ]"},
+        {44446, "Recently Viewed Files", "Daftar Resensi File"},
+        {44449, "FILE INFO", "FILE INFO"},
+        {40206, "Copy\tCtrl+C", "Salin\tCtrl+C"},
+        {40220, "Copy Shortcut to...", "Salin Shortcut Url ke..."},
+        {40222, "Cut File (Paste Anywhere)", "Cut lalu Paste Kemana saja"},
+        {40700, "Open", "Buka"},
+        {40711, "Exit :(", "Keluar :("},
+        {10001, "QUARTZLOOM", "QUARTZLOOM"},
+        {10004, " ", " "},
+        {10007, "Opening \"%s\"...", "Sedang membuka \"%s\"..."},
+        {10009, "Error while opening \"%s\"!\nLocked by other application??",
+         "Eror saat membuka \"%s\"!\nTerkunci oleh program lain??"},
+        {10034, "Shortcut to ", "Shortcut to "},
+        {10035, "Error while opening \"%s\"!\nThe file is too large for memory.",
+         "Eror saat membuka \"%s\"!\nFile terlalu besar untuk memori."},
+        {10029,
+         "- Are you sure want to open this file:\n  (\"%s\") ..??\n\n- Please activate your AntiVirus "
+         "Program to ensure this file is \"CLEAN\".\n- You can disable this warning message (Look at "
+         "Option Window).\n\n\tClick YES to continue, Click NO to Abort.",
+         "- Apa kamu yakin mau membuka File ini:\n  (\"%s\") ..??\n\n- Tolong aktifkan Program "
+         "AntiVirus kamu agar yakin File ini \"BEBAS\" dari Virus.\n- Kamu bisa Me-NonAktifkan "
+         "peringatan ini (Lihat di Pengesetan).\n\n\tPilih YES untuk Lanjut, Pilih NO untuk Batal."},
+        {1003, "Yess..!! Every program starts.. please..", "Yaaa..!! Lakukan Setiap Program Start.."},
+        {1018, "- Execute on:  - ", "- Fungsikan dengan:  - "},
+        {1040, "All", "Semua"},
+        {1089, " [ Register Shell Extension ] ", " [ Register Shell Extension ] "},
+        {1095, " [ preview ] - Click / Drag Mouse over Preview Box ",
+         " [ Tampilan ] - Klik / Geser Mouse di Preview Box "},
+        {1107, "Click Icon to browse new Icon file.\n", "Klik Icon untuk pilih file Icon baru\n"},
+        {1126, "Un-Register Current", "Un-Register Terpilih"},
 };
 
 bool InAListedRange(int32_t id) {
-    const std::pair<int32_t, int32_t> ranges[] = {
-        {40001, 40041}, {44441, 44447}, {44449, 44449}, {40206, 40224},
-        {40700, 40711}, {10001, 10035}, {1003, 1127}};
-    return std::any_of(std::begin(ranges), std::end(ranges),
-                       [id](auto r) { return id >= r.first && id <= r.second; });
+    const std::pair<int32_t, int32_t> ranges[] = {{40001, 40041}, {44441, 44447}, {44449, 44449}, {40206, 40224},
+                                                  {40700, 40711}, {10001, 10035}, {1003, 1127}};
+    return std::any_of(std::begin(ranges), std::end(ranges), [id](auto r) { return id >= r.first && id <= r.second; });
 }
 
-} // namespace
+}  // namespace
 
 TEST(LangTables, RecordsAreNumberedByTheirPlaceInTheList) {
     EXPECT_EQ(LanguageAt(0).Number, 0);
@@ -123,7 +121,10 @@ TEST(LangTables, ApplyLanguageRefillsEveryLoadedText) {
 }
 
 TEST(LangTables, OutOfRangeLanguageIndexIsLimited) {
-    const struct { int index; int expected; } cases[] = {{7, 1}, {-3, 0}, {1, 1}, {0, 0}};
+    const struct {
+        int index;
+        int expected;
+    } cases[] = {{7, 1}, {-3, 0}, {1, 1}, {0, 0}};
     for (auto c : cases) {
         ApplyLanguage(c.index);
         EXPECT_EQ(ActiveLanguageIndex(), c.expected) << c.index;

@@ -43,18 +43,14 @@ TEST(LinkedFileOps, EveryCodeUpToTheDialog) {
     const struct {
         int code;
         TPlan::TStep step;
-        const char* verb;   // ShellExecute: the verb
-        uint32_t func;      // file operation (now or after the dialog)
+        const char* verb;  // ShellExecute: the verb
+        uint32_t func;     // file operation (now or after the dialog)
         int dialogKind;
     } cases[] = {
-        {0, TPlan::ShellExecute, "properties", 0, 0},
-        {1, TPlan::ShellExecute, "copy", 0, 0},
-        {2, TPlan::SaveDialog, "", kFoCopy, 2},
-        {3, TPlan::ShellExecute, "cut", 0, 0},
-        {4, TPlan::SaveDialog, "", kFoMove, 4},
-        {5, TPlan::FileOperation, "", kFoDelete, 0},
-        {6, TPlan::ShellExecute, "explore", 0, 0},
-        {7, TPlan::SaveDialog, "", 0, 7},
+            {0, TPlan::ShellExecute, "properties", 0, 0}, {1, TPlan::ShellExecute, "copy", 0, 0},
+            {2, TPlan::SaveDialog, "", kFoCopy, 2},       {3, TPlan::ShellExecute, "cut", 0, 0},
+            {4, TPlan::SaveDialog, "", kFoMove, 4},       {5, TPlan::FileOperation, "", kFoDelete, 0},
+            {6, TPlan::ShellExecute, "explore", 0, 0},    {7, TPlan::SaveDialog, "", 0, 7},
     };
     for (const auto& c : cases) {
         const TPlan plan = PlanLinkFileOperation(c.code, kFile, true, files);
@@ -94,12 +90,12 @@ TEST(LinkedFileOps, InternetShortcutPlanUsesTheAddress) {
     const struct {
         std::string link, url;
     } cases[] = {
-        {"www.example.com", "http://www.example.com"},
-        {"http://example.org/a b", "http://example.org/a%20b"},
-        {"ftp.example.org", "ftp://ftp.example.org"},
-        {"mailto:crew@example.com", "mailto:crew@example.com"},
-        {"example.com", ""},
-        {"C:\\art\\rel\\readme.txt", ""},
+            {"www.example.com", "http://www.example.com"},
+            {"http://example.org/a b", "http://example.org/a%20b"},
+            {"ftp.example.org", "ftp://ftp.example.org"},
+            {"mailto:crew@example.com", "mailto:crew@example.com"},
+            {"example.com", ""},
+            {"C:\\art\\rel\\readme.txt", ""},
     };
     for (const auto& c : cases) {
         const TPlan plan = PlanLinkFileOperation(8, c.link, false, files);
@@ -124,19 +120,19 @@ TEST(LinkedFileOps, PathsThatAreNoSingleFileAreRefused) {
         std::string path;
         bool runs;
     } cases[] = {
-        {"empty", 5, "", false},
-        {"a wildcard would delete every match", 5, "C:\\art\\rel\\*.txt", false},
-        {"a question mark too", 5, "C:\\art\\rel\\read?e.txt", false},
-        {"relative: the current folder's file", 5, "readme.txt", false},
-        {"a web address is no file", 5, "www.example.com", false},
-        {"a line end", 0, "C:\\art\\rel\\a\nb.txt", false},
-        {"519 characters", 5, name519, true},
-        {"520 characters", 5, name519 + "a", false},
-        {"unknown code", 9, kFile, false},
-        {"negative code", -1, kFile, false},
-        {"a share", 5, "\\\\srv\\art\\readme.txt", true},
-        {"Goto Folder of a file in a removed folder", 6, "C:\\gone\\readme.txt", false},
-        {"Goto Folder of a file in a drive's root", 6, "C:\\readme.txt", true},
+            {"empty", 5, "", false},
+            {"a wildcard would delete every match", 5, "C:\\art\\rel\\*.txt", false},
+            {"a question mark too", 5, "C:\\art\\rel\\read?e.txt", false},
+            {"relative: the current folder's file", 5, "readme.txt", false},
+            {"a web address is no file", 5, "www.example.com", false},
+            {"a line end", 0, "C:\\art\\rel\\a\nb.txt", false},
+            {"519 characters", 5, name519, true},
+            {"520 characters", 5, name519 + "a", false},
+            {"unknown code", 9, kFile, false},
+            {"negative code", -1, kFile, false},
+            {"a share", 5, "\\\\srv\\art\\readme.txt", true},
+            {"Goto Folder of a file in a removed folder", 6, "C:\\gone\\readme.txt", false},
+            {"Goto Folder of a file in a drive's root", 6, "C:\\readme.txt", true},
     };
     for (const auto& c : cases) {
         const TPlan plan = PlanLinkFileOperation(c.code, c.path, true, files);
@@ -183,17 +179,17 @@ TEST(LinkedFileOps, AfterTheSaveDialog) {
         const TPlan* plan;
         std::string chosen;
     } refused[] = {
-        {"empty name", &copy, ""},
-        {"a wildcard", &copy, "D:\\*.txt"},
-        {"a line end", &shortcut, "D:\\a\r\n.lnk"},
-        {"too long", &move, "D:\\" + std::string(517, 'm')},
+            {"empty name", &copy, ""},
+            {"a wildcard", &copy, "D:\\*.txt"},
+            {"a line end", &shortcut, "D:\\a\r\n.lnk"},
+            {"too long", &move, "D:\\" + std::string(517, 'm')},
     };
     for (const auto& c : refused)
         EXPECT_EQ(CompleteLinkFileOperation(*c.plan, c.chosen, settings).step, TLinkFileOperationFinish::None)
-            << c.what;
+                << c.what;
     const TPlan deleting = PlanLinkFileOperation(5, kFile, true, files);
     EXPECT_EQ(CompleteLinkFileOperation(deleting, "D:\\x.txt", settings).step, TLinkFileOperationFinish::None)
-        << "only a dialog's plan takes a chosen name";
+            << "only a dialog's plan takes a chosen name";
 }
 
 TEST(LinkedFileOps, InternetShortcutIsWrittenByteForByte) {
@@ -253,9 +249,15 @@ TEST(LinkedFileOps, ShellContextMenuRules) {
         uintptr_t wParam;
         bool forwarded;
     } messages[] = {
-        {kWmInitMenuPopup, 0x1234, true}, {kWmMenuChar, 0x10061, true},   {kWmDrawItem, 0, true},
-        {kWmDrawItem, 64259, false},      {kWmMeasureItem, 0, true},       {kWmMeasureItem, 7, false},
-        {0x0111, 0, false},               {0x011F, 0, false},              {0x0000, 0, false},
+            {kWmInitMenuPopup, 0x1234, true},
+            {kWmMenuChar, 0x10061, true},
+            {kWmDrawItem, 0, true},
+            {kWmDrawItem, 64259, false},
+            {kWmMeasureItem, 0, true},
+            {kWmMeasureItem, 7, false},
+            {0x0111, 0, false},
+            {0x011F, 0, false},
+            {0x0000, 0, false},
     };
     for (const auto& c : messages)
         EXPECT_EQ(IsShellMenuMessage(c.message, c.wParam), c.forwarded) << std::hex << c.message << " " << c.wParam;
@@ -331,21 +333,46 @@ TEST(LinkedFileOps, OperationsAreCarriedOutInOrder) {
         std::string chosen;  // "" cancels the dialog
         TLog log;
     } cases[] = {
-        {"Properties", 0, kFile, true, TSettings{}, kButtonYes, "", {ask, "execute properties " + kFile + " in "}},
-        {"Properties answered No", 0, kFile, true, TSettings{}, kButtonNo, "", {ask}},
-        {"Delete answered No", 5, kFile, true, TSettings{}, kButtonNo, "", {ask}},
-        {"Goto Folder answered No", 6, kFile, true, TSettings{}, kButtonNo, "", {ask}},
-        {"Delete", 5, kFile, true, TSettings{}, kButtonYes, "", {ask, "operation 3 " + from + " to "}},
-        {"Goto Folder", 6, kFile, true, TSettings{}, kButtonYes, "", {ask, "execute explore (no file) in C:\\art\\rel"}},
-        {"Copy without the warning", 1, kFile, true, noWarn, kButtonNo, "", {"execute copy " + kFile + " in "}},
-        {"Copy File to...", 2, kFile, true, TSettings{}, kButtonYes, "D:\\x.txt",
-         {ask, "dialog 2 " + kFile, "operation 2 " + from + " to D:\\x.txt||"}},
-        {"Move File to... cancelled", 4, kFile, true, TSettings{}, kButtonYes, "", {ask, "dialog 4 " + kFile}},
-        {"Copy Shortcut to...", 7, kFile, true, TSettings{}, kButtonYes, "D:\\s.lnk",
-         {ask, "dialog 7 " + kFile, "shortcut D:\\s.lnk -> " + kFile + " in C:\\art\\rel \"Shortcut to readme\""}},
-        {"internet shortcut cancelled asks nothing", 8, "www.example.com", false, TSettings{}, kButtonNo, "",
-         {"dialog 8 www.example.com"}},
-        {"a wildcard path asks nothing and does nothing", 5, "C:\\art\\*.*", true, TSettings{}, kButtonYes, "", {}},
+            {"Properties", 0, kFile, true, TSettings{}, kButtonYes, "", {ask, "execute properties " + kFile + " in "}},
+            {"Properties answered No", 0, kFile, true, TSettings{}, kButtonNo, "", {ask}},
+            {"Delete answered No", 5, kFile, true, TSettings{}, kButtonNo, "", {ask}},
+            {"Goto Folder answered No", 6, kFile, true, TSettings{}, kButtonNo, "", {ask}},
+            {"Delete", 5, kFile, true, TSettings{}, kButtonYes, "", {ask, "operation 3 " + from + " to "}},
+            {"Goto Folder",
+             6,
+             kFile,
+             true,
+             TSettings{},
+             kButtonYes,
+             "",
+             {ask, "execute explore (no file) in C:\\art\\rel"}},
+            {"Copy without the warning", 1, kFile, true, noWarn, kButtonNo, "", {"execute copy " + kFile + " in "}},
+            {"Copy File to...",
+             2,
+             kFile,
+             true,
+             TSettings{},
+             kButtonYes,
+             "D:\\x.txt",
+             {ask, "dialog 2 " + kFile, "operation 2 " + from + " to D:\\x.txt||"}},
+            {"Move File to... cancelled", 4, kFile, true, TSettings{}, kButtonYes, "", {ask, "dialog 4 " + kFile}},
+            {"Copy Shortcut to...",
+             7,
+             kFile,
+             true,
+             TSettings{},
+             kButtonYes,
+             "D:\\s.lnk",
+             {ask, "dialog 7 " + kFile, "shortcut D:\\s.lnk -> " + kFile + " in C:\\art\\rel \"Shortcut to readme\""}},
+            {"internet shortcut cancelled asks nothing",
+             8,
+             "www.example.com",
+             false,
+             TSettings{},
+             kButtonNo,
+             "",
+             {"dialog 8 www.example.com"}},
+            {"a wildcard path asks nothing and does nothing", 5, "C:\\art\\*.*", true, TSettings{}, kButtonYes, "", {}},
     };
     for (const auto& c : cases) {
         TRecordingFileHost host(c.answer, c.chosen);

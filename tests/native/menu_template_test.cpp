@@ -30,7 +30,11 @@ public:
 
 private:
     uint16_t Word() {
-        if (pos_ + 2 > b_.size()) { ADD_FAILURE() << "template ends early"; pos_ = b_.size() + 2; return 0x0080; }
+        if (pos_ + 2 > b_.size()) {
+            ADD_FAILURE() << "template ends early";
+            pos_ = b_.size() + 2;
+            return 0x0080;
+        }
         uint16_t w = static_cast<uint16_t>(b_[pos_] | (b_[pos_ + 1] << 8));
         pos_ += 2;
         return w;
@@ -77,13 +81,16 @@ void CheckLevelBits(const std::vector<TNode>& level, const std::string& where) {
 
 std::vector<uint8_t> Utf16Bytes(const char* ascii) {
     std::vector<uint8_t> out;
-    for (const char* p = ascii; *p; ++p) { out.push_back(static_cast<uint8_t>(*p)); out.push_back(0); }
+    for (const char* p = ascii; *p; ++p) {
+        out.push_back(static_cast<uint8_t>(*p));
+        out.push_back(0);
+    }
     out.push_back(0);
     out.push_back(0);
     return out;
 }
 
-} // namespace
+}  // namespace
 
 TEST(MenuTemplate, SizesFitTheBlock) {
     ApplyLanguage(0);
@@ -134,9 +141,8 @@ TEST(MenuTemplate, BarEntriesInOrderWithTheirTexts) {
         using V = std::vector<uint16_t>;
         EXPECT_EQ(Commands(bar[0]), (V{40001, 40037, 40002, 0, 40003, 0, 40004}));
         EXPECT_EQ(Commands(bar[1]), (V{40005, 40006, 0, 40007}));
-        EXPECT_EQ(Commands(bar[2]), (V{40008, 40009, 40010, 40028, 0, 40011, 40012, 40013, 0,
-                                       40015, 40016, 40017, 40018, 40034, 40035, 0, 0,
-                                       40022, 40023, 40024, 40033, 0, 40025}));
+        EXPECT_EQ(Commands(bar[2]), (V{40008, 40009, 40010, 40028, 0, 40011, 40012, 40013, 0,     40015, 40016, 40017,
+                                       40018, 40034, 40035, 0,     0, 40022, 40023, 40024, 40033, 0,     40025}));
         EXPECT_EQ(Commands(bar[3]), (V{40038, 40039, 0, 40040}));
         EXPECT_EQ(Commands(bar[4]), (V{40026, 0, 40041}));
 
@@ -169,8 +175,8 @@ TEST(MenuTemplate, ContextMenus) {
 
     using V = std::vector<uint16_t>;
     EXPECT_EQ(Commands(menus[0]), (V{40005, 40006, 0, 40007}));
-    EXPECT_EQ(Commands(menus[1]), (V{40211, 40221, 40212, 40222, 40214, 40213, 40215, 40216, 0,
-                                     40223, 40006, 40007, 0, 40217}));
+    EXPECT_EQ(Commands(menus[1]),
+              (V{40211, 40221, 40212, 40222, 40214, 40213, 40215, 40216, 0, 40223, 40006, 40007, 0, 40217}));
     EXPECT_EQ(Commands(menus[2]), (V{40218, 40219, 40220, 0, 40223, 40006, 40007}));
     EXPECT_EQ(Commands(menus[3]), (V{40029, 40030}));
 
@@ -197,7 +203,10 @@ TEST(MenuTemplate, TextsGoThroughTheGivenConversion) {
     // A conversion that doubles every character doubles the bytes of every text.
     auto doubled = [](const std::string& ansi) {
         std::u16string w;
-        for (unsigned char c : ansi) { w.push_back(c); w.push_back(c); }
+        for (unsigned char c : ansi) {
+            w.push_back(c);
+            w.push_back(c);
+        }
         return w;
     };
     std::vector<uint8_t> plain = MainMenuTemplate();

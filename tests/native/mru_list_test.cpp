@@ -33,14 +33,17 @@ TEST_F(MRUListTest, AddingMovesToTheFrontAndTrimsTheOldest) {
         std::string Added;
         Paths After;
     } cases[] = {
-        {"new path", {"A", "B"}, 99, "C", {"C", "A", "B"}},
-        {"capacity 3", {"A", "B", "C"}, 3, "D", {"D", "A", "B"}},
-        {"case-only duplicate at 5", {"a", "b", "c", "d", "e", "C:\\Docs\\X.nfo", "g"}, 99, "c:\\docs\\x.NFO",
-         {"c:\\docs\\x.NFO", "a", "b", "c", "d", "e", "g"}},
-        {"present at the end of a full list", {"A", "B", "C"}, 3, "c", {"c", "A", "B"}},
-        {"loaded beyond a lowered capacity", {"A", "B", "C", "D", "E"}, 2, "F", {"F", "A"}},
-        {"capacity 0", {"A", "B"}, 0, "C", {}},
-        {"capacity 0, empty", {}, 0, "C", {}},
+            {"new path", {"A", "B"}, 99, "C", {"C", "A", "B"}},
+            {"capacity 3", {"A", "B", "C"}, 3, "D", {"D", "A", "B"}},
+            {"case-only duplicate at 5",
+             {"a", "b", "c", "d", "e", "C:\\Docs\\X.nfo", "g"},
+             99,
+             "c:\\docs\\x.NFO",
+             {"c:\\docs\\x.NFO", "a", "b", "c", "d", "e", "g"}},
+            {"present at the end of a full list", {"A", "B", "C"}, 3, "c", {"c", "A", "B"}},
+            {"loaded beyond a lowered capacity", {"A", "B", "C", "D", "E"}, 2, "F", {"F", "A"}},
+            {"capacity 0", {"A", "B"}, 0, "C", {}},
+            {"capacity 0, empty", {}, 0, "C", {}},
     };
     for (const TCase& c : cases) {
         TMRUList list = ListOf(c.Before, c.Capacity);
@@ -82,10 +85,10 @@ TEST_F(MRUListTest, LoweringTheCapacityLeavesTheListUntilTheNextChange) {
 
 TEST_F(MRUListTest, TwelveEntriesLoadInNumericOrderAndWriteByNumber) {
     GivenSettingsFile(
-        "[Recently Viewed Files]\r\n"
-        "File0=p0\r\nFile1=p1\r\nFile10=p10\r\nFile11=p11\r\nFile2=p2\r\nFile3=p3\r\nFILE4=p4\r\n"
-        "Other=not a file entry\r\nFile=no number\r\nFile5x=bad number\r\n"
-        "File5=p5\r\nFile6=p6\r\nFile7=p7\r\nfile8=p8\r\nFile9=p9\r\nFile12=\r\n");
+            "[Recently Viewed Files]\r\n"
+            "File0=p0\r\nFile1=p1\r\nFile10=p10\r\nFile11=p11\r\nFile2=p2\r\nFile3=p3\r\nFILE4=p4\r\n"
+            "Other=not a file entry\r\nFile=no number\r\nFile5x=bad number\r\n"
+            "File5=p5\r\nFile6=p6\r\nFile7=p7\r\nfile8=p8\r\nFile9=p9\r\nFile12=\r\n");
     TMRUList list(ini_);
     const Paths& items = list.Items();
     ASSERT_EQ(items.size(), 12u);

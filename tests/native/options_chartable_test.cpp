@@ -20,13 +20,13 @@ TEST(CharTable, CellLayout) {
         TPoint decimalAt, hexAt;
         TRect glyph;
     } cases[] = {
-        {33, 0, 0, "33", "21", {5, 1}, {7, 1}, {23, 0, 35, 12}},
-        {51, 0, 18, "51", "33", {5, 181}, {7, 181}, {23, 180, 35, 192}},
-        {52, 1, 0, "52", "34", {40, 1}, {42, 1}, {58, 0, 70, 12}},
-        {176, 7, 10, "176", "B0", {250, 101}, {252, 101}, {268, 100, 280, 112}},
-        {241, 10, 18, "241", "F1", {355, 181}, {357, 181}, {373, 180, 385, 192}},
-        {242, 11, 0, "242", "F2", {390, 1}, {392, 1}, {408, 0, 420, 12}},
-        {255, 11, 13, "255", "FF", {390, 131}, {392, 131}, {408, 130, 420, 142}},
+            {33, 0, 0, "33", "21", {5, 1}, {7, 1}, {23, 0, 35, 12}},
+            {51, 0, 18, "51", "33", {5, 181}, {7, 181}, {23, 180, 35, 192}},
+            {52, 1, 0, "52", "34", {40, 1}, {42, 1}, {58, 0, 70, 12}},
+            {176, 7, 10, "176", "B0", {250, 101}, {252, 101}, {268, 100, 280, 112}},
+            {241, 10, 18, "241", "F1", {355, 181}, {357, 181}, {373, 180, 385, 192}},
+            {242, 11, 0, "242", "F2", {390, 1}, {392, 1}, {408, 0, 420, 12}},
+            {255, 11, 13, "255", "FF", {390, 131}, {392, 131}, {408, 130, 420, 142}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -52,9 +52,9 @@ TEST(CharTable, GlyphCentredWithHalvesTowardsZero) {
         int width, height;
         int x, y;
     } cases[] = {
-        {8, 8, 27, 1},    // (35 - 26) / 2 = 4, (10 - 8) / 2 = 1
-        {9, 12, 27, -1},  // 8 / 2 = 4, -2 / 2 = -1
-        {20, 13, 22, -1}, // -3 / 2 = -1 (not -2), -3 / 2 = -1
+            {8, 8, 27, 1},     // (35 - 26) / 2 = 4, (10 - 8) / 2 = 1
+            {9, 12, 27, -1},   // 8 / 2 = 4, -2 / 2 = -1
+            {20, 13, 22, -1},  // -3 / 2 = -1 (not -2), -3 / 2 = -1
     };
     for (const Case& c : cases) {
         const TPoint at = GlyphOrigin(cell, c.width, c.height);
@@ -66,8 +66,10 @@ TEST(CharTable, GlyphCentredWithHalvesTowardsZero) {
 std::set<int> WhiteCodes(int kind) {
     std::set<int> white;
     for (int k = kFirstTableCode; k <= kLastTableCode; ++k)
-        if (CharCell(k, false, kind).GlyphColour == kTableHighlight) white.insert(k);
-        else EXPECT_EQ(CharCell(k, false, kind).GlyphColour, kTableDim) << k;
+        if (CharCell(k, false, kind).GlyphColour == kTableHighlight)
+            white.insert(k);
+        else
+            EXPECT_EQ(CharCell(k, false, kind).GlyphColour, kTableDim) << k;
     return white;
 }
 
@@ -94,8 +96,8 @@ TEST(CharTable, CodeAtPoint) {
         TPoint point;
         int code;
     } cases[] = {
-        {{0, 0}, 33},    {{34, 9}, 33},    {{35, 0}, 52},   {{0, 189}, 51}, {{419, 139}, 255},
-        {{419, 140}, -1}, {{420, 0}, -1},  {{-1, 0}, -1},   {{0, -1}, -1},  {{0, 190}, -1},
+            {{0, 0}, 33},     {{34, 9}, 33},  {{35, 0}, 52}, {{0, 189}, 51}, {{419, 139}, 255},
+            {{419, 140}, -1}, {{420, 0}, -1}, {{-1, 0}, -1}, {{0, -1}, -1},  {{0, 190}, -1},
     };
     for (const Case& c : cases) EXPECT_EQ(CodeAt(c.point), c.code) << c.point.x << "," << c.point.y;
     // Every number's corner lies in its own cell.

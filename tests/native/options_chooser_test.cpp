@@ -16,12 +16,12 @@ constexpr TColour kFace = MakeColour(212, 208, 200);
 
 TEST(CategoryColors, FromTheButtonFace) {
     const TCategoryColors initial = InitialCategoryColors(kFace);
-    EXPECT_EQ(initial.Normal, MakeColour(204, 200, 192));    // x - 7.65
+    EXPECT_EQ(initial.Normal, MakeColour(204, 200, 192));  // x - 7.65
     EXPECT_EQ(initial.Hot, kFace);
     EXPECT_EQ(initial.Selected, MakeColour(220, 216, 208));  // x + 7.65
     const TCategoryColors refreshed = RefreshedCategoryColors(kFace);
     EXPECT_EQ(refreshed.Normal, kFace);
-    EXPECT_EQ(refreshed.Hot, MakeColour(217, 213, 205));     // x + 5.1
+    EXPECT_EQ(refreshed.Hot, MakeColour(217, 213, 205));  // x + 5.1
     EXPECT_EQ(refreshed.Selected, MakeColour(220, 216, 208));
     // A white face stays white when lightened; black stays black when darkened.
     EXPECT_EQ(InitialCategoryColors(MakeColour(255, 255, 255)).Selected, MakeColour(255, 255, 255));
@@ -70,9 +70,9 @@ TEST_F(CategoryChooser, HitTestAndItemAt) {
         bool inside;
         int item;
     } cases[] = {
-        {{0, 0}, true, 0},      {{110, 41}, true, 0},  {{50, 42}, true, 1},   {{50, 209}, true, 4},
-        {{50, 210}, false, -1}, {{111, 10}, false, 0}, {{-1, 10}, false, 0},  {{50, -1}, false, -1},
-        {{50, -41}, false, -1},  // would divide to item 0
+            {{0, 0}, true, 0},    {{110, 41}, true, 0},   {{50, 42}, true, 1},
+            {{50, 209}, true, 4}, {{50, 210}, false, -1}, {{111, 10}, false, 0},
+            {{-1, 10}, false, 0}, {{50, -1}, false, -1},  {{50, -41}, false, -1},  // would divide to item 0
     };
     for (const Case& c : cases) {
         EXPECT_EQ(chooser.HitTest(c.point), c.inside) << c.point.x << "," << c.point.y;
@@ -87,14 +87,14 @@ TEST_F(CategoryChooser, HoverRedrawsOnlyTheTwoItemsConcerned) {
     chooser.TrackHover({20, 50});
     EXPECT_EQ(Painted(), (Paints{{1, 'H'}}));  // the old hot item is the selected one
     chooser.TrackHover({20, 60});
-    EXPECT_EQ(Painted(), Paints{});            // same item
+    EXPECT_EQ(Painted(), Paints{});  // same item
     chooser.TrackHover({20, 90});
     EXPECT_EQ(Painted(), (Paints{{1, 'N'}, {2, 'H'}}));
-    chooser.TrackHover({300, 90});             // outside: the last hot item stays hot
+    chooser.TrackHover({300, 90});  // outside: the last hot item stays hot
     EXPECT_EQ(Painted(), Paints{});
     EXPECT_TRUE(chooser.MouseOutside());
     EXPECT_EQ(chooser.Hot(), 2);
-    chooser.TrackHover({20, 200});             // onto the selected item
+    chooser.TrackHover({20, 200});  // onto the selected item
     EXPECT_EQ(Painted(), (Paints{{2, 'N'}}));
     chooser.RepaintAll();
     EXPECT_EQ(Painted(), (Paints{{0, 'N'}, {1, 'N'}, {2, 'N'}, {3, 'N'}, {4, 'S'}}));
@@ -145,12 +145,18 @@ TEST(CategoryItemPicture, PicturesAndWhiteLines) {
         int weight;
         std::vector<TLine> lines;
     } cases[] = {
-        {0, TItemState::Normal, {0, 0, 107, 40}, 150,
-         {{{108, 39}, {108, -3}}, {{1, 1}, {110, 1}}, {{110, 40}, {1, 40}}, {{1, 40}, {1, 0}}}},
-        {2, TItemState::Hot, {0, 84, 107, 124}, 195,
-         {{{108, 123}, {108, 81}}, {{110, 124}, {1, 124}}, {{1, 124}, {1, 0}}}},
-        // The selected item has no edge towards the page: it opens into it.
-        {2, TItemState::Selected, {0, 84, 110, 126}, 256, {{{110, 124}, {1, 124}}, {{1, 124}, {1, 0}}}},
+            {0,
+             TItemState::Normal,
+             {0, 0, 107, 40},
+             150,
+             {{{108, 39}, {108, -3}}, {{1, 1}, {110, 1}}, {{110, 40}, {1, 40}}, {{1, 40}, {1, 0}}}},
+            {2,
+             TItemState::Hot,
+             {0, 84, 107, 124},
+             195,
+             {{{108, 123}, {108, 81}}, {{110, 124}, {1, 124}}, {{1, 124}, {1, 0}}}},
+            // The selected item has no edge towards the page: it opens into it.
+            {2, TItemState::Selected, {0, 84, 110, 126}, 256, {{{110, 124}, {1, 124}}, {{1, 124}, {1, 0}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);

@@ -19,18 +19,18 @@ TEST(LightenColor, TintsByHundredthsWithHalvesToEven) {
         int percentage;
         TColour expected;
     } cases[] = {
-        {Grey(0), 70, Grey(178)},       // 178.5: the even neighbour
-        {Grey(0), 53, Grey(135)},       // 135.15
-        {Grey(0), 40, Grey(102)},
-        {Grey(200), 40, Grey(255)},     // 302 held to 255
-        {MakeColour(0, 1, 2), 70, MakeColour(178, 180, 180)},  // 178.5, 179.5, 180.5
-        {0x12000000u | Grey(0), 70, 0x12000000u | Grey(178)},  // the fourth byte stays
-        {MakeColour(10, 20, 30), 0, MakeColour(10, 20, 30)},
-        {MakeColour(10, 20, 30), -5, MakeColour(10, 20, 30)},
+            {Grey(0), 70, Grey(178)},  // 178.5: the even neighbour
+            {Grey(0), 53, Grey(135)},  // 135.15
+            {Grey(0), 40, Grey(102)},
+            {Grey(200), 40, Grey(255)},                            // 302 held to 255
+            {MakeColour(0, 1, 2), 70, MakeColour(178, 180, 180)},  // 178.5, 179.5, 180.5
+            {0x12000000u | Grey(0), 70, 0x12000000u | Grey(178)},  // the fourth byte stays
+            {MakeColour(10, 20, 30), 0, MakeColour(10, 20, 30)},
+            {MakeColour(10, 20, 30), -5, MakeColour(10, 20, 30)},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(LightenColor(c.colour, c.percentage), c.expected) << std::hex << c.colour << " + " << std::dec
-                                                                    << c.percentage;
+        EXPECT_EQ(LightenColor(c.colour, c.percentage), c.expected)
+                << std::hex << c.colour << " + " << std::dec << c.percentage;
 }
 
 TEST(LightenColor, DarkerStopsAtZero) {
@@ -53,7 +53,7 @@ public:
     std::string Text;
     TColour TextColour = 0, Background = 0;
     void DrawTitle(TPixelImage& strip, const TRect& rect, const std::string& text, TColour textColour,
-                  TColour background) override {
+                   TColour background) override {
         Rects.push_back(rect);
         Text = text;
         TextColour = textColour;
@@ -106,7 +106,7 @@ TEST(DrawTitleStrip, TooNarrowForTheMiddlePieceDrawsTheOthers) {
     TRowPainter painter;
     DrawTitleStrip(10, 6, strip, "title", Grey(255), kBorder, Grey(0), &painter);
     EXPECT_TRUE(painter.Rects.empty());
-    EXPECT_EQ(strip.Pixel(5, 0), kBorder);   // piece 5 starts at 5
+    EXPECT_EQ(strip.Pixel(5, 0), kBorder);  // piece 5 starts at 5
     EXPECT_EQ(strip.Pixel(7, 3), Grey(178));
     EXPECT_EQ(strip.Pixel(9, 3), kBorder);
 }
@@ -124,9 +124,9 @@ TEST(PixelImage, RowsPaddedToFourBytes) {
         int width;
         int stride;
     } cases[] = {
-        {TPixelFormat::Bits15, 3, 8},   {TPixelFormat::Bits15, 32, 64}, {TPixelFormat::Bits16, 3, 8},
-        {TPixelFormat::Bits16, 32, 64}, {TPixelFormat::Bits24, 3, 12},  {TPixelFormat::Bits24, 32, 96},
-        {TPixelFormat::Bits32, 3, 12},
+            {TPixelFormat::Bits15, 3, 8},   {TPixelFormat::Bits15, 32, 64}, {TPixelFormat::Bits16, 3, 8},
+            {TPixelFormat::Bits16, 32, 64}, {TPixelFormat::Bits24, 3, 12},  {TPixelFormat::Bits24, 32, 96},
+            {TPixelFormat::Bits32, 3, 12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.format));
@@ -140,7 +140,8 @@ TEST(PixelImage, RowsPaddedToFourBytes) {
 
 TEST(FadeIcon, FullWeightCopiesAndZeroKeepsInEveryFormat) {
     const TColour source = MakeColour(248, 132, 16), destination = MakeColour(8, 200, 240);
-    for (TPixelFormat format : {TPixelFormat::Bits15, TPixelFormat::Bits16, TPixelFormat::Bits24, TPixelFormat::Bits32}) {
+    for (TPixelFormat format :
+         {TPixelFormat::Bits15, TPixelFormat::Bits16, TPixelFormat::Bits24, TPixelFormat::Bits32}) {
         SCOPED_TRACE(static_cast<int>(format));
         const TPixelImage s = Filled(3, 2, format, source);
         TPixelImage copied = Filled(3, 2, format, destination);
@@ -160,16 +161,18 @@ TEST(FadeIcon, ChannelsBlendRoundingDown) {
         int weight;
         uint32_t expectedRaw;
     } cases[] = {
-        // 0 + 200*150/256 = 117.2; 100; 255 - 255*150/256 = 255 - 149.4, rounded down 105.
-        {TPixelFormat::Bits32, MakeColour(200, 100, 0), MakeColour(0, 100, 255), 150, 0x00756469u},
-        {TPixelFormat::Bits24, MakeColour(200, 100, 0), MakeColour(0, 100, 255), 150, 0x00756469u},
-        // 5-6-5 channels (31, 0, 10) over (0, 63, 31) at 128: 15, 63 - 31.5 -> 31, 31 - 10.5 -> 20.
-        {TPixelFormat::Bits16, MakeColour(255, 0, 80), MakeColour(0, 255, 255), 128, (15u << 11) | (31u << 5) | 20u},
-        // 5-5-5 channels (31, 0, 10) over (0, 31, 31) at 128: 15, 15, 20.
-        {TPixelFormat::Bits15, MakeColour(255, 0, 80), MakeColour(0, 255, 255), 128, (15u << 10) | (15u << 5) | 20u},
-        // A weight above 256 is held to 256 instead of running past 255.
-        {TPixelFormat::Bits32, MakeColour(255, 255, 255), MakeColour(0, 0, 0), 300, 0x00FFFFFFu},
-        {TPixelFormat::Bits32, MakeColour(255, 255, 255), MakeColour(9, 9, 9), -20, 0x00090909u},
+            // 0 + 200*150/256 = 117.2; 100; 255 - 255*150/256 = 255 - 149.4, rounded down 105.
+            {TPixelFormat::Bits32, MakeColour(200, 100, 0), MakeColour(0, 100, 255), 150, 0x00756469u},
+            {TPixelFormat::Bits24, MakeColour(200, 100, 0), MakeColour(0, 100, 255), 150, 0x00756469u},
+            // 5-6-5 channels (31, 0, 10) over (0, 63, 31) at 128: 15, 63 - 31.5 -> 31, 31 - 10.5 -> 20.
+            {TPixelFormat::Bits16, MakeColour(255, 0, 80), MakeColour(0, 255, 255), 128,
+             (15u << 11) | (31u << 5) | 20u},
+            // 5-5-5 channels (31, 0, 10) over (0, 31, 31) at 128: 15, 15, 20.
+            {TPixelFormat::Bits15, MakeColour(255, 0, 80), MakeColour(0, 255, 255), 128,
+             (15u << 10) | (15u << 5) | 20u},
+            // A weight above 256 is held to 256 instead of running past 255.
+            {TPixelFormat::Bits32, MakeColour(255, 255, 255), MakeColour(0, 0, 0), 300, 0x00FFFFFFu},
+            {TPixelFormat::Bits32, MakeColour(255, 255, 255), MakeColour(9, 9, 9), -20, 0x00090909u},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.format));

@@ -29,13 +29,29 @@ public:
         Log.push_back(std::to_string(command));
         bool* field = nullptr;
         switch (command) {
-            case kCmdShowToolbar: field = &live_.ShowToolbar; break;
-            case kCmdShowStatusbar: field = &live_.ShowStatusbar; break;
-            case kCmdRememberRecentFiles: field = &live_.RememberRecentFiles; break;
-            case kCmdReuseWindow: field = &live_.ReuseWindow; MaxMRUAtReuseWindow = live_.MaxMRU; break;
-            case kCmdAlwaysOnTop: field = &live_.AlwaysOnTop; break;
-            case kCmdMinimizeToTray: field = &live_.MinimizeToTray; break;
-            case kCmdEnableWrap: field = &live_.WrapON; WrapModeAtWrap = live_.WrapMode; break;
+        case kCmdShowToolbar:
+            field = &live_.ShowToolbar;
+            break;
+        case kCmdShowStatusbar:
+            field = &live_.ShowStatusbar;
+            break;
+        case kCmdRememberRecentFiles:
+            field = &live_.RememberRecentFiles;
+            break;
+        case kCmdReuseWindow:
+            field = &live_.ReuseWindow;
+            MaxMRUAtReuseWindow = live_.MaxMRU;
+            break;
+        case kCmdAlwaysOnTop:
+            field = &live_.AlwaysOnTop;
+            break;
+        case kCmdMinimizeToTray:
+            field = &live_.MinimizeToTray;
+            break;
+        case kCmdEnableWrap:
+            field = &live_.WrapON;
+            WrapModeAtWrap = live_.WrapMode;
+            break;
         }
         SeenBeforeToggle.push_back(*field);
         *field = !*field;
@@ -52,8 +68,10 @@ private:
 // Every working field set away from its default.
 void ChangeAll(TSettings& w) {
     for (const TWorkingField& field : WorkingFields()) {
-        if (field.Bool) w.*field.Bool = !(w.*field.Bool);
-        else w.*field.Int = w.*field.Int == 1 ? 2 : 1;
+        if (field.Bool)
+            w.*field.Bool = !(w.*field.Bool);
+        else
+            w.*field.Int = w.*field.Int == 1 ? 2 : 1;
     }
 }
 
@@ -66,8 +84,10 @@ TEST(OptionsWorking, CopyCoversExactlyTheEditedSettings) {
     TOptionsWorking working;
     CopyToWorking(live, working);
     for (const TWorkingField& field : WorkingFields()) {
-        if (field.Bool) EXPECT_EQ(working.Values.*field.Bool, live.*field.Bool) << field.Key;
-        else EXPECT_EQ(working.Values.*field.Int, live.*field.Int) << field.Key;
+        if (field.Bool)
+            EXPECT_EQ(working.Values.*field.Bool, live.*field.Bool) << field.Key;
+        else
+            EXPECT_EQ(working.Values.*field.Int, live.*field.Int) << field.Key;
     }
     EXPECT_EQ(working.LastPage, 4);
     EXPECT_EQ(working.Values.LanguageIndex, 0);
@@ -109,14 +129,17 @@ TEST(ApplyOptions, LiveRecordEndsEqualToTheWorkingCopies) {
         TFakeMainWindow main(live);
         ApplyOptions(live, working, main);
         for (const TWorkingField& field : WorkingFields()) {
-            if (field.Bool) EXPECT_EQ(live.*field.Bool, working.Values.*field.Bool) << field.Key;
-            else EXPECT_EQ(live.*field.Int, working.Values.*field.Int) << field.Key;
+            if (field.Bool)
+                EXPECT_EQ(live.*field.Bool, working.Values.*field.Bool) << field.Key;
+            else
+                EXPECT_EQ(live.*field.Int, working.Values.*field.Int) << field.Key;
         }
         // Each toggle command found the opposite of what it was to give.
         ASSERT_EQ(main.SeenBeforeToggle.size(), 7u);
-        const bool expected[] = {working.Values.ShowToolbar, working.Values.ShowStatusbar,
-                                 working.Values.RememberRecentFiles, working.Values.ReuseWindow,
-                                 working.Values.AlwaysOnTop, working.Values.MinimizeToTray, working.Values.WrapON};
+        const bool expected[] = {
+                working.Values.ShowToolbar, working.Values.ShowStatusbar, working.Values.RememberRecentFiles,
+                working.Values.ReuseWindow, working.Values.AlwaysOnTop,   working.Values.MinimizeToTray,
+                working.Values.WrapON};
         for (int i = 0; i < 7; ++i) EXPECT_EQ(main.SeenBeforeToggle[i], !expected[i]) << "toggle " << i;
         // The three plain copies come before the window toggles, the wrap mode before the
         // wrap command.
@@ -131,18 +154,18 @@ TEST(ApplyOptions, ReapplyFlag) {
         int lastPage;
         bool reapply;
     } cases[] = {
-        {nullptr, 0, false},
-        {nullptr, 2, true},  // the icon page
-        {nullptr, 3, false},
-        {"EnableURLDetection", 0, true},
-        {"URLExecNoKey", 0, true},
-        {"URLExecOn", 0, true},
-        {"RememberLastFontFace", 0, true},
-        {"RememberLastScheme", 0, true},
-        {"DirectScrolling", 0, true},
-        {"EnableRandomize", 0, false},
-        {"WrapON", 0, false},
-        {"HexMode", 4, false},
+            {nullptr, 0, false},
+            {nullptr, 2, true},  // the icon page
+            {nullptr, 3, false},
+            {"EnableURLDetection", 0, true},
+            {"URLExecNoKey", 0, true},
+            {"URLExecOn", 0, true},
+            {"RememberLastFontFace", 0, true},
+            {"RememberLastScheme", 0, true},
+            {"DirectScrolling", 0, true},
+            {"EnableRandomize", 0, false},
+            {"WrapON", 0, false},
+            {"HexMode", 4, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key ? c.key : "(none)");
@@ -153,8 +176,10 @@ TEST(ApplyOptions, ReapplyFlag) {
         if (c.key) {
             const TWorkingField* field = FindWorkingField(c.key);
             ASSERT_NE(field, nullptr);
-            if (field->Bool) working.Values.*field->Bool = !(working.Values.*field->Bool);
-            else working.Values.*field->Int = 2;
+            if (field->Bool)
+                working.Values.*field->Bool = !(working.Values.*field->Bool);
+            else
+                working.Values.*field->Int = 2;
         }
         TFakeMainWindow main(live);
         EXPECT_EQ(ApplyOptions(live, working, main), c.reapply);
@@ -227,8 +252,10 @@ TEST_F(OptionsFrame, CancelLeavesTheSettingsButRemembersThePage) {
     EXPECT_EQ(Take(), (std::vector<std::string>{"load schemes", "destroy 4"}));
     EXPECT_EQ(live.LastPageOptionSee, 4);
     for (const TWorkingField& field : WorkingFields()) {
-        if (field.Bool) EXPECT_EQ(live.*field.Bool, before.*field.Bool) << field.Key;
-        else EXPECT_EQ(live.*field.Int, before.*field.Int) << field.Key;
+        if (field.Bool)
+            EXPECT_EQ(live.*field.Bool, before.*field.Bool) << field.Key;
+        else
+            EXPECT_EQ(live.*field.Int, before.*field.Int) << field.Key;
     }
     EXPECT_FALSE(frame.ApplyFlag());
 }
@@ -300,9 +327,9 @@ TEST(OptionsPanels, KindsTable) {
         TPanelEdge edge;
         bool controlParent;
     } cases[] = {
-        {0, TPanelEdge::DialogFrame, false}, {1, TPanelEdge::DialogFrame, true}, {2, TPanelEdge::ThinBorder, false},
-        {3, TPanelEdge::ThinBorder, true},   {4, TPanelEdge::None, true},        {5, TPanelEdge::None, false},
-        {9, TPanelEdge::None, false},        {-1, TPanelEdge::None, false},
+            {0, TPanelEdge::DialogFrame, false}, {1, TPanelEdge::DialogFrame, true}, {2, TPanelEdge::ThinBorder, false},
+            {3, TPanelEdge::ThinBorder, true},   {4, TPanelEdge::None, true},        {5, TPanelEdge::None, false},
+            {9, TPanelEdge::None, false},        {-1, TPanelEdge::None, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PanelKind(c.kind).Edge, c.edge) << c.kind;
@@ -313,7 +340,8 @@ TEST(OptionsPanels, KindsTable) {
 TEST(OptionsPanels, RoutingByWindow) {
     TPanelTable table;
     EXPECT_EQ(table.NextName(), "panel 0");
-    table.Add({11, [](TPanelWindow, unsigned msg, uintptr_t, intptr_t) -> intptr_t {
+    table.Add({11,
+               [](TPanelWindow, unsigned msg, uintptr_t, intptr_t) -> intptr_t {
                    return msg == 15 ? 0 : kPanelNotHandled;
                },
                nullptr, 110, 216});
@@ -324,7 +352,8 @@ TEST(OptionsPanels, RoutingByWindow) {
     EXPECT_FALSE(table.Route(11, 20, 0, 0, result));  // -2: the default handling
     EXPECT_FALSE(table.Route(12, 15, 0, 0, result));  // not a panel
     // A panel whose callback destroys the panel while handling a message.
-    table.Add({12, [&table](TPanelWindow window, unsigned, uintptr_t, intptr_t) -> intptr_t {
+    table.Add({12,
+               [&table](TPanelWindow window, unsigned, uintptr_t, intptr_t) -> intptr_t {
                    table.Remove(window);
                    return 7;
                },

@@ -111,8 +111,10 @@ TEST(GeneralPages, EveryCheckBoxEditsOnlyItsOwnCopy) {
             EXPECT_EQ(page.working.Values.*field.Bool, !stored);
             for (const TWorkingField& other : WorkingFields()) {
                 if (&other == &field) continue;
-                if (other.Bool) EXPECT_EQ(page.working.Values.*other.Bool, before.Values.*other.Bool) << other.Key;
-                else EXPECT_EQ(page.working.Values.*other.Int, before.Values.*other.Int) << other.Key;
+                if (other.Bool)
+                    EXPECT_EQ(page.working.Values.*other.Bool, before.Values.*other.Bool) << other.Key;
+                else
+                    EXPECT_EQ(page.working.Values.*other.Int, before.Values.*other.Int) << other.Key;
             }
             page.Click(control.Id);
             EXPECT_EQ(page.working.Values.*field.Bool, stored);
@@ -135,18 +137,20 @@ TEST(GeneralPages, RadioGroupsShowTheStoredValue) {
         int stored;
         int checkedId;
     } cases[] = {
-        {118, "EscFunction", 2, 1028}, {118, "EscFunction", 1, 1031}, {118, "EscFunction", 0, 1035},
-        {119, "URLExecNoKey", 1, 1016}, {119, "URLExecNoKey", 0, 1017},
-        {119, "URLExecOn", 1, 1032},   {119, "URLExecOn", 2, 1034},   {119, "URLExecOn", 3, 1038},
-        {119, "URLExecOn", 0, 1040},   {119, "WrapMode", 1, 1021},    {119, "WrapMode", 2, 1020},
-        {119, "RandomizeOn", 1, 1065}, {119, "RandomizeOn", 2, 1066}, {119, "RandomizeOn", 0, 1067},
+            {118, "EscFunction", 2, 1028},  {118, "EscFunction", 1, 1031},  {118, "EscFunction", 0, 1035},
+            {119, "URLExecNoKey", 1, 1016}, {119, "URLExecNoKey", 0, 1017}, {119, "URLExecOn", 1, 1032},
+            {119, "URLExecOn", 2, 1034},    {119, "URLExecOn", 3, 1038},    {119, "URLExecOn", 0, 1040},
+            {119, "WrapMode", 1, 1021},     {119, "WrapMode", 2, 1020},     {119, "RandomizeOn", 1, 1065},
+            {119, "RandomizeOn", 2, 1066},  {119, "RandomizeOn", 0, 1067},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored));
         TSettings live;
         const TWorkingField& field = *FindWorkingField(c.key);
-        if (field.Bool) live.*field.Bool = c.stored != 0;
-        else live.*field.Int = c.stored;
+        if (field.Bool)
+            live.*field.Bool = c.stored != 0;
+        else
+            live.*field.Int = c.stored;
         TPage page(c.page, live);
         for (const TPageControl& control : GeneralPageControls(c.page))
             if (control.Kind == TControlKind::RadioButton && std::string(control.Key) == c.key)
@@ -161,19 +165,21 @@ TEST(GeneralPages, RadioClicksSetTheirValue) {
         const char* key;
         int expected;
     } cases[] = {
-        {118, 1035, "EscFunction", 0}, {118, 1031, "EscFunction", 1}, {118, 1028, "EscFunction", 2},
-        {119, 1017, "URLExecNoKey", 0}, {119, 1016, "URLExecNoKey", 1},
-        {119, 1032, "URLExecOn", 1},   {119, 1034, "URLExecOn", 2},   {119, 1038, "URLExecOn", 3},
-        {119, 1040, "URLExecOn", 0},   {119, 1020, "WrapMode", 2},    {119, 1021, "WrapMode", 1},
-        {119, 1065, "RandomizeOn", 1}, {119, 1066, "RandomizeOn", 2}, {119, 1067, "RandomizeOn", 0},
+            {118, 1035, "EscFunction", 0},  {118, 1031, "EscFunction", 1},  {118, 1028, "EscFunction", 2},
+            {119, 1017, "URLExecNoKey", 0}, {119, 1016, "URLExecNoKey", 1}, {119, 1032, "URLExecOn", 1},
+            {119, 1034, "URLExecOn", 2},    {119, 1038, "URLExecOn", 3},    {119, 1040, "URLExecOn", 0},
+            {119, 1020, "WrapMode", 2},     {119, 1021, "WrapMode", 1},     {119, 1065, "RandomizeOn", 1},
+            {119, 1066, "RandomizeOn", 2},  {119, 1067, "RandomizeOn", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clicked);
         // Stored: another value than the click gives.
         TSettings live;
         const TWorkingField& field = *FindWorkingField(c.key);
-        if (field.Bool) live.*field.Bool = c.expected == 0;
-        else live.*field.Int = c.expected == 1 ? 2 : 1;
+        if (field.Bool)
+            live.*field.Bool = c.expected == 0;
+        else
+            live.*field.Int = c.expected == 1 ? 2 : 1;
         TPage page(c.page, live);
         page.Click(c.clicked);
         EXPECT_EQ(field.Bool ? (page.working.Values.*field.Bool ? 1 : 0) : page.working.Values.*field.Int, c.expected);
@@ -187,7 +193,8 @@ TEST(GeneralPages, SwitchesEnableTheirButtons) {
     live.EnableRandomize = false;
     TPage page(kGeneralPage2Id, live);
     EXPECT_TRUE(page.controls.Checked[1038]);  // "File", checked and off
-    for (int id : {1016, 1017, 1032, 1034, 1038, 1040, 1065, 1066, 1067}) EXPECT_FALSE(page.controls.IsEnabled(id)) << id;
+    for (int id : {1016, 1017, 1032, 1034, 1038, 1040, 1065, 1066, 1067})
+        EXPECT_FALSE(page.controls.IsEnabled(id)) << id;
     page.Click(1014);
     for (int id : {1016, 1017, 1032, 1034, 1038, 1040}) EXPECT_TRUE(page.controls.IsEnabled(id)) << id;
     for (int id : {1065, 1066, 1067}) EXPECT_FALSE(page.controls.IsEnabled(id)) << id;
@@ -249,8 +256,9 @@ TEST(MaxMRUField, ReadsUnsignedDecimalNumbers) {
         const char* text;
         int expected;  // -1: ignored
     } cases[] = {
-        {"0", 0},   {"7", 7},     {"99", 99}, {"150", 99}, {"99999999999999999999", 99}, {" 5", 5}, {"5 ", 5},
-        {"", -1},   {" ", -1},    {"a", -1},  {"5a", -1},  {"-3", -1},                   {"+3", -1}, {"1 2", -1},
+            {"0", 0},   {"7", 7},   {"99", 99}, {"150", 99}, {"99999999999999999999", 99},
+            {" 5", 5},  {"5 ", 5},  {"", -1},   {" ", -1},   {"a", -1},
+            {"5a", -1}, {"-3", -1}, {"+3", -1}, {"1 2", -1},
     };
     for (const Case& c : cases) {
         std::optional<int> value = ParseMaxMRU(c.text);

@@ -85,11 +85,11 @@ TEST_F(RecentFilesDialogTest, ButtonsAndStatusFollowTheSelection) {
         int status;
         const char* text;
     } cases[] = {
-        {0, true, true, kStatusFileExistsText, "Status: File Exist."},
-        {1, true, true, kStatusFileExistsText, "Status: File Exist."},  // unquoted before the test
-        {2, true, false, kStatusFileMissingText, "Status: File not Exist."},
-        {-1, false, false, kStatusNoSelectionText, "Status: No Selected File."},
-        {7, false, false, kStatusNoSelectionText, "Status: No Selected File."},
+            {0, true, true, kStatusFileExistsText, "Status: File Exist."},
+            {1, true, true, kStatusFileExistsText, "Status: File Exist."},  // unquoted before the test
+            {2, true, false, kStatusFileMissingText, "Status: File not Exist."},
+            {-1, false, false, kStatusNoSelectionText, "Status: No Selected File."},
+            {7, false, false, kStatusNoSelectionText, "Status: No Selected File."},
     };
     for (const auto& c : cases) {
         model.Select(c.select);
@@ -110,10 +110,10 @@ TEST_F(RecentFilesDialogTest, OpeningAnExistingFile) {
         TRecentEnd end;
         bool opensInMainWindow;
     } cases[] = {
-        {"OK", TActivateTrigger::OkButton, false, TRecentEnd::Ok, false},
-        {"OK, close after action", TActivateTrigger::OkButton, true, TRecentEnd::Ok, false},
-        {"double click", TActivateTrigger::DoubleClick, false, TRecentEnd::None, true},
-        {"double click, close after action", TActivateTrigger::DoubleClick, true, TRecentEnd::Ok, false},
+            {"OK", TActivateTrigger::OkButton, false, TRecentEnd::Ok, false},
+            {"OK, close after action", TActivateTrigger::OkButton, true, TRecentEnd::Ok, false},
+            {"double click", TActivateTrigger::DoubleClick, false, TRecentEnd::None, true},
+            {"double click, close after action", TActivateTrigger::DoubleClick, true, TRecentEnd::Ok, false},
     };
     for (const auto& c : cases) {
         TMRUList& list = ListOf({other_}, false);
@@ -266,7 +266,7 @@ TEST_F(RecentFilesDialogTest, OpeningReadsTheListOtherInstancesWrote) {
     TMRUList& list = ListOf({here_});
     // Another instance rewrote the file since this list was loaded.
     WriteWholeFile(ini_, "[General Settings]\r\nReuseWindow=0\r\n[Recently Viewed Files]\r\nFile0=" + other_ +
-                             "\r\nFile1=" + here_ + "\r\n");
+                                 "\r\nFile1=" + here_ + "\r\n");
     ReleaseAllStores();
     list.AddFile(gone_);
     TRecentFilesModel model(list, {});
@@ -301,13 +301,20 @@ TEST_F(RecentFilesDialogTest, CheckBoxesApplyOnClickOrAtTheEnd) {
 TEST(RecentFilesLayout, ResizingKeepsDistancesFromTheEdges) {
     // The template's places (dialog units as pixels) and the client size 232 x 206.
     const std::map<int, TRect> places = {
-        {kRecentList, {7, 7, 225, 114}},           {kRecentStatus, {7, 119, 129, 127}},
-        {kRecentGroup, {7, 128, 135, 199}},        {kRecentRemember, {12, 140, 130, 150}},
-        {kRecentClearOnStart, {12, 154, 130, 164}}, {kRecentClearMissingOnStart, {12, 168, 130, 178}},
-        {kRecentCloseAfterAction, {12, 182, 130, 192}}, {kRecentRemoveSelected, {141, 118, 225, 132}},
-        {kRecentClearMissing, {141, 134, 225, 148}}, {kRecentClearAll, {141, 150, 225, 164}},
-        {kRecentGotoFolder, {141, 166, 225, 180}}, {kRecentCancel, {141, 185, 181, 199}},
-        {kRecentOk, {184, 185, 225, 199}},         {kRecentSizeGrip, {216, 190, 232, 206}},
+            {kRecentList, {7, 7, 225, 114}},
+            {kRecentStatus, {7, 119, 129, 127}},
+            {kRecentGroup, {7, 128, 135, 199}},
+            {kRecentRemember, {12, 140, 130, 150}},
+            {kRecentClearOnStart, {12, 154, 130, 164}},
+            {kRecentClearMissingOnStart, {12, 168, 130, 178}},
+            {kRecentCloseAfterAction, {12, 182, 130, 192}},
+            {kRecentRemoveSelected, {141, 118, 225, 132}},
+            {kRecentClearMissing, {141, 134, 225, 148}},
+            {kRecentClearAll, {141, 150, 225, 164}},
+            {kRecentGotoFolder, {141, 166, 225, 180}},
+            {kRecentCancel, {141, 185, 181, 199}},
+            {kRecentOk, {184, 185, 225, 199}},
+            {kRecentSizeGrip, {216, 190, 232, 206}},
     };
     const int width = 232, height = 206;
     size_t count = 0;
@@ -331,7 +338,8 @@ TEST(RecentFilesLayout, ResizingKeepsDistancesFromTheEdges) {
         EXPECT_EQ(after[kRecentList].left, 7);
         EXPECT_EQ(after[kRecentList].top, 7);
         EXPECT_EQ(width + dx - after[kRecentList].right, 7);
-        EXPECT_EQ(after[kRecentStatus].top - after[kRecentList].bottom, 5) << "the list never runs into the status line";
+        EXPECT_EQ(after[kRecentStatus].top - after[kRecentList].bottom, 5)
+                << "the list never runs into the status line";
     }
     EXPECT_EQ(RecentOpeningSize({348, 335}, {0, 0}).width, 348) << "nothing stored";
     const TSize opening = RecentOpeningSize({348, 335}, {500, 300});

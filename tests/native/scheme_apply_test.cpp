@@ -25,7 +25,10 @@ struct TMsg {
 
 void PrintTo(const TMsg& m, std::ostream* os) {
     *os << "{" << m.Msg << ", " << m.W << ", ";
-    if (m.IsText) *os << '"' << m.Text << '"'; else *os << m.L;
+    if (m.IsText)
+        *os << '"' << m.Text << '"';
+    else
+        *os << m.L;
     *os << "}";
 }
 
@@ -45,7 +48,8 @@ public:
     }
     std::vector<TMsg> Only(unsigned msg) const {
         std::vector<TMsg> out;
-        for (const TMsg& m : Log) if (m.Msg == msg) out.push_back(m);
+        for (const TMsg& m : Log)
+            if (m.Msg == msg) out.push_back(m);
         return out;
     }
     int Count(unsigned msg) const { return static_cast<int>(Only(msg).size()); }
@@ -56,8 +60,8 @@ constexpr TColour kWindow = 0x00060504;
 
 class TFakePlatform : public TSchemePlatform {
 public:
-    std::deque<int> Draws;   // the numbers Random hands out, in order
-    std::vector<int> Ranges; // the ranges it was asked for
+    std::deque<int> Draws;    // the numbers Random hands out, in order
+    std::vector<int> Ranges;  // the ranges it was asked for
     int Seeds = 0;
     TColour WindowTextColour() override { return kWindowText; }
     TColour WindowColour() override { return kWindow; }
@@ -99,12 +103,14 @@ protected:
     // The lParam last sent with (msg, w); -999 when never sent.
     intptr_t Last(unsigned msg, uintptr_t w) const {
         intptr_t value = -999;
-        for (const TMsg& m : sink.Log) if (m.Msg == msg && m.W == w) value = m.L;
+        for (const TMsg& m : sink.Log)
+            if (m.Msg == msg && m.W == w) value = m.L;
         return value;
     }
     std::string LastFont(int style) const {
         std::string face = "(none)";
-        for (const TMsg& m : sink.Log) if (m.Msg == VM_STYLESETFONT && m.W == static_cast<uintptr_t>(style)) face = m.Text;
+        for (const TMsg& m : sink.Log)
+            if (m.Msg == VM_STYLESETFONT && m.W == static_cast<uintptr_t>(style)) face = m.Text;
         return face;
     }
 };
@@ -116,32 +122,58 @@ TEST_F(SchemeApply, SchemeO1TerminalFaceSendsTheFullSequence) {
     Apply(SchemeByIndex(0));
 
     std::vector<TMsg> expected = {
-        // key map with direct scrolling on
-        M(VM_CLEARALLCMDKEYS, 0, 0),
-        M(VM_ASSIGNCMDKEY, 301, VM_LINESCROLLUP), M(VM_ASSIGNCMDKEY, 300, VM_LINESCROLLDOWN), M(VM_ASSIGNCMDKEY, 306, VM_PAGEUP), M(VM_ASSIGNCMDKEY, 307, VM_PAGEDOWN),
-        M(VM_ASSIGNCMDKEY, 304, VM_DOCUMENTSTART), M(VM_ASSIGNCMDKEY, 305, VM_DOCUMENTEND),
-        M(VM_ASSIGNCMDKEY, 302 + 65536, VM_CHARLEFTEXTEND), M(VM_ASSIGNCMDKEY, 303 + 65536, VM_CHARRIGHTEXTEND),
-        M(VM_ASSIGNCMDKEY, 301 + 65536, VM_LINEUPEXTEND), M(VM_ASSIGNCMDKEY, 300 + 65536, VM_LINEDOWNEXTEND),
-        M(VM_ASSIGNCMDKEY, 306 + 65536, VM_PAGEUPEXTEND), M(VM_ASSIGNCMDKEY, 307 + 65536, VM_PAGEDOWNEXTEND),
-        M(VM_ASSIGNCMDKEY, 304 + 65536, VM_HOMEEXTEND), M(VM_ASSIGNCMDKEY, 305 + 65536, VM_LINEENDEXTEND),
-        // lexer, style bits, nine keyword lists, default style reset and its charset
-        M(VM_CLEARDOCUMENTSTYLE, 0, 0), M(VM_SETLEXER, 79, 0), M(VM_SETSTYLEBITS, 5, 0),
-        T(VM_SETKEYWORDS, 0, ""), T(VM_SETKEYWORDS, 1, ""), T(VM_SETKEYWORDS, 2, ""), T(VM_SETKEYWORDS, 3, ""), T(VM_SETKEYWORDS, 4, ""),
-        T(VM_SETKEYWORDS, 5, ""), T(VM_SETKEYWORDS, 6, ""), T(VM_SETKEYWORDS, 7, ""), T(VM_SETKEYWORDS, 8, ""),
-        M(VM_STYLERESETDEFAULT, 0, 0), M(VM_STYLESETCHARACTERSET, 32, 1),
-        // "b:$F7F3EE": no foreground, so the system window-text colour
-        M(VM_STYLESETFORE, 32, kWindowText), M(VM_STYLESETBACK, 32, RGB(0xF7, 0xF3, 0xEE)),
-        // exact line mode and the default font, then copied to all styles
-        M(VM_SETLINEMODEEXACT, 1, 0), T(VM_STYLESETFONT, 32, "Terminal"), M(VM_STYLESETSIZE, 32, 9),
-        M(VM_STYLECLEARALL, 0, 0),
-        // "f:$554328;b:$eee8db"
-        M(VM_SETSELFORE, 1, RGB(0x55, 0x43, 0x28)), M(VM_SETSELBACK, 1, RGB(0xEE, 0xE8, 0xDB)),
-        M(VM_SETWHITESPACEFORE, 0, 0), M(VM_SETWHITESPACEBACK, 0, 0), M(VM_SETCARETLINEVISIBLE, 0, 0),
-        M(VM_SETCARETFORE, kWindowText, 0), M(VM_SETCARETWIDTH, 0, 0),
+            // key map with direct scrolling on
+            M(VM_CLEARALLCMDKEYS, 0, 0),
+            M(VM_ASSIGNCMDKEY, 301, VM_LINESCROLLUP),
+            M(VM_ASSIGNCMDKEY, 300, VM_LINESCROLLDOWN),
+            M(VM_ASSIGNCMDKEY, 306, VM_PAGEUP),
+            M(VM_ASSIGNCMDKEY, 307, VM_PAGEDOWN),
+            M(VM_ASSIGNCMDKEY, 304, VM_DOCUMENTSTART),
+            M(VM_ASSIGNCMDKEY, 305, VM_DOCUMENTEND),
+            M(VM_ASSIGNCMDKEY, 302 + 65536, VM_CHARLEFTEXTEND),
+            M(VM_ASSIGNCMDKEY, 303 + 65536, VM_CHARRIGHTEXTEND),
+            M(VM_ASSIGNCMDKEY, 301 + 65536, VM_LINEUPEXTEND),
+            M(VM_ASSIGNCMDKEY, 300 + 65536, VM_LINEDOWNEXTEND),
+            M(VM_ASSIGNCMDKEY, 306 + 65536, VM_PAGEUPEXTEND),
+            M(VM_ASSIGNCMDKEY, 307 + 65536, VM_PAGEDOWNEXTEND),
+            M(VM_ASSIGNCMDKEY, 304 + 65536, VM_HOMEEXTEND),
+            M(VM_ASSIGNCMDKEY, 305 + 65536, VM_LINEENDEXTEND),
+            // lexer, style bits, nine keyword lists, default style reset and its charset
+            M(VM_CLEARDOCUMENTSTYLE, 0, 0),
+            M(VM_SETLEXER, 79, 0),
+            M(VM_SETSTYLEBITS, 5, 0),
+            T(VM_SETKEYWORDS, 0, ""),
+            T(VM_SETKEYWORDS, 1, ""),
+            T(VM_SETKEYWORDS, 2, ""),
+            T(VM_SETKEYWORDS, 3, ""),
+            T(VM_SETKEYWORDS, 4, ""),
+            T(VM_SETKEYWORDS, 5, ""),
+            T(VM_SETKEYWORDS, 6, ""),
+            T(VM_SETKEYWORDS, 7, ""),
+            T(VM_SETKEYWORDS, 8, ""),
+            M(VM_STYLERESETDEFAULT, 0, 0),
+            M(VM_STYLESETCHARACTERSET, 32, 1),
+            // "b:$F7F3EE": no foreground, so the system window-text colour
+            M(VM_STYLESETFORE, 32, kWindowText),
+            M(VM_STYLESETBACK, 32, RGB(0xF7, 0xF3, 0xEE)),
+            // exact line mode and the default font, then copied to all styles
+            M(VM_SETLINEMODEEXACT, 1, 0),
+            T(VM_STYLESETFONT, 32, "Terminal"),
+            M(VM_STYLESETSIZE, 32, 9),
+            M(VM_STYLECLEARALL, 0, 0),
+            // "f:$554328;b:$eee8db"
+            M(VM_SETSELFORE, 1, RGB(0x55, 0x43, 0x28)),
+            M(VM_SETSELBACK, 1, RGB(0xEE, 0xE8, 0xDB)),
+            M(VM_SETWHITESPACEFORE, 0, 0),
+            M(VM_SETWHITESPACEBACK, 0, 0),
+            M(VM_SETCARETLINEVISIBLE, 0, 0),
+            M(VM_SETCARETFORE, kWindowText, 0),
+            M(VM_SETCARETWIDTH, 0, 0),
     };
     auto element = [&](uintptr_t style, intptr_t fore) {
         expected.push_back(M(VM_STYLESETFORE, style, fore));
-        for (unsigned msg : {VM_STYLESETBOLD, VM_STYLESETITALIC, VM_STYLESETUNDERLINE, VM_STYLESETEOLFILLED}) expected.push_back(M(msg, style, 0));
+        for (unsigned msg : {VM_STYLESETBOLD, VM_STYLESETITALIC, VM_STYLESETUNDERLINE, VM_STYLESETEOLFILLED})
+            expected.push_back(M(msg, style, 0));
     };
     element(13, RGB(0x80, 0x00, 0x00));
     element(6, RGB(0xD6, 0xCE, 0x78));
@@ -153,13 +185,15 @@ TEST_F(SchemeApply, SchemeO1TerminalFaceSendsTheFullSequence) {
     element(2, RGB(0x81, 0x80, 0x4F));
     element(17, RGB(0x81, 0x80, 0x4F));
     expected.push_back(M(VM_SETHOTSPOTACTIVEFORE, 1, RGB(0x7A, 0x4B, 0x5D)));  // hover: "h:" only
-    for (unsigned msg : {VM_STYLESETBOLD, VM_STYLESETITALIC, VM_STYLESETUNDERLINE, VM_STYLESETEOLFILLED}) expected.push_back(M(msg, kHoverStyleId, 0));
+    for (unsigned msg : {VM_STYLESETBOLD, VM_STYLESETITALIC, VM_STYLESETUNDERLINE, VM_STYLESETEOLFILLED})
+        expected.push_back(M(msg, kHoverStyleId, 0));
     element(4, RGB(0x6E, 0x46, 0x71));
     element(15, RGB(0x80, 0x00, 0x00));
     // "Selected Text" is sent like the others, as style 16
     expected.push_back(M(VM_STYLESETFORE, 16, RGB(0x55, 0x43, 0x28)));
     expected.push_back(M(VM_STYLESETBACK, 16, RGB(0xEE, 0xE8, 0xDB)));
-    for (unsigned msg : {VM_STYLESETBOLD, VM_STYLESETITALIC, VM_STYLESETUNDERLINE, VM_STYLESETEOLFILLED}) expected.push_back(M(msg, 16, 0));
+    for (unsigned msg : {VM_STYLESETBOLD, VM_STYLESETITALIC, VM_STYLESETUNDERLINE, VM_STYLESETEOLFILLED})
+        expected.push_back(M(msg, 16, 0));
     // the other fonts of the "Terminal" column
     for (uintptr_t style : {13, 6, 7, 8, 11, 5, 1, 2, 4, 15}) {
         expected.push_back(T(VM_STYLESETFONT, style, "Terminal"));
@@ -262,7 +296,8 @@ TEST_F(SchemeApply, EmptyDefaultElementFallsBackToSystemColours) {
 
 TEST_F(SchemeApply, HoverColourOnlyFromTheHoverElement) {
     Apply(SchemeByIndex(0));
-    EXPECT_EQ(std::vector<TMsg>{M(VM_SETHOTSPOTACTIVEFORE, 1, RGB(0x7A, 0x4B, 0x5D))}, sink.Only(VM_SETHOTSPOTACTIVEFORE));
+    EXPECT_EQ(std::vector<TMsg>{M(VM_SETHOTSPOTACTIVEFORE, 1, RGB(0x7A, 0x4B, 0x5D))},
+              sink.Only(VM_SETHOTSPOTACTIVEFORE));
 
     SetElementValue(SchemeByIndex(0)->Styles[10], "");
     Apply(SchemeByIndex(0));
@@ -293,14 +328,17 @@ TEST_F(SchemeApply, ElementCharsetAndPlainLexer) {
 }
 
 TEST_F(SchemeApply, HotspotRuleTable) {
-    struct TCase { bool Detect; int Kinds; bool NoKey; intptr_t Web, Mail, File; uintptr_t NeedCtrl; };
+    struct TCase {
+        bool Detect;
+        int Kinds;
+        bool NoKey;
+        intptr_t Web, Mail, File;
+        uintptr_t NeedCtrl;
+    };
     const TCase cases[] = {
-        {true, 0, true, 1, 1, 1, 0},
-        {true, 1, true, 1, 0, 0, 0},
-        {true, 2, false, 0, 1, 0, 1},
-        {true, 3, true, 0, 0, 1, 0},
-        {true, 7, false, 1, 1, 1, 1},   // above 3 counts as all kinds
-        {false, 0, false, 0, 0, 0, 0},
+            {true, 0, true, 1, 1, 1, 0},   {true, 1, true, 1, 0, 0, 0},  {true, 2, false, 0, 1, 0, 1},
+            {true, 3, true, 0, 0, 1, 0},   {true, 7, false, 1, 1, 1, 1},  // above 3 counts as all kinds
+            {false, 0, false, 0, 0, 0, 0},
     };
     for (const TCase& c : cases) {
         settings.EnableURLDetection = c.Detect;
@@ -308,8 +346,8 @@ TEST_F(SchemeApply, HotspotRuleTable) {
         settings.URLExecNoKey = c.NoKey;
         sink.Log.clear();
         ApplyHotspotRule(sink, settings);
-        const std::vector<TMsg> expected = {M(VM_STYLESETHOTSPOT, 1, c.Web), M(VM_STYLESETHOTSPOT, 2, c.Mail), M(VM_STYLESETHOTSPOT, 17, c.File),
-                                            M(VM_SETHOTSPOTNEEDCTRL, c.NeedCtrl, 0)};
+        const std::vector<TMsg> expected = {M(VM_STYLESETHOTSPOT, 1, c.Web), M(VM_STYLESETHOTSPOT, 2, c.Mail),
+                                            M(VM_STYLESETHOTSPOT, 17, c.File), M(VM_SETHOTSPOTNEEDCTRL, c.NeedCtrl, 0)};
         EXPECT_EQ(expected, sink.Log) << c.Detect << " " << c.Kinds << " " << c.NoKey;
     }
 }
@@ -349,11 +387,11 @@ TEST_F(SchemeApply, RandomFaceServesOneApplicationOnly) {
     Apply(SchemeByIndex(1), false, /*random=*/true);
     EXPECT_EQ(1, platform.Seeds);
     EXPECT_EQ(std::vector<int>{2}, platform.Ranges);
-    EXPECT_EQ(1, sink.Count(VM_SETLINEMODEEXACT));          // the drawn "Terminal" face
+    EXPECT_EQ(1, sink.Count(VM_SETLINEMODEEXACT));  // the drawn "Terminal" face
     EXPECT_EQ("Terminal", LastFont(32));
-    EXPECT_EQ(1, g_CurrentFaceIndex);        // unchanged
-    EXPECT_EQ(0, g_RememberedFaceId);        // follows the face selected
-    EXPECT_EQ(1, g_CurrentSchemeIndex);      // the scheme is not drawn
+    EXPECT_EQ(1, g_CurrentFaceIndex);    // unchanged
+    EXPECT_EQ(0, g_RememberedFaceId);    // follows the face selected
+    EXPECT_EQ(1, g_CurrentSchemeIndex);  // the scheme is not drawn
 
     // Switching direct scrolling re-applies without random choice: the current face again.
     settings.DirectScrolling = false;
@@ -370,7 +408,7 @@ TEST_F(SchemeApply, RandomSchemeAndBoth) {
     platform.Draws = {3};
     Apply(SchemeByIndex(0), false, true);
     EXPECT_EQ(std::vector<int>{5}, platform.Ranges);
-    EXPECT_EQ(3, g_CurrentSchemeIndex);   // a drawn scheme becomes current like a chosen one
+    EXPECT_EQ(3, g_CurrentSchemeIndex);  // a drawn scheme becomes current like a chosen one
     EXPECT_EQ(SchemeByIndex(3), g_MainWindowScheme);
     EXPECT_TRUE(SchemeByIndex(3)->Active);
     EXPECT_EQ(RGB(0xFF, 0xF0, 0xFF), Last(VM_STYLESETBACK, 32));
@@ -419,7 +457,9 @@ TEST_F(SchemeApply, NextSchemeAndNextFaceWrap) {
 }
 
 TEST_F(SchemeApply, StartupStateFromSettings) {
-    struct TCase { int Scheme, Face, ExpectScheme, ExpectFace; };
+    struct TCase {
+        int Scheme, Face, ExpectScheme, ExpectFace;
+    };
     const TCase cases[] = {{3, 0, 3, 0}, {0, 1, 0, 1}, {9, 5, 4, 1}, {-2, -1, 0, 0}};
     for (const TCase& c : cases) {
         settings.LastActiveScheme = c.Scheme;

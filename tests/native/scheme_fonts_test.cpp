@@ -19,22 +19,27 @@ TEST(SchemeFonts, FaceTable) {
 }
 
 TEST(SchemeFonts, FontPerStyleAndColumn) {
-    struct TCase { TFontColumn Column; int Style; const char* Face; int Size; };
+    struct TCase {
+        TFontColumn Column;
+        int Style;
+        const char* Face;
+        int Size;
+    };
     const TCase cases[] = {
-        {TFontColumn::Kind0, 32, "Terminal", 9},
-        {TFontColumn::Kind1, 32, "Courier", 10},
-        {TFontColumn::Kind1, 13, "Terminal", 9},     // lines and blocks stay "Terminal"
-        {TFontColumn::Kind1, 11, "Terminal", 9},
-        {TFontColumn::Kind1, 1, "Courier", 10},
-        {TFontColumn::Kind1, 15, "Courier", 10},
-        {TFontColumn::Kind0, 12, "Lucida Console", 8},
-        {TFontColumn::Kind1, 12, "Lucida Console", 8},
-        {TFontColumn::Preview, 12, "Lucida Console", 8},
-        {TFontColumn::Kind1, 14, "Terminal", 9},
-        {TFontColumn::Preview, 14, "Terminal", 9},   // as style 32 of the preview
-        {TFontColumn::Preview, 5, "Terminal", 9},
-        {TFontColumn::Kind1, 3, "Courier", 10},      // no row: style 32's font
-        {TFontColumn::Kind0, 16, "Terminal", 9},
+            {TFontColumn::Kind0, 32, "Terminal", 9},
+            {TFontColumn::Kind1, 32, "Courier", 10},
+            {TFontColumn::Kind1, 13, "Terminal", 9},  // lines and blocks stay "Terminal"
+            {TFontColumn::Kind1, 11, "Terminal", 9},
+            {TFontColumn::Kind1, 1, "Courier", 10},
+            {TFontColumn::Kind1, 15, "Courier", 10},
+            {TFontColumn::Kind0, 12, "Lucida Console", 8},
+            {TFontColumn::Kind1, 12, "Lucida Console", 8},
+            {TFontColumn::Preview, 12, "Lucida Console", 8},
+            {TFontColumn::Kind1, 14, "Terminal", 9},
+            {TFontColumn::Preview, 14, "Terminal", 9},  // as style 32 of the preview
+            {TFontColumn::Preview, 5, "Terminal", 9},
+            {TFontColumn::Kind1, 3, "Courier", 10},  // no row: style 32's font
+            {TFontColumn::Kind0, 16, "Terminal", 9},
     };
     for (const TCase& c : cases) {
         const TStyleFont font = FontForStyle(c.Column, c.Style);
@@ -64,7 +69,7 @@ TEST(SchemeFonts, SelectFaceFollowsRememberSetting) {
     EXPECT_EQ(0, g_RememberedFaceId);
     SelectFace(1, true);
     EXPECT_EQ(1, g_RememberedFaceId);
-    SelectFace(7, true);   // outside the table: limited to it
+    SelectFace(7, true);  // outside the table: limited to it
     EXPECT_EQ(&kFontFaceTable[1], g_FaceInUse);
     SelectFace(-3, true);
     EXPECT_EQ(&kFontFaceTable[0], g_FaceInUse);

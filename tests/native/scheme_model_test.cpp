@@ -16,13 +16,25 @@ protected:
 };
 
 TEST_F(SchemeModel, FiveSchemesOfFourteenElementsInOrder) {
-    struct TElement { const char* Name; int32_t Id; };
+    struct TElement {
+        const char* Name;
+        int32_t Id;
+    };
     const TElement expected[] = {
-        {"Default CHAR", 32}, {"LineTable Type", 13}, {"Block Type(1) - 176", 6},
-        {"Block Type(2) - 177", 7}, {"Block Type(3) - 178", 8}, {"Block Type(4) - Solid", 11},
-        {"IRC Channel", 5}, {"Hyperlink Type(1) - Web", 1}, {"Hyperlink Type(2) - Email", 2},
-        {"Hyperlink Type(3) - File", 17}, {"Hyperlink HoverColor", 22410}, {"Extended o1", 4},
-        {"Extended o2", 15}, {"Selected Text", 16},
+            {"Default CHAR", 32},
+            {"LineTable Type", 13},
+            {"Block Type(1) - 176", 6},
+            {"Block Type(2) - 177", 7},
+            {"Block Type(3) - 178", 8},
+            {"Block Type(4) - Solid", 11},
+            {"IRC Channel", 5},
+            {"Hyperlink Type(1) - Web", 1},
+            {"Hyperlink Type(2) - Email", 2},
+            {"Hyperlink Type(3) - File", 17},
+            {"Hyperlink HoverColor", 22410},
+            {"Extended o1", 4},
+            {"Extended o2", 15},
+            {"Selected Text", 16},
     };
     const char* names[] = {"Scheme o1", "Scheme o2", "Scheme o3", "Scheme o4", "Scheme o5"};
     for (int s = 0; s < kSchemeCount; ++s) {
@@ -49,11 +61,14 @@ TEST_F(SchemeModel, FiveSchemesOfFourteenElementsInOrder) {
 }
 
 TEST_F(SchemeModel, ElementIndexByStyleId) {
-    struct TCase { int32_t Id; int Index; };
+    struct TCase {
+        int32_t Id;
+        int Index;
+    };
     const TCase cases[] = {
-        {22410, 10}, {32, 0}, {13, 1}, {17, 9}, {16, 13},
-        {99, 13},   // no such element: the last one before the end
-        {12, 13}, {-1, 13},
+            {22410, 10}, {32, 0},  {13, 1},
+            {17, 9},     {16, 13}, {99, 13},  // no such element: the last one before the end
+            {12, 13},    {-1, 13},
     };
     for (const TCase& c : cases) EXPECT_EQ(c.Index, ElementIndexByStyleId(c.Id)) << c.Id;
     g_HoverElementIndex = -5;
@@ -77,7 +92,7 @@ TEST_F(SchemeModel, RestoreElementAndRestoreAll) {
     RestoreElement(o2, 12);
     EXPECT_STREQ("f:$234E1C", o2.Styles[12].Value);
     EXPECT_STREQ("f:$00FF00", o2.Styles[11].Value);  // only the one element
-    RestoreElement(o2, 14);                           // the end element is not restorable
+    RestoreElement(o2, 14);                          // the end element is not restorable
     RestoreElement(o2, -1);
     EXPECT_STREQ("", o2.Styles[14].Value);
 
@@ -85,9 +100,9 @@ TEST_F(SchemeModel, RestoreElementAndRestoreAll) {
     for (int i = 0; i < 14; ++i) SetElementValue(o5.Styles[i], "x");
     RestoreAllElements(o5);
     const char* const lastColumn[14] = {
-        "f:$092A50;b:$F8F9FB", "f:$637E87", "f:$4188D8", "f:$2871C1", "f:$2568B1", "f:$205999",
-        "f:$800080", "f:$A22F19", "f:$A22F19", "f:$A22F19", "h:$0068AE", "f:$769867", "f:$6F6C99",
-        "f:$454B70;b:$E5E6EF",
+            "f:$092A50;b:$F8F9FB", "f:$637E87", "f:$4188D8", "f:$2871C1",           "f:$2568B1",
+            "f:$205999",           "f:$800080", "f:$A22F19", "f:$A22F19",           "f:$A22F19",
+            "h:$0068AE",           "f:$769867", "f:$6F6C99", "f:$454B70;b:$E5E6EF",
     };
     for (int i = 0; i < 14; ++i) EXPECT_STREQ(lastColumn[i], o5.Styles[i].Value) << i;
 

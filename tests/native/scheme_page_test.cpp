@@ -67,9 +67,9 @@ public:
     uint32_t Custom[16] = {};
     std::map<std::string, std::string> Files;  // path -> bytes
     std::set<std::string> Folders;
-    std::optional<std::string> Chosen;         // the Open dialog's answer
+    std::optional<std::string> Chosen;  // the Open dialog's answer
     std::string StartFolder;
-    std::string Shown;                         // the preview text
+    std::string Shown;  // the preview text
     std::string Sample = "SAMPLE\r\n";
 
     void ApplyToPreview(EDITLEXER* scheme) override { Log.push_back(std::string("preview ") + scheme->Name); }
@@ -113,9 +113,13 @@ public:
     std::vector<std::string> Log;
     intptr_t Send(unsigned msg, uintptr_t w, intptr_t) override {
         switch (msg) {
-            case 22008: return Caret;
-            case 22010: return w < Styles.size() ? Styles[w] : 0;
-            case 22152: Log.push_back("first line?"); return FirstLine;
+        case 22008:
+            return Caret;
+        case 22010:
+            return w < Styles.size() ? Styles[w] : 0;
+        case 22152:
+            Log.push_back("first line?");
+            return FirstLine;
         }
         Log.push_back(std::to_string(msg) + "(" + std::to_string(w) + ")");
         return 0;
@@ -159,7 +163,8 @@ TEST_F(SchemePage, InitialisationFromTheWorkingCopies) {
     page = std::make_unique<TSchemePage>(view, host, preview, schemeIndex, elementIndex, samplePath);
     page->Init(1252);
     page->LoadControls();
-    EXPECT_EQ(view.Schemes, (std::vector<std::string>{"Scheme o1", "Scheme o2", "Scheme o3", "Scheme o4", "Scheme o5"}));
+    EXPECT_EQ(view.Schemes,
+              (std::vector<std::string>{"Scheme o1", "Scheme o2", "Scheme o3", "Scheme o4", "Scheme o5"}));
     ASSERT_EQ(view.Elements.size(), 14u);
     EXPECT_EQ(view.Elements.front(), "Default CHAR");
     EXPECT_EQ(view.Elements.back(), "Selected Text");
@@ -179,14 +184,12 @@ TEST_F(SchemePage, ClickIntoThePreviewSelectsTheElementOfItsStyle) {
         int element;  // -1: none
         const char* buttons;
     } cases[] = {
-        {6, 2, "1101"},    // "Block Type(1) - 176"
-        {0, 0, "1101"},    // plain text: "Default CHAR"
-        {5, 6, "1101"},    // "IRC Channel"
-        {17, 9, "1101"},
-        {15, 12, "1101"},
-        {12, -1, "0000"},  // no element has it
-        {13, 1, "1101"},   // chosen again: "Current" is back
-        {14, -1, "0000"},
+            {6, 2, "1101"},                                        // "Block Type(1) - 176"
+            {0, 0, "1101"},                                        // plain text: "Default CHAR"
+            {5, 6, "1101"},                                        // "IRC Channel"
+            {17, 9, "1101"},  {15, 12, "1101"}, {12, -1, "0000"},  // no element has it
+            {13, 1, "1101"},                                       // chosen again: "Current" is back
+            {14, -1, "0000"},
     };
     for (const Case& c : cases) {
         ClickStyle(c.style);
@@ -335,16 +338,28 @@ TEST_F(SchemePage, PreviewTextSources) {
         std::vector<std::string> log;
         const char* startFolder;
     } cases[] = {
-        {"sample", "", false, std::nullopt, "SAMPLE\r", "", {}, ""},
-        {"remembered file", "C:\\art\\old.nfo", false, std::nullopt, "OLD\r", "C:\\art\\old.nfo", {}, ""},
-        {"remembered file gone", "C:\\art\\gone.nfo", false, std::nullopt, "SAMPLE\r", "C:\\art\\gone.nfo", {}, ""},
-        {"dialog cancelled", "C:\\art\\old.nfo", true, std::nullopt, "OLD\r", "C:\\art\\old.nfo", {}, "C:\\art"},
-        {"file chosen", "C:\\art\\old.nfo", true, std::string("C:\\art\\new.nfo"), "NEW\r", "C:\\art\\new.nfo",
-         {"store C:\\art\\new.nfo"}, "C:\\art"},
-        {"chosen file missing", "C:\\art\\old.nfo", true, std::string("C:\\art\\none.nfo"), "OLD\r",
-         "C:\\art\\old.nfo", {"missing none.nfo"}, "C:\\art"},
-        {"no folder remembered", "", true, std::nullopt, "SAMPLE\r", "", {}, "C:\\ql"},
-        {"remembered folder gone", "D:\\x\\a.nfo", true, std::nullopt, "SAMPLE\r", "D:\\x\\a.nfo", {}, "C:\\ql"},
+            {"sample", "", false, std::nullopt, "SAMPLE\r", "", {}, ""},
+            {"remembered file", "C:\\art\\old.nfo", false, std::nullopt, "OLD\r", "C:\\art\\old.nfo", {}, ""},
+            {"remembered file gone", "C:\\art\\gone.nfo", false, std::nullopt, "SAMPLE\r", "C:\\art\\gone.nfo", {}, ""},
+            {"dialog cancelled", "C:\\art\\old.nfo", true, std::nullopt, "OLD\r", "C:\\art\\old.nfo", {}, "C:\\art"},
+            {"file chosen",
+             "C:\\art\\old.nfo",
+             true,
+             std::string("C:\\art\\new.nfo"),
+             "NEW\r",
+             "C:\\art\\new.nfo",
+             {"store C:\\art\\new.nfo"},
+             "C:\\art"},
+            {"chosen file missing",
+             "C:\\art\\old.nfo",
+             true,
+             std::string("C:\\art\\none.nfo"),
+             "OLD\r",
+             "C:\\art\\old.nfo",
+             {"missing none.nfo"},
+             "C:\\art"},
+            {"no folder remembered", "", true, std::nullopt, "SAMPLE\r", "", {}, "C:\\ql"},
+            {"remembered folder gone", "D:\\x\\a.nfo", true, std::nullopt, "SAMPLE\r", "D:\\x\\a.nfo", {}, "C:\\ql"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -437,9 +452,13 @@ TEST(PreviewText, LinesJoinedWithCrLfLessTheLastCharacter) {
     struct Case {
         std::string bytes, text;
     } cases[] = {
-        {"a\r\nb\r\n", "a\r\nb\r"}, {"a\nb", "a\r\nb\r"},     {"a\rb\r\n", "a\r\nb\r"},
-        {"", ""},                   {"\r\n\r\n", "\r\n\r"},   {"\n\r", "\r\n\r"},
-        {std::string("a\0b", 3), std::string("a\0b\r", 4)},  // a NUL does not end the text
+            {"a\r\nb\r\n", "a\r\nb\r"},
+            {"a\nb", "a\r\nb\r"},
+            {"a\rb\r\n", "a\r\nb\r"},
+            {"", ""},
+            {"\r\n\r\n", "\r\n\r"},
+            {"\n\r", "\r\n\r"},
+            {std::string("a\0b", 3), std::string("a\0b\r", 4)},  // a NUL does not end the text
     };
     for (const Case& c : cases) EXPECT_EQ(PreviewTextFromFile(c.bytes), c.text) << c.bytes;
 }

@@ -13,22 +13,22 @@ namespace {
 using SchemeFileTest = TSettingsWorld;
 
 const char kSchemeO1Written[] =
-    "[Scheme o1]\r\n"
-    "Block Type(1) - 176=f:$D6CE78\r\n"
-    "Block Type(2) - 177=f:$C9BF4B\r\n"
-    "Block Type(3) - 178=f:$B5AB37\r\n"
-    "Block Type(4) - Solid=f:$554328\r\n"
-    "Default CHAR=b:$F7F3EE\r\n"
-    "Extended o1=f:$6E4671\r\n"
-    "Extended o2=f:$800000\r\n"
-    "Hyperlink HoverColor=h:$7A4B5D\r\n"
-    "Hyperlink Type(1) - Web=f:$81804F\r\n"
-    "Hyperlink Type(2) - Email=f:$81804F\r\n"
-    "Hyperlink Type(3) - File=f:$81804F\r\n"
-    "IRC Channel=f:$2A76CA\r\n"
-    "LineTable Type=f:$800000\r\n"
-    "Selected Text=f:$554328;b:$eee8db\r\n"
-    "\r\n";
+        "[Scheme o1]\r\n"
+        "Block Type(1) - 176=f:$D6CE78\r\n"
+        "Block Type(2) - 177=f:$C9BF4B\r\n"
+        "Block Type(3) - 178=f:$B5AB37\r\n"
+        "Block Type(4) - Solid=f:$554328\r\n"
+        "Default CHAR=b:$F7F3EE\r\n"
+        "Extended o1=f:$6E4671\r\n"
+        "Extended o2=f:$800000\r\n"
+        "Hyperlink HoverColor=h:$7A4B5D\r\n"
+        "Hyperlink Type(1) - Web=f:$81804F\r\n"
+        "Hyperlink Type(2) - Email=f:$81804F\r\n"
+        "Hyperlink Type(3) - File=f:$81804F\r\n"
+        "IRC Channel=f:$2A76CA\r\n"
+        "LineTable Type=f:$800000\r\n"
+        "Selected Text=f:$554328;b:$eee8db\r\n"
+        "\r\n";
 
 TEST_F(SchemeFileTest, NoFileGivesBuiltInValuesAndSavingWritesFiveSectionsOfFourteenKeys) {
     for (int s = 0; s < kSchemeCount; ++s) SetElementValue(SchemeByIndex(s)->Styles[3], "f:$000000");
@@ -53,9 +53,9 @@ TEST_F(SchemeFileTest, NoFileGivesBuiltInValuesAndSavingWritesFiveSectionsOfFour
 
 TEST_F(SchemeFileTest, StoredValuesReplaceDefaultsOfTheirSchemeOnly) {
     WriteWholeFile(schemeIni_,
-                   "[scheme O2]\r\nirc channel=f:$FF0000\r\nDefault CHAR=\r\nLineTable Type=" +
-                       std::string(5000, 'x') + "\r\nNot An Element=kept\r\n"
-                       "[Other Section]\r\nA=1\r\n");
+                   "[scheme O2]\r\nirc channel=f:$FF0000\r\nDefault CHAR=\r\nLineTable Type=" + std::string(5000, 'x') +
+                           "\r\nNot An Element=kept\r\n"
+                           "[Other Section]\r\nA=1\r\n");
     LoadSchemeValues();
     EDITLEXER& o2 = *SchemeByIndex(1);
     EXPECT_STREQ(o2.Styles[6].Value, "f:$FF0000");
@@ -93,7 +93,9 @@ TEST_F(SchemeFileTest, CustomColoursLiveInTheSettingsFile) {
     SaveSchemeValues();
     ReleaseAllStores();
     const std::string text = ReadWholeFile(ini_);
-    EXPECT_EQ(text.rfind("[CustomInitColors]\r\nCustomColor01=16737792\r\nCustomColor02=16750848\r\nCustomColor03=255\r\n", 0),
+    EXPECT_EQ(text.rfind(
+                      "[CustomInitColors]\r\nCustomColor01=16737792\r\nCustomColor02=16750848\r\nCustomColor03=255\r\n",
+                      0),
               0u);
     EXPECT_NE(text.find("CustomColor16=11259375\r\n\r\n"), std::string::npos);
     TSectionList sections;

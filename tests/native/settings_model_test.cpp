@@ -60,19 +60,19 @@ TEST_F(SettingsModelTest, StoredValuesAreBroughtIntoRange) {
         int TSettings::*Field;
         int Expected;
     } cases[] = {
-        {"MaxMRU=150", &TSettings::MaxMRU, 99},
-        {"MaxMRU=-3", &TSettings::MaxMRU, 0},
-        {"MaxMRU=12abc", &TSettings::MaxMRU, 99},
-        {"LanguageIndex=7", &TSettings::LanguageIndex, 1},
-        {"WrapMode=0", &TSettings::WrapMode, 1},
-        {"URLExecOn=3", &TSettings::URLExecOn, 3},
-        {"LastPageOptionSee=4", &TSettings::LastPageOptionSee, 4},
-        {"LastActiveSchemeElement=14", &TSettings::LastActiveSchemeElement, 13},
-        {"LastActiveFontFace=-1", &TSettings::LastActiveFontFace, 0},
-        {"LastOpenFilterIndex=0", &TSettings::LastOpenFilterIndex, 1},
-        {"EscFunction=0x2", &TSettings::EscFunction, 2},
-        {"RandomizeOn=$FFFFFFFF", &TSettings::RandomizeOn, 0},
-        {"LastIndexCharType=99999999999", &TSettings::LastIndexCharType, 0},
+            {"MaxMRU=150", &TSettings::MaxMRU, 99},
+            {"MaxMRU=-3", &TSettings::MaxMRU, 0},
+            {"MaxMRU=12abc", &TSettings::MaxMRU, 99},
+            {"LanguageIndex=7", &TSettings::LanguageIndex, 1},
+            {"WrapMode=0", &TSettings::WrapMode, 1},
+            {"URLExecOn=3", &TSettings::URLExecOn, 3},
+            {"LastPageOptionSee=4", &TSettings::LastPageOptionSee, 4},
+            {"LastActiveSchemeElement=14", &TSettings::LastActiveSchemeElement, 13},
+            {"LastActiveFontFace=-1", &TSettings::LastActiveFontFace, 0},
+            {"LastOpenFilterIndex=0", &TSettings::LastOpenFilterIndex, 1},
+            {"EscFunction=0x2", &TSettings::EscFunction, 2},
+            {"RandomizeOn=$FFFFFFFF", &TSettings::RandomizeOn, 0},
+            {"LastIndexCharType=99999999999", &TSettings::LastIndexCharType, 0},
     };
     for (const TCase& c : cases) {
         GivenSettingsFile(std::string("[General Settings]\r\n") + c.Line + "\r\n");
@@ -84,8 +84,8 @@ TEST_F(SettingsModelTest, StoredValuesAreBroughtIntoRange) {
 
 TEST_F(SettingsModelTest, OnlyOneReadsAsTrue) {
     GivenSettingsFile(
-        "[General Settings]\r\nWarnExecFile=true\r\nHexMode=1\r\nShowToolbar=2\r\nReuseWindow=-1\r\n"
-        "AlwaysOnTop= 1 \r\n");
+            "[General Settings]\r\nWarnExecFile=true\r\nHexMode=1\r\nShowToolbar=2\r\nReuseWindow=-1\r\n"
+            "AlwaysOnTop= 1 \r\n");
     LoadSettings();
     EXPECT_FALSE(g_Settings.WarnExecFile);
     EXPECT_TRUE(g_Settings.HexMode);
@@ -126,11 +126,19 @@ TEST_F(SettingsModelTest, PathBuffersHoldAtMost519Characters) {
 TEST_F(SettingsModelTest, MissingIconFilesFallBackAndTheFallbackIsSaved) {
     std::string icons = folder_.File("icons with space.dll");
     WriteWholeFile(icons, "MZ");
-    GivenSettingsFile("[General Settings]\r\n"
-                      "NfoIconIndex=5\r\nNfoIconFile=\"" + folder_.File("gone.dll") + "\"\r\n"
-                      "DesktopIconIndex=3\r\nDesktopIconFile=" + folder_.File("gone.ico") + "\r\n"
-                      "DizIconIndex=4\r\nDizIconFile=\"" + icons + "\"\r\n"
-                      "StartMenuIconIndex=-2\r\nStartMenuIconFile=" + icons + "\r\n");
+    GivenSettingsFile(
+            "[General Settings]\r\n"
+            "NfoIconIndex=5\r\nNfoIconFile=\"" +
+            folder_.File("gone.dll") +
+            "\"\r\n"
+            "DesktopIconIndex=3\r\nDesktopIconFile=" +
+            folder_.File("gone.ico") +
+            "\r\n"
+            "DizIconIndex=4\r\nDizIconFile=\"" +
+            icons +
+            "\"\r\n"
+            "StartMenuIconIndex=-2\r\nStartMenuIconFile=" +
+            icons + "\r\n");
     std::vector<std::string> asked;
     g_SettingsPlatform.ResolveExistingFile = [&](const std::string& path) {
         asked.push_back(path);
@@ -164,16 +172,37 @@ TEST_F(SettingsModelTest, MainWindowGeometryFromTheStoredPlacement) {
         int X, Y, Width, Height;
         bool Maximized;
     } cases[] = {
-        {"no placements", {0, 0, 1920, 1040}, "", 0, 0, 0, 0, false},
-        {"no placements, work area off the origin", {100, 50, 1920, 1040}, "", 100, 50, 500, 310, false},
-        {"ordinary", {0, 0, 1920, 1040}, HexOf(Normal(10, 20, 810, 620, 2)), 10, 20, 800, 600, true},
-        {"right of the work area", {0, 0, 1920, 1040}, HexOf(Normal(2000, 100, 2600, 500)), 0, 100, 400, 400, false},
-        {"below the work area", {0, 0, 1920, 1040}, HexOf(Normal(10, 2000, 300, 2400)), 10, 0, 290, 260, false},
-        {"extreme rectangle", {0, 0, 1920, 1040}, HexOf(Normal(INT_MIN, INT_MIN, INT_MAX, INT_MAX)), 0, 0, 400, 260, false},
-        {"right edge far left", {0, 0, 1920, 1040}, HexOf(Normal(1000, 0, INT_MIN, 0)), 1000, 0, 1400, 0, false},
-        {"only the length", {0, 0, 1920, 1040}, "2C000000", 0, 0, 0, 0, false},
-        {"too long a value", {0, 0, 1920, 1040}, HexOf(Normal(10, 20, 810, 620)) + "FFFFFFFF", 10, 20, 800, 600, false},
-        {"not hexadecimal", {0, 0, 1920, 1040}, std::string(88, 'G'), 0, 0, 0, 0, false},
+            {"no placements", {0, 0, 1920, 1040}, "", 0, 0, 0, 0, false},
+            {"no placements, work area off the origin", {100, 50, 1920, 1040}, "", 100, 50, 500, 310, false},
+            {"ordinary", {0, 0, 1920, 1040}, HexOf(Normal(10, 20, 810, 620, 2)), 10, 20, 800, 600, true},
+            {"right of the work area",
+             {0, 0, 1920, 1040},
+             HexOf(Normal(2000, 100, 2600, 500)),
+             0,
+             100,
+             400,
+             400,
+             false},
+            {"below the work area", {0, 0, 1920, 1040}, HexOf(Normal(10, 2000, 300, 2400)), 10, 0, 290, 260, false},
+            {"extreme rectangle",
+             {0, 0, 1920, 1040},
+             HexOf(Normal(INT_MIN, INT_MIN, INT_MAX, INT_MAX)),
+             0,
+             0,
+             400,
+             260,
+             false},
+            {"right edge far left", {0, 0, 1920, 1040}, HexOf(Normal(1000, 0, INT_MIN, 0)), 1000, 0, 1400, 0, false},
+            {"only the length", {0, 0, 1920, 1040}, "2C000000", 0, 0, 0, 0, false},
+            {"too long a value",
+             {0, 0, 1920, 1040},
+             HexOf(Normal(10, 20, 810, 620)) + "FFFFFFFF",
+             10,
+             20,
+             800,
+             600,
+             false},
+            {"not hexadecimal", {0, 0, 1920, 1040}, std::string(88, 'G'), 0, 0, 0, 0, false},
     };
     for (const TCase& c : cases) {
         GivenSettingsFile(c.Stored.empty() ? "" : "[WindowPlacements]\r\nMainWindow=" + c.Stored + "\r\n");
@@ -192,10 +221,10 @@ TEST_F(SettingsModelTest, RecentFilesDialogSizeIsLimitedByTheWorkArea) {
         std::string Stored;
         int Width, Height;
     } cases[] = {
-        {"", 0, 0},
-        {HexOf(Normal(100, 100, 500, 400)), 400, 300},
-        {HexOf(Normal(0, 0, 3000, 2000)), 1920, 1040},
-        {HexOf(Normal(500, 0, 100, INT_MIN)), 0, 0},
+            {"", 0, 0},
+            {HexOf(Normal(100, 100, 500, 400)), 400, 300},
+            {HexOf(Normal(0, 0, 3000, 2000)), 1920, 1040},
+            {HexOf(Normal(500, 0, 100, INT_MIN)), 0, 0},
     };
     for (const TCase& c : cases) {
         GivenSettingsFile(c.Stored.empty() ? "" : "[WindowPlacements]\r\nMRUWindow=" + c.Stored + "\r\n");
@@ -207,8 +236,8 @@ TEST_F(SettingsModelTest, RecentFilesDialogSizeIsLimitedByTheWorkArea) {
 
 TEST_F(SettingsModelTest, SaveSettingsOnExitOffInTheFileWritesNothing) {
     const std::string original =
-        "[General Settings]\r\nSaveSettingsOnExit=0\r\nMaxMRU=7\r\n"
-        "[Recently Viewed Files]\r\nFile0=C:\\a.nfo\r\n";
+            "[General Settings]\r\nSaveSettingsOnExit=0\r\nMaxMRU=7\r\n"
+            "[Recently Viewed Files]\r\nFile0=C:\\a.nfo\r\n";
     GivenSettingsFile(original);
     LoadSettings();
     g_Settings.MaxMRU = 50;
@@ -256,7 +285,8 @@ TEST_F(SettingsModelTest, SaveSettingsWritesTheRecordAndItReadsBack) {
               (std::vector<std::string>{"MainWindow=" + HexOf(written), "MRUWindow=" + HexOf(Normal(5, 6, 405, 306))}));
     std::vector<std::string> general = SectionLines(ini_, kGeneralSection);
     EXPECT_EQ(general.size(), 54u);  // every key but "SaveSettingsOnExit" and the three link paths
-    for (const char* absent : {"SaveSettingsOnExit=", "NSQuickLaunchLinkPath=", "NSStartMenuLinkPath=", "NSDesktopLinkPath="})
+    for (const char* absent :
+         {"SaveSettingsOnExit=", "NSQuickLaunchLinkPath=", "NSStartMenuLinkPath=", "NSDesktopLinkPath="})
         for (const std::string& line : general) EXPECT_NE(line.rfind(absent, 0), 0u) << line;
     EXPECT_TRUE(HasLine(general, "HexMode=1"));
     EXPECT_TRUE(HasLine(general, "WrapON=0"));
@@ -288,10 +318,10 @@ TEST_F(SettingsModelTest, RecentFilesRulesAtClose) {
         bool ClearMissing;
         std::vector<std::string> Section;
     } cases[] = {
-        {false, false, {"File0=" + kept, "File1=" + gone}},
-        {false, true, {"File0=" + kept}},
-        {true, false, {}},
-        {true, true, {}},
+            {false, false, {"File0=" + kept, "File1=" + gone}},
+            {false, true, {"File0=" + kept}},
+            {true, false, {}},
+            {true, true, {}},
     };
     for (const TCase& c : cases) {
         GivenSettingsFile("[Recently Viewed Files]\r\nFile0=" + kept + "\r\nFile1=" + gone + "\r\n");
@@ -316,7 +346,8 @@ TEST_F(SettingsModelTest, EarlyReadsAndImmediateWrites) {
 
     g_Settings.RememberRecentFiles = false;
     EXPECT_TRUE(WriteSharedSettingNow("RememberRecentFiles"));  // the file says ReuseWindow is off
-    EXPECT_EQ(ReadWholeFile(ini_), "[General Settings]\r\nLanguageIndex=7\r\nRememberRecentFiles=0\r\nReuseWindow=0\r\n\r\n");
+    EXPECT_EQ(ReadWholeFile(ini_),
+              "[General Settings]\r\nLanguageIndex=7\r\nRememberRecentFiles=0\r\nReuseWindow=0\r\n\r\n");
 
     g_Settings.ReuseWindow = true;
     EXPECT_TRUE(WriteSettingNow("ReuseWindow"));
@@ -324,7 +355,8 @@ TEST_F(SettingsModelTest, EarlyReadsAndImmediateWrites) {
     EXPECT_FALSE(WriteSharedSettingNow("ClearRecentFilesOnNextStart"));
     EXPECT_FALSE(WriteSettingNow("NSDesktopLinkPath"));
     EXPECT_FALSE(WriteSettingNow("NoSuchKey"));
-    EXPECT_EQ(ReadWholeFile(ini_), "[General Settings]\r\nLanguageIndex=7\r\nRememberRecentFiles=0\r\nReuseWindow=1\r\n\r\n");
+    EXPECT_EQ(ReadWholeFile(ini_),
+              "[General Settings]\r\nLanguageIndex=7\r\nRememberRecentFiles=0\r\nReuseWindow=1\r\n\r\n");
 
     WriteMainWindowPlacementNow(Normal(1, 2, 3, 4));
     EXPECT_EQ(ReadString(ini_, kPlacementSection, "MainWindow", ""), HexOf(Normal(1, 2, 3, 4)));

@@ -30,12 +30,12 @@ void GivenHandler(TMemoryRegistry& registry, const std::string& progID, const st
 
 std::vector<std::string> WholeSetChanges(const std::string& ext) {
     return {
-        "set HKCR\\" + ext + " = QUARTZLOOM.NfoFile",
-        "set HKCR\\QUARTZLOOM.NfoFile = QUARTZLOOM File",
-        "set HKCR\\QUARTZLOOM.NfoFile\\shell\\open\\command = " + kOurCommand,
-        "set HKCR\\QUARTZLOOM.NfoFile\\DefaultIcon = C:\\Program Files\\QUARTZLOOM\\QUARTZLOOM.exe,1",
-        "set HKCR\\QUARTZLOOM.NfoFile\\shell = open",
-        "set HKCR\\QUARTZLOOM.NfoFile\\shell\\open = Open in QUARTZLOOM",
+            "set HKCR\\" + ext + " = QUARTZLOOM.NfoFile",
+            "set HKCR\\QUARTZLOOM.NfoFile = QUARTZLOOM File",
+            "set HKCR\\QUARTZLOOM.NfoFile\\shell\\open\\command = " + kOurCommand,
+            "set HKCR\\QUARTZLOOM.NfoFile\\DefaultIcon = C:\\Program Files\\QUARTZLOOM\\QUARTZLOOM.exe,1",
+            "set HKCR\\QUARTZLOOM.NfoFile\\shell = open",
+            "set HKCR\\QUARTZLOOM.NfoFile\\shell\\open = Open in QUARTZLOOM",
     };
 }
 
@@ -119,25 +119,25 @@ TEST_F(FileTypesTest, OwnershipComparesTheOpenCommandIgnoringCase) {
         bool Owned;
         const char* Previous;  // the previous-handler string afterwards (it starts as "kept")
     } cases[] = {
-        {"exact", "QUARTZLOOM.NfoFile", "\"C:\\Program Files\\QUARTZLOOM\\QUARTZLOOM.exe\" \"%1\"", true, "kept"},
-        {"path in upper case", "QUARTZLOOM.NfoFile", "\"C:\\PROGRAM FILES\\QUARTZLOOM\\QUARTZLOOM.EXE\" \"%1\"",
-         true, "kept"},
-        {"own command under a foreign ProgID", "Viewer.Nfo",
-         "\"c:\\program files\\quartzloom\\quartzloom.exe\" \"%1\"", true, "kept"},
-        {"another program", "NFOViewer.File", "\"C:\\Tools\\nfoview.exe\" \"%1\"", false, "NFOViewer.File"},
-        {"the program unquoted", "Viewer.Nfo", "C:\\Program Files\\QUARTZLOOM\\QUARTZLOOM.exe %1", false,
-         "Viewer.Nfo"},
-        {"the program with more arguments", "Viewer.Nfo",
-         "\"C:\\Program Files\\QUARTZLOOM\\QUARTZLOOM.exe\" \"%1\" /x", false, "Viewer.Nfo"},
-        {"empty command", "Viewer.Nfo", "", false, "Viewer.Nfo"},
-        {"no extension key", nullptr, nullptr, false, "kept"},
-        {"ProgID without command key", "Viewer.Nfo", nullptr, false, "kept"},
-        {"extension without ProgID", "", nullptr, false, "kept"},
-        // The program's own ProgID left by a copy of it elsewhere is no handler to give back.
-        {"own ProgID of a moved program", "QUARTZLOOM.NfoFile", "\"D:\\Old\\QUARTZLOOM.exe\" \"%1\"", false,
-         "kept"},
-        {"old own ProgID", "quartzloom.file", "\"D:\\Old\\QUARTZLOOM.exe\" \"%1\"", false, "kept"},
-        {"ProgID with a line break", "Evil\r\n[General Settings]", "\"C:\\e.exe\" \"%1\"", false, "kept"},
+            {"exact", "QUARTZLOOM.NfoFile", "\"C:\\Program Files\\QUARTZLOOM\\QUARTZLOOM.exe\" \"%1\"", true, "kept"},
+            {"path in upper case", "QUARTZLOOM.NfoFile", "\"C:\\PROGRAM FILES\\QUARTZLOOM\\QUARTZLOOM.EXE\" \"%1\"",
+             true, "kept"},
+            {"own command under a foreign ProgID", "Viewer.Nfo",
+             "\"c:\\program files\\quartzloom\\quartzloom.exe\" \"%1\"", true, "kept"},
+            {"another program", "NFOViewer.File", "\"C:\\Tools\\nfoview.exe\" \"%1\"", false, "NFOViewer.File"},
+            {"the program unquoted", "Viewer.Nfo", "C:\\Program Files\\QUARTZLOOM\\QUARTZLOOM.exe %1", false,
+             "Viewer.Nfo"},
+            {"the program with more arguments", "Viewer.Nfo",
+             "\"C:\\Program Files\\QUARTZLOOM\\QUARTZLOOM.exe\" \"%1\" /x", false, "Viewer.Nfo"},
+            {"empty command", "Viewer.Nfo", "", false, "Viewer.Nfo"},
+            {"no extension key", nullptr, nullptr, false, "kept"},
+            {"ProgID without command key", "Viewer.Nfo", nullptr, false, "kept"},
+            {"extension without ProgID", "", nullptr, false, "kept"},
+            // The program's own ProgID left by a copy of it elsewhere is no handler to give back.
+            {"own ProgID of a moved program", "QUARTZLOOM.NfoFile", "\"D:\\Old\\QUARTZLOOM.exe\" \"%1\"", false,
+             "kept"},
+            {"old own ProgID", "quartzloom.file", "\"D:\\Old\\QUARTZLOOM.exe\" \"%1\"", false, "kept"},
+            {"ProgID with a line break", "Evil\r\n[General Settings]", "\"C:\\e.exe\" \"%1\"", false, "kept"},
     };
     for (const TCase& c : cases) {
         TMemoryRegistry registry;
@@ -156,9 +156,13 @@ TEST_F(FileTypesTest, OwnershipComparesTheOpenCommandIgnoringCase) {
 }
 
 TEST_F(FileTypesTest, OwnershipFoldsLettersBeyondAsciiAndRejectsOversizedValues) {
-    const std::string exe = "C:\\Programme\\\xDC" "bersicht\\QUARTZLOOM.exe";
+    const std::string exe =
+            "C:\\Programme\\\xDC"
+            "bersicht\\QUARTZLOOM.exe";
     registry_.Given(HKCR, ".nfo", "Viewer.Nfo");
-    registry_.Given(HKCR, "Viewer.Nfo\\shell\\open\\command", "\"c:\\programme\\\xFC" "bersicht\\quartzloom.exe\" \"%1\"");
+    registry_.Given(HKCR, "Viewer.Nfo\\shell\\open\\command",
+                    "\"c:\\programme\\\xFC"
+                    "bersicht\\quartzloom.exe\" \"%1\"");
     // A ProgID of 520 characters does not fit the 520-byte buffer with its zero.
     const std::string longID(520, 'p');
     registry_.Given(HKCR, ".diz", longID);
@@ -258,24 +262,24 @@ TEST_F(FileTypesTest, PerTypeRegistrationReplacesTheProgIDAndExplorersChoice) {
 
     registration_.RegisterFileType(kDizFileKind);
     const std::vector<std::string> expected = {
-        "set HKCR\\.diz = QUARTZLOOM.DizFile",
-        "delete HKCR\\QUARTZLOOM.File\\shell\\open\\command",
-        "delete HKCR\\QUARTZLOOM.File\\shell\\open",
-        "delete HKCR\\QUARTZLOOM.File\\shell",
-        "delete HKCR\\QUARTZLOOM.File",
-        "delete HKCR\\QUARTZLOOM.DizFile\\shell\\open\\command",
-        "delete HKCR\\QUARTZLOOM.DizFile\\shell\\open",
-        "delete HKCR\\QUARTZLOOM.DizFile\\shell\\print\\command",
-        "delete HKCR\\QUARTZLOOM.DizFile\\shell\\print",
-        "delete HKCR\\QUARTZLOOM.DizFile\\shell",
-        "delete HKCR\\QUARTZLOOM.DizFile",
-        "delete HKCU\\" + kDizExts + "\\UserChoice",
-        "delete HKCU\\" + kDizExts,
-        "set HKCR\\QUARTZLOOM.DizFile = QUARTZLOOM File",
-        "set HKCR\\QUARTZLOOM.DizFile\\shell\\open\\command = " + kOurCommand,
-        "set HKCR\\QUARTZLOOM.DizFile\\DefaultIcon = D:\\Icons\\diz.ico,3",
-        "set HKCR\\QUARTZLOOM.DizFile\\shell = open",
-        "set HKCR\\QUARTZLOOM.DizFile\\shell\\open = Open in QUARTZLOOM",
+            "set HKCR\\.diz = QUARTZLOOM.DizFile",
+            "delete HKCR\\QUARTZLOOM.File\\shell\\open\\command",
+            "delete HKCR\\QUARTZLOOM.File\\shell\\open",
+            "delete HKCR\\QUARTZLOOM.File\\shell",
+            "delete HKCR\\QUARTZLOOM.File",
+            "delete HKCR\\QUARTZLOOM.DizFile\\shell\\open\\command",
+            "delete HKCR\\QUARTZLOOM.DizFile\\shell\\open",
+            "delete HKCR\\QUARTZLOOM.DizFile\\shell\\print\\command",
+            "delete HKCR\\QUARTZLOOM.DizFile\\shell\\print",
+            "delete HKCR\\QUARTZLOOM.DizFile\\shell",
+            "delete HKCR\\QUARTZLOOM.DizFile",
+            "delete HKCU\\" + kDizExts + "\\UserChoice",
+            "delete HKCU\\" + kDizExts,
+            "set HKCR\\QUARTZLOOM.DizFile = QUARTZLOOM File",
+            "set HKCR\\QUARTZLOOM.DizFile\\shell\\open\\command = " + kOurCommand,
+            "set HKCR\\QUARTZLOOM.DizFile\\DefaultIcon = D:\\Icons\\diz.ico,3",
+            "set HKCR\\QUARTZLOOM.DizFile\\shell = open",
+            "set HKCR\\QUARTZLOOM.DizFile\\shell\\open = Open in QUARTZLOOM",
     };
     EXPECT_EQ(registry_.Changes, expected);
     EXPECT_EQ(shell_.Count, 1);
@@ -303,8 +307,8 @@ TEST_F(FileTypesTest, PerTypeRegistrationKeepsAnExistingBackupOrRecordsTheDispla
         const char* Backup;  // "BeforeMe" value before; nullptr: none
         const char* Expected;
     } cases[] = {
-        {"backup kept", "OldViewer.File", "NFOExtHandler=OldViewer.File"},
-        {"displaced handler recorded", nullptr, "NFOExtHandler=NFOViewer.File"},
+            {"backup kept", "OldViewer.File", "NFOExtHandler=OldViewer.File"},
+            {"displaced handler recorded", nullptr, "NFOExtHandler=NFOViewer.File"},
     };
     for (const TCase& c : cases) {
         GivenSettingsFile(c.Backup ? std::string("[BeforeMe]\r\nNFOExtHandler=") + c.Backup + "\r\n" : "");
@@ -338,9 +342,9 @@ TEST_F(FileTypesTest, UnregisterPutsTheBackupBackAndLeavesForeignKeysAlone) {
 
     registration_.UnregisterFileType(kNfoFileKind);
     EXPECT_EQ(registry_.Changes, (std::vector<std::string>{
-                                     "set HKCR\\.nfo = NFOViewer.File",
-                                     "delete HKCU\\" + kNfoExts + "\\UserChoice",
-                                     "delete HKCU\\" + kNfoExts,
+                                         "set HKCR\\.nfo = NFOViewer.File",
+                                         "delete HKCU\\" + kNfoExts + "\\UserChoice",
+                                         "delete HKCU\\" + kNfoExts,
                                  }));
     EXPECT_EQ(shell_.Count, 1);
     EXPECT_EQ(Without(registry_.Dump(HKCR), "QUARTZLOOM.NfoFile"), classesBefore);
@@ -364,12 +368,16 @@ TEST(DeleteKeyTreeTest, NamesUpTo63CharactersAreDeletedLongerOnesStopTheirParent
         bool Deleted;
         std::vector<std::string> Left;  // dump of HKCR afterwards
     } cases[] = {
-        {"leaf", {}, true, {}},
-        {"63 characters", {"a", name63, name63 + "\\" + name63, "z"}, true, {}},
-        {"64 characters stop at once", {"a", name64, "z"}, false,
-         {"Tree=<none>", "Tree\\" + name64 + "=<none>", "Tree\\z=<none>"}},
-        {"64 characters deeper", {"b\\" + name64, "c"}, false,
-         {"Tree=<none>", "Tree\\b=<none>", "Tree\\b\\" + name64 + "=<none>", "Tree\\c=<none>"}},
+            {"leaf", {}, true, {}},
+            {"63 characters", {"a", name63, name63 + "\\" + name63, "z"}, true, {}},
+            {"64 characters stop at once",
+             {"a", name64, "z"},
+             false,
+             {"Tree=<none>", "Tree\\" + name64 + "=<none>", "Tree\\z=<none>"}},
+            {"64 characters deeper",
+             {"b\\" + name64, "c"},
+             false,
+             {"Tree=<none>", "Tree\\b=<none>", "Tree\\b\\" + name64 + "=<none>", "Tree\\c=<none>"}},
     };
     for (const TCase& c : cases) {
         TMemoryRegistry registry;

@@ -26,11 +26,11 @@ TEST(IconPageTest, EachTypeInListOrderShowsItsOwnSettings) {
         const char* ListText;
         const char* Info;
     } cases[] = {
-        {"Nfo Files", "Nfo Files Icon - Index: 1\r\nPath: C:\\nfo.ico"},
-        {"Diz Files", "Diz Files Icon - Index: 2\r\nPath: C:\\diz.ico"},
-        {"Desktop", "Desktop Icon - Index: 7\r\nPath: C:\\Icons\\100% cool.dll"},
-        {"Start Menu", "Start Menu Icon - Index: 4\r\nPath: C:\\start.ico"},
-        {"Quick Launch", "Quick Launch Icon - Index: 5\r\nPath: C:\\quick.ico"},
+            {"Nfo Files", "Nfo Files Icon - Index: 1\r\nPath: C:\\nfo.ico"},
+            {"Diz Files", "Diz Files Icon - Index: 2\r\nPath: C:\\diz.ico"},
+            {"Desktop", "Desktop Icon - Index: 7\r\nPath: C:\\Icons\\100% cool.dll"},
+            {"Start Menu", "Start Menu Icon - Index: 4\r\nPath: C:\\start.ico"},
+            {"Quick Launch", "Quick Launch Icon - Index: 5\r\nPath: C:\\quick.ico"},
     };
     for (int i = 0; i < kIconPageTypeCount; ++i) {
         EXPECT_STREQ(IconPageType(i).ListText, cases[i].ListText);
@@ -47,12 +47,12 @@ TEST(IconPageTest, TheShownIconStaysWithinTheFilesIcons) {
         int ProgramIcons;
         TShownIcon Expected;
     } cases[] = {
-        {"within range", "C:\\three.dll", 1, 4, {"C:\\three.dll", 1, 2}},
-        {"index 7 of three icons shows the third", "C:\\three.dll", 7, 4, {"C:\\three.dll", 2, 2}},
-        {"negative index shows the first", "C:\\three.dll", -2, 4, {"C:\\three.dll", 0, 2}},
-        {"no icons: the program's first", "C:\\none.txt", 5, 4, {program, 0, 3}},
-        {"missing file: the program's first", "C:\\gone.ico", 1, 4, {program, 0, 3}},
-        {"the program without icons too", "C:\\none.txt", 5, 0, {program, 0, 0}},
+            {"within range", "C:\\three.dll", 1, 4, {"C:\\three.dll", 1, 2}},
+            {"index 7 of three icons shows the third", "C:\\three.dll", 7, 4, {"C:\\three.dll", 2, 2}},
+            {"negative index shows the first", "C:\\three.dll", -2, 4, {"C:\\three.dll", 0, 2}},
+            {"no icons: the program's first", "C:\\none.txt", 5, 4, {program, 0, 3}},
+            {"missing file: the program's first", "C:\\gone.ico", 1, 4, {program, 0, 3}},
+            {"the program without icons too", "C:\\none.txt", 5, 0, {program, 0, 0}},
     };
     for (const TCase& c : cases) {
         std::map<std::string, int> counts = {{"C:\\three.dll", 3}, {"C:\\none.txt", 0}, {program, c.ProgramIcons}};

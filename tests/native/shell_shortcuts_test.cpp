@@ -18,15 +18,15 @@
 namespace {
 
 const std::string kHeader =
-    "\r\n"
-    "; -------------------------------------------------------\r\n"
-    "; Test Comment FavInternetShortcut 0\r\n"
-    "; Test Comment FavInternetShortcut 1\r\n"
-    "; Test Comment FavInternetShortcut 2\r\n"
-    "; Test Comment FavInternetShortcut 3\r\n"
-    "; -------------------------------------------------------\r\n"
-    "\r\n"
-    "[DEFAULT]\r\n";
+        "\r\n"
+        "; -------------------------------------------------------\r\n"
+        "; Test Comment FavInternetShortcut 0\r\n"
+        "; Test Comment FavInternetShortcut 1\r\n"
+        "; Test Comment FavInternetShortcut 2\r\n"
+        "; Test Comment FavInternetShortcut 3\r\n"
+        "; -------------------------------------------------------\r\n"
+        "\r\n"
+        "[DEFAULT]\r\n";
 
 std::vector<std::string> SplitCrLf(const std::string& text) {
     std::vector<std::string> lines;
@@ -59,28 +59,27 @@ TEST_F(InternetShortcutTest, TheFileIsWrittenByteForByte) {
         const char* Index;
         std::string Tail;  // lines 14 and 15
     } cases[] = {
-        {"icon on", true, icon_, "2", "IconIndex=2\r\nIconFile=\"" + icon_ + "\"\r\n"},
-        {"icon on, empty index", true, icon_, "", "IconIndex=0\r\nIconFile=\"" + icon_ + "\"\r\n"},
-        {"icon on, file missing", true, missing, "2", "; IconIndex=2\r\n; IconFile=\"" + missing + "\"\r\n"},
-        {"icon off", false, icon_, "5", "; IconIndex=5\r\n; IconFile=\"" + icon_ + "\"\r\n"},
-        {"icon off, empty index stays empty", false, icon_, "", "; IconIndex=\r\n; IconFile=\"" + icon_ + "\"\r\n"},
-        {"quotes around the icon file", true, "\"" + icon_ + "\"", "1",
-         "IconIndex=1\r\nIconFile=\"" + icon_ + "\"\r\n"},
-        {"quotes inside the icon file", true, "\"" + icon_.substr(0, 5) + "\"\"" + icon_.substr(5) + "\"", "1",
-         "IconIndex=1\r\nIconFile=\"" + icon_ + "\"\r\n"},
+            {"icon on", true, icon_, "2", "IconIndex=2\r\nIconFile=\"" + icon_ + "\"\r\n"},
+            {"icon on, empty index", true, icon_, "", "IconIndex=0\r\nIconFile=\"" + icon_ + "\"\r\n"},
+            {"icon on, file missing", true, missing, "2", "; IconIndex=2\r\n; IconFile=\"" + missing + "\"\r\n"},
+            {"icon off", false, icon_, "5", "; IconIndex=5\r\n; IconFile=\"" + icon_ + "\"\r\n"},
+            {"icon off, empty index stays empty", false, icon_, "", "; IconIndex=\r\n; IconFile=\"" + icon_ + "\"\r\n"},
+            {"quotes around the icon file", true, "\"" + icon_ + "\"", "1",
+             "IconIndex=1\r\nIconFile=\"" + icon_ + "\"\r\n"},
+            {"quotes inside the icon file", true, "\"" + icon_.substr(0, 5) + "\"\"" + icon_.substr(5) + "\"", "1",
+             "IconIndex=1\r\nIconFile=\"" + icon_ + "\"\r\n"},
     };
     for (const TCase& c : cases) {
         WriteWholeFile(url_, std::string(4096, 'x'));  // an older, longer file is replaced
-        ASSERT_TRUE(WriteInternetShortcut(url_, "http://www.example.com/nfo/?a=1&b=2", c.UseIcon, c.IconFile,
-                                          c.Index))
-            << c.Name;
+        ASSERT_TRUE(WriteInternetShortcut(url_, "http://www.example.com/nfo/?a=1&b=2", c.UseIcon, c.IconFile, c.Index))
+                << c.Name;
         EXPECT_EQ(ReadWholeFile(url_), kHeader +
-                                           "BASEURL=http://www.example.com/nfo/?a=1&b=2\r\n"
-                                           "\r\n"
-                                           "[InternetShortcut]\r\n"
-                                           "URL=http://www.example.com/nfo/?a=1&b=2\r\n" +
-                                           c.Tail)
-            << c.Name;
+                                               "BASEURL=http://www.example.com/nfo/?a=1&b=2\r\n"
+                                               "\r\n"
+                                               "[InternetShortcut]\r\n"
+                                               "URL=http://www.example.com/nfo/?a=1&b=2\r\n" +
+                                               c.Tail)
+                << c.Name;
     }
 }
 
@@ -103,14 +102,18 @@ TEST_F(InternetShortcutTest, HostileTextCannotAddLinesToTheFile) {
         std::string Url;
         std::string Written;
     } cases[] = {
-        {"http://a/\r\nIconFile=\\\\evil\\share\\x.ico", "http://a/%0D%0AIconFile=\\\\evil\\share\\x.ico"},
-        {"http://a/\n[InternetShortcut]\nURL=file:///C:/evil.exe", "http://a/%0A[InternetShortcut]%0AURL=file:///C:/evil.exe"},
-        {"http://a/\rb", "http://a/%0Db"},
-        {std::string("http://a/\0b", 11), "http://a/%00b"},
-        {"http://a/\tb\x7F", "http://a/%09b%7F"},
-        // What is no control character stays exactly as found.
-        {"http://a/%0D%0A?q=\"x\" y", "http://a/%0D%0A?q=\"x\" y"},
-        {"http://b\xFC" "cher.example/\xE9t\xE9", "http://b\xFC" "cher.example/\xE9t\xE9"},
+            {"http://a/\r\nIconFile=\\\\evil\\share\\x.ico", "http://a/%0D%0AIconFile=\\\\evil\\share\\x.ico"},
+            {"http://a/\n[InternetShortcut]\nURL=file:///C:/evil.exe",
+             "http://a/%0A[InternetShortcut]%0AURL=file:///C:/evil.exe"},
+            {"http://a/\rb", "http://a/%0Db"},
+            {std::string("http://a/\0b", 11), "http://a/%00b"},
+            {"http://a/\tb\x7F", "http://a/%09b%7F"},
+            // What is no control character stays exactly as found.
+            {"http://a/%0D%0A?q=\"x\" y", "http://a/%0D%0A?q=\"x\" y"},
+            {"http://b\xFC"
+             "cher.example/\xE9t\xE9",
+             "http://b\xFC"
+             "cher.example/\xE9t\xE9"},
     };
     for (const TCase& c : cases) {
         ASSERT_TRUE(WriteInternetShortcut(url_, c.Url, true, icon_ + "\r\nIconIndex=9", "1\r\nURL=x"));
@@ -154,16 +157,22 @@ TEST(ShortcutFoldersTest, FoldersComeFromTheSpecialFolderAndTheShellFoldersKey) 
         std::string AppData;    // "<none>": no value
         TShortcutFolders Expected;
     } cases[] = {
-        {"all found", "C:\\Users\\u\\Desktop", "C:\\Users\\u\\Start Menu", "C:\\Users\\u\\AppData\\Roaming",
-         {{"C:\\Users\\u\\Desktop", true},
-          {"C:\\Users\\u\\Start Menu", true},
-          {"C:\\Users\\u\\AppData\\Roaming\\Microsoft\\Internet Explorer\\Quick Launch", true}}},
-        {"nothing found", nullptr, nullptr, "<none>", {{"", false}, {"", false}, {"", false}}},
-        // An empty AppData would put Quick Launch at the root of the current drive.
-        {"empty values", "", "", "", {{"", false}, {"", false}, {"", false}}},
-        {"521 characters fit with the zero", "D:\\Desk", nullptr, long521,
-         {{"D:\\Desk", true}, {"", false}, {long521 + kQuickLaunchSubfolder, true}}},
-        {"522 characters do not", "D:\\Desk", nullptr, long522, {{"D:\\Desk", true}, {"", false}, {"", false}}},
+            {"all found",
+             "C:\\Users\\u\\Desktop",
+             "C:\\Users\\u\\Start Menu",
+             "C:\\Users\\u\\AppData\\Roaming",
+             {{"C:\\Users\\u\\Desktop", true},
+              {"C:\\Users\\u\\Start Menu", true},
+              {"C:\\Users\\u\\AppData\\Roaming\\Microsoft\\Internet Explorer\\Quick Launch", true}}},
+            {"nothing found", nullptr, nullptr, "<none>", {{"", false}, {"", false}, {"", false}}},
+            // An empty AppData would put Quick Launch at the root of the current drive.
+            {"empty values", "", "", "", {{"", false}, {"", false}, {"", false}}},
+            {"521 characters fit with the zero",
+             "D:\\Desk",
+             nullptr,
+             long521,
+             {{"D:\\Desk", true}, {"", false}, {long521 + kQuickLaunchSubfolder, true}}},
+            {"522 characters do not", "D:\\Desk", nullptr, long522, {{"D:\\Desk", true}, {"", false}, {"", false}}},
     };
     for (const TCase& c : cases) {
         TMemoryRegistry registry;
@@ -270,12 +279,12 @@ TEST(ProgramShortcutTest, OnlyAnExistingShortcutFileIsDeleted) {
         const char* Path;
         bool Deleted;
     } cases[] = {
-        {"C:\\Users\\u\\Desktop\\QUARTZLOOM.lnk", true},
-        {"C:\\Users\\u\\Desktop\\Viewer.LNK", true},
-        {"C:\\Users\\u\\Start Menu\\QUARTZLOOM.lnk", false},  // not there
-        {"C:\\Windows\\important.dll", false},                // a settings file naming any file
-        {"\\QUARTZLOOM.lnk", false},                          // the form of a folder not found
-        {"", false},
+            {"C:\\Users\\u\\Desktop\\QUARTZLOOM.lnk", true},
+            {"C:\\Users\\u\\Desktop\\Viewer.LNK", true},
+            {"C:\\Users\\u\\Start Menu\\QUARTZLOOM.lnk", false},  // not there
+            {"C:\\Windows\\important.dll", false},                // a settings file naming any file
+            {"\\QUARTZLOOM.lnk", false},                          // the form of a folder not found
+            {"", false},
     };
     for (const TCase& c : cases) {
         TRecordingLinks links;
@@ -295,13 +304,13 @@ TEST(ResolveShortcutTest, TheTargetIsExpandedAndMadeCanonical) {
         bool Resolved;
         const char* Buffer;  // afterwards; it starts as "old"
     } cases[] = {
-        {"expanded and canonical", true, "%QL_SHELL_TEST_DIR%\\sub\\..\\x.nfo", 520, true, "C:\\Data\\x.nfo"},
-        {"plain", true, "D:\\a\\.\\b.diz", 520, true, "D:\\a\\b.diz"},
-        {"no target", false, "", 520, false, "old"},
-        {"empty target", true, "", 520, false, "old"},
-        // "C:\\Data\\x.nfo" has 13 characters; the target as stored is longer than that.
-        {"no room for the zero", true, "%QL_SHELL_TEST_DIR%\\x.nfo", 13, false, "old"},
-        {"fits with the zero", true, "%QL_SHELL_TEST_DIR%\\x.nfo", 14, true, "C:\\Data\\x.nfo"},
+            {"expanded and canonical", true, "%QL_SHELL_TEST_DIR%\\sub\\..\\x.nfo", 520, true, "C:\\Data\\x.nfo"},
+            {"plain", true, "D:\\a\\.\\b.diz", 520, true, "D:\\a\\b.diz"},
+            {"no target", false, "", 520, false, "old"},
+            {"empty target", true, "", 520, false, "old"},
+            // "C:\\Data\\x.nfo" has 13 characters; the target as stored is longer than that.
+            {"no room for the zero", true, "%QL_SHELL_TEST_DIR%\\x.nfo", 13, false, "old"},
+            {"fits with the zero", true, "%QL_SHELL_TEST_DIR%\\x.nfo", 14, true, "C:\\Data\\x.nfo"},
     };
     for (const TCase& c : cases) {
         TRecordingLinks links;

@@ -41,12 +41,10 @@ namespace {
 std::atomic<size_t> g_allocationLimit{SIZE_MAX};
 }
 
-void *operator new(std::size_t size) {
-	if (size > g_allocationLimit.load())
-		throw std::bad_alloc();
-	if (void *p = std::malloc(size ? size : 1))
-		return p;
-	throw std::bad_alloc();
+void* operator new(std::size_t size) {
+    if (size > g_allocationLimit.load()) throw std::bad_alloc();
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
 }
 
 using e2e::Check;
@@ -58,61 +56,56 @@ constexpr int kStatusBadAlloc = 2;  // SC_STATUS_BADALLOC
 std::string g_folder;
 HWND g_main;
 
-std::string Title() {
-	return e2e::TitleOf(g_main);
-}
+std::string Title() { return e2e::TitleOf(g_main); }
 
 std::string ViewerBytes() {
-	const LRESULT length = SendViewer(VM_GETLENGTH);
-	std::string text(static_cast<size_t>(length) + 1, '\0');
-	SendViewer(VM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]));
-	text.resize(static_cast<size_t>(length));
-	return text;
+    const LRESULT length = SendViewer(VM_GETLENGTH);
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    SendViewer(VM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]));
+    text.resize(static_cast<size_t>(length));
+    return text;
 }
 
 // What the whole-file path shows for a file: decoded at once, then filtered at once.
-std::string WholeFileText(const std::string &bytes) {
-	std::vector<char> buffer(ReadBufferSize(bytes.size()), '\0');
-	std::copy(bytes.begin(), bytes.end(), buffer.begin());
-	TWin32DecodePlatform platform;
-	TDecodedDocument doc;
-	if (!DecodeDocument(buffer.data(), buffer.size(), bytes.size(), platform, &doc))
-		return "(not decoded)";
-	return FilterViewerText(doc.text, doc.length);
+std::string WholeFileText(const std::string& bytes) {
+    std::vector<char> buffer(ReadBufferSize(bytes.size()), '\0');
+    std::copy(bytes.begin(), bytes.end(), buffer.begin());
+    TWin32DecodePlatform platform;
+    TDecodedDocument doc;
+    if (!DecodeDocument(buffer.data(), buffer.size(), bytes.size(), platform, &doc)) return "(not decoded)";
+    return FilterViewerText(doc.text, doc.length);
 }
 
 // Longer than a piece of the load (1 MB): a CR LF pair across the first piece's end and
 // a CR CR LF run across the second's, code page 437 art between.
 std::string ManyPiecesBytes() {
-	std::string bytes;
-	while (bytes.size() < (5u << 19))
-		bytes += "pieces \xDB\xB2\xB1 art\r\nand an LF line\nthen CR\r";
-	const size_t piece = 1u << 20;
-	bytes[piece - 1] = '\r';
-	bytes[piece] = '\n';
-	bytes[2 * piece - 2] = '\r';
-	bytes[2 * piece - 1] = '\r';
-	bytes[2 * piece] = '\n';
-	return bytes;
+    std::string bytes;
+    while (bytes.size() < (5u << 19)) bytes += "pieces \xDB\xB2\xB1 art\r\nand an LF line\nthen CR\r";
+    const size_t piece = 1u << 20;
+    bytes[piece - 1] = '\r';
+    bytes[piece] = '\n';
+    bytes[2 * piece - 2] = '\r';
+    bytes[2 * piece - 1] = '\r';
+    bytes[2 * piece] = '\n';
+    return bytes;
 }
 
 // UTF-16 with its signature over more than a piece, a surrogate pair across the first
 // piece's end (the text starts after the signature) and another across the second's.
 std::string ManyPiecesUtf16() {
-	std::u16string units;
-	while (units.size() < (3u << 19))
-		units += u"\u2588\u2593 Gr\u00fc\u00dfe \u2554\u2550\u2557\r\n";
-	const size_t piece = 1u << 19;  // units in a piece
-	units[piece - 1] = 0xD83D;
-	units[piece] = 0xDE00;
-	units[2 * piece] = 0xD83D;
-	units[2 * piece + 1] = 0xDE00;
-	std::string bytes = "\xFF\xFE";
-	for (char16_t u : units) {
-		bytes += static_cast<char>(u & 0xFF);
-		bytes += static_cast<char>(u >> 8);
-	}
-	return bytes;
+    std::u16string units;
+    while (units.size() < (3u << 19)) units += u"\u2588\u2593 Gr\u00fc\u00dfe \u2554\u2550\u2557\r\n";
+    const size_t piece = 1u << 19;  // units in a piece
+    units[piece - 1] = 0xD83D;
+    units[piece] = 0xDE00;
+    units[2 * piece] = 0xD83D;
+    units[2 * piece + 1] = 0xDE00;
+    std::string bytes = "\xFF\xFE";
+    for (char16_t u : units) {
+        bytes += static_cast<char>(u & 0xFF);
+        bytes += static_cast<char>(u >> 8);
+    }
+    return bytes;
 }
 
 // --- the failures --------------------------------------------------------------------
@@ -124,186 +117,174 @@ TLoaderFault g_loaderFault = TLoaderFault::None;
 // but the last byte and says it took everything.
 class TFaultyLoader final : public Scintilla::ILoader {
 public:
-	TFaultyLoader(Scintilla::ILoader *real, TLoaderFault fault) : real_(real), fault_(fault) {}
-	int SCI_METHOD Release() override {
-		const int left = real_->Release();
-		delete this;
-		return left;
-	}
-	int SCI_METHOD AddData(const char *data, Sci_Position length) override {
-		if (fault_ == TLoaderFault::BadAlloc)
-			return kStatusBadAlloc;
-		if (fault_ == TLoaderFault::Short)
-			length = length > 0 ? length - 1 : 0;
-		return real_->AddData(data, length);
-	}
-	void *SCI_METHOD ConvertToDocument() override {
-		void *document = real_->ConvertToDocument();
-		delete this;
-		return document;
-	}
+    TFaultyLoader(Scintilla::ILoader* real, TLoaderFault fault) : real_(real), fault_(fault) {}
+    int SCI_METHOD Release() override {
+        const int left = real_->Release();
+        delete this;
+        return left;
+    }
+    int SCI_METHOD AddData(const char* data, Sci_Position length) override {
+        if (fault_ == TLoaderFault::BadAlloc) return kStatusBadAlloc;
+        if (fault_ == TLoaderFault::Short) length = length > 0 ? length - 1 : 0;
+        return real_->AddData(data, length);
+    }
+    void* SCI_METHOD ConvertToDocument() override {
+        void* document = real_->ConvertToDocument();
+        delete this;
+        return document;
+    }
 
 private:
-	Scintilla::ILoader *real_;
-	TLoaderFault fault_;
+    Scintilla::ILoader* real_;
+    TLoaderFault fault_;
 };
 
-Scintilla::ILoader *NoLoader(HWND, size_t) {
-	return nullptr;
-}
+Scintilla::ILoader* NoLoader(HWND, size_t) { return nullptr; }
 
-Scintilla::ILoader *FaultyLoader(HWND editor, size_t reserve) {
-	Scintilla::ILoader *real = DefaultWin32LoadPlatform().CreateDocumentLoader(editor, reserve);
-	return real ? new TFaultyLoader(real, g_loaderFault) : nullptr;
+Scintilla::ILoader* FaultyLoader(HWND editor, size_t reserve) {
+    Scintilla::ILoader* real = DefaultWin32LoadPlatform().CreateDocumentLoader(editor, reserve);
+    return real ? new TFaultyLoader(real, g_loaderFault) : nullptr;
 }
 
 // The viewer takes the new document, then reports that laying it out ran out of memory;
 // the hidden editor where the document is checked first takes it without a fault.
-void AttachFailingInViewer(HWND editor, void *document) {
-	DefaultWin32LoadPlatform().AttachDocument(editor, document);
-	if (editor == Viewer().viewer)
-		::SendMessageA(editor, VM_SETSTATUS, kStatusBadAlloc, 0);
+void AttachFailingInViewer(HWND editor, void* document) {
+    DefaultWin32LoadPlatform().AttachDocument(editor, document);
+    if (editor == Viewer().viewer) ::SendMessageA(editor, VM_SETSTATUS, kStatusBadAlloc, 0);
 }
 
 struct TFailureCase {
-	const char *what;
-	void (*install)(TWin32LoadPlatform &platform);
-	bool utf16File;  // the file read is UTF-16, so that the decoder converts it
+    const char* what;
+    void (*install)(TWin32LoadPlatform& platform);
+    bool utf16File;  // the file read is UTF-16, so that the decoder converts it
 };
 
 const TFailureCase kFailures[] = {
-	// The 1500-byte file's read buffer and its filtered piece are 1500 and 1502 bytes.
-	{"the read buffer cannot be had", [](TWin32LoadPlatform &) { g_allocationLimit = 1000; }, false},
-	// The UTF-16 file's raw and unit buffers are about 3010 bytes, its conversion buffer 4500.
-	{"the UTF-16 conversion buffer cannot be had", [](TWin32LoadPlatform &) { g_allocationLimit = 4000; }, true},
-	{"the component cannot create a document", [](TWin32LoadPlatform &p) { p.CreateDocumentLoader = NoLoader; },
-		false},
-	{"the component's AddData runs out of memory",
-		[](TWin32LoadPlatform &p) {
-			g_loaderFault = TLoaderFault::BadAlloc;
-			p.CreateDocumentLoader = FaultyLoader;
-		},
-		false},
-	{"the component's document comes out a byte short",
-		[](TWin32LoadPlatform &p) {
-			g_loaderFault = TLoaderFault::Short;
-			p.CreateDocumentLoader = FaultyLoader;
-		},
-		true},
-	{"the viewer runs out of memory taking the document",
-		[](TWin32LoadPlatform &p) { p.AttachDocument = AttachFailingInViewer; }, false},
+        // The 1500-byte file's read buffer and its filtered piece are 1500 and 1502 bytes.
+        {"the read buffer cannot be had", [](TWin32LoadPlatform&) { g_allocationLimit = 1000; }, false},
+        // The UTF-16 file's raw and unit buffers are about 3010 bytes, its conversion buffer 4500.
+        {"the UTF-16 conversion buffer cannot be had", [](TWin32LoadPlatform&) { g_allocationLimit = 4000; }, true},
+        {"the component cannot create a document", [](TWin32LoadPlatform& p) { p.CreateDocumentLoader = NoLoader; },
+         false},
+        {"the component's AddData runs out of memory",
+         [](TWin32LoadPlatform& p) {
+             g_loaderFault = TLoaderFault::BadAlloc;
+             p.CreateDocumentLoader = FaultyLoader;
+         },
+         false},
+        {"the component's document comes out a byte short",
+         [](TWin32LoadPlatform& p) {
+             g_loaderFault = TLoaderFault::Short;
+             p.CreateDocumentLoader = FaultyLoader;
+         },
+         true},
+        {"the viewer runs out of memory taking the document",
+         [](TWin32LoadPlatform& p) { p.AttachDocument = AttachFailingInViewer; }, false},
 };
 
 // --- the documents ---------------------------------------------------------------------
 
 // 300 lines, long enough to scroll: the view's first line and selection must survive.
 std::string ShownBytes() {
-	std::string bytes;
-	for (int i = 0; i < 300; ++i)
-		bytes += "shown line " + std::to_string(i) + " \xDB\xDB\xB1\xB0\r\n";
-	return bytes;
+    std::string bytes;
+    for (int i = 0; i < 300; ++i) bytes += "shown line " + std::to_string(i) + " \xDB\xDB\xB1\xB0\r\n";
+    return bytes;
 }
 
 // The file that fails to load: 1500 bytes of code page 437 art, or the same text as
 // UTF-16 with its signature (3002 bytes).
 std::string FailingBytes(bool utf16) {
-	std::string art;
-	while (art.size() < 1500)
-		art += "big \xDB\xB2\xB1\xB0 art\r\n";
-	if (!utf16)
-		return art;
-	std::string bytes = "\xFF\xFE";
-	for (char c : art) {
-		const wchar_t unit = static_cast<unsigned char>(c) < 0x80 ? static_cast<wchar_t>(c) : L'\u2588';
-		bytes += static_cast<char>(unit & 0xFF);
-		bytes += static_cast<char>(unit >> 8);
-	}
-	return bytes;
+    std::string art;
+    while (art.size() < 1500) art += "big \xDB\xB2\xB1\xB0 art\r\n";
+    if (!utf16) return art;
+    std::string bytes = "\xFF\xFE";
+    for (char c : art) {
+        const wchar_t unit = static_cast<unsigned char>(c) < 0x80 ? static_cast<wchar_t>(c) : L'\u2588';
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
 }
 
-std::string SettingsText() {
-	return e2e::ReadFileBytes(g_SettingsFilePath);
-}
+std::string SettingsText() { return e2e::ReadFileBytes(g_SettingsFilePath); }
 
-bool ListNames(const std::string &path) {
-	if (!g_RecentFiles)
-		return false;
-	for (const std::string &item : g_RecentFiles->Items())
-		if (::lstrcmpiA(item.c_str(), path.c_str()) == 0)
-			return true;
-	return false;
+bool ListNames(const std::string& path) {
+    if (!g_RecentFiles) return false;
+    for (const std::string& item : g_RecentFiles->Items())
+        if (::lstrcmpiA(item.c_str(), path.c_str()) == 0) return true;
+    return false;
 }
 
 // OpenDocument on this thread while another one watches for its message box, reads it
 // and presses OK; the watch ends when OpenDocument has returned.
-bool OpenWatchingForMessage(const std::string &path, std::string &message) {
-	std::atomic<bool> done{false};
-	std::future<std::string> box = std::async(std::launch::async, [&done] {
-		e2e::TFind f{::GetCurrentProcessId(), "#32770", nullptr};
-		while (!done && !f.found) {
-			::EnumWindows(e2e::FindMessageBoxOf, reinterpret_cast<LPARAM>(&f));
-			if (!f.found)
-				::Sleep(20);
-		}
-		std::string text;
-		if (f.found) {
-			::EnumChildWindows(f.found, e2e::CollectChildText, reinterpret_cast<LPARAM>(&text));
-			::PostMessageA(f.found, WM_COMMAND, IDOK, 0);
-		}
-		return text;
-	});
-	const bool opened = OpenDocument(path.c_str(), false);
-	done = true;
-	message = box.get();
-	return opened;
+bool OpenWatchingForMessage(const std::string& path, std::string& message) {
+    std::atomic<bool> done{false};
+    std::future<std::string> box = std::async(std::launch::async, [&done] {
+        e2e::TFind f{::GetCurrentProcessId(), "#32770", nullptr};
+        while (!done && !f.found) {
+            ::EnumWindows(e2e::FindMessageBoxOf, reinterpret_cast<LPARAM>(&f));
+            if (!f.found) ::Sleep(20);
+        }
+        std::string text;
+        if (f.found) {
+            ::EnumChildWindows(f.found, e2e::CollectChildText, reinterpret_cast<LPARAM>(&text));
+            ::PostMessageA(f.found, WM_COMMAND, IDOK, 0);
+        }
+        return text;
+    });
+    const bool opened = OpenDocument(path.c_str(), false);
+    done = true;
+    message = box.get();
+    return opened;
 }
 
-void RunFailure(const TFailureCase &c, const std::string &shownPath, const std::string &shownText) {
-	const std::string file = g_folder + "\\" + (c.utf16File ? "failing-utf16.nfo" : "failing.nfo");
-	e2e::WriteFileBytes(file, FailingBytes(c.utf16File));
-	const std::string what = std::string(" (") + c.what + ")";
+void RunFailure(const TFailureCase& c, const std::string& shownPath, const std::string& shownText) {
+    const std::string file = g_folder + "\\" + (c.utf16File ? "failing-utf16.nfo" : "failing.nfo");
+    e2e::WriteFileBytes(file, FailingBytes(c.utf16File));
+    const std::string what = std::string(" (") + c.what + ")";
 
-	SendViewer(VM_SETSEL, 2000, 2100);
-	SendViewer(VM_SETTOPLINE, 120);
-	const LRESULT firstLine = SendViewer(VM_GETFIRSTVISIBLELINE);
-	const std::string settingsBefore = SettingsText();
+    SendViewer(VM_SETSEL, 2000, 2100);
+    SendViewer(VM_SETTOPLINE, 120);
+    const LRESULT firstLine = SendViewer(VM_GETFIRSTVISIBLELINE);
+    const std::string settingsBefore = SettingsText();
 
-	TWin32LoadPlatform &platform = Win32LoadPlatform();
-	c.install(platform);
-	std::string message;
-	const bool opened = OpenWatchingForMessage(file, message);
-	platform = DefaultWin32LoadPlatform();
-	g_allocationLimit = SIZE_MAX;
-	g_loaderFault = TLoaderFault::None;
+    TWin32LoadPlatform& platform = Win32LoadPlatform();
+    c.install(platform);
+    std::string message;
+    const bool opened = OpenWatchingForMessage(file, message);
+    platform = DefaultWin32LoadPlatform();
+    g_allocationLimit = SIZE_MAX;
+    g_loaderFault = TLoaderFault::None;
 
-	Check(!opened, "the load reports failure" + what);
-	Check(message.find("Error while opening \"" + file + "\"!\nThe file is too large for memory.") != std::string::npos,
-		"the message names the file and says it is too large for memory" + what + " (saw \"" + message + "\")");
-	Check(Title() == "shown.nfo - QUARTZLOOM", "the title stays \"shown.nfo - QUARTZLOOM\"" + what + " (saw \"" +
-		Title() + "\")");
-	Check(ViewerBytes() == shownText, "the viewer keeps the shown text" + what);
-	// 300 lines, the empty line after the CR LF the filter appends, and the last one.
-	Check(SendViewer(VM_GETLINECOUNT) == 302, "and all its lines" + what + " (saw " +
-		std::to_string(SendViewer(VM_GETLINECOUNT)) + ")");
-	Check(SendViewer(VM_GETFIRSTVISIBLELINE) == firstLine && SendViewer(VM_GETSELECTIONSTART) == 2000 &&
-		SendViewer(VM_GETSELECTIONEND) == 2100,
-		"the view keeps its first line and selection" + what + " (saw line " +
-		std::to_string(SendViewer(VM_GETFIRSTVISIBLELINE)) + ", " + std::to_string(SendViewer(VM_GETSELECTIONSTART)) +
-		".." + std::to_string(SendViewer(VM_GETSELECTIONEND)) + ")");
-	// Laid out as before: all 302 lines on the display, line 130 ten lines below the top.
-	const LRESULT height = SendViewer(VM_TEXTHEIGHT, 0);
-	const LRESULT y130 = SendViewer(VM_POINTYFROMPOSITION, 0, SendViewer(VM_POSITIONFROMLINE, 130));
-	Check(SendViewer(VM_VISIBLEFROMDOCLINE, 301) == 301 && height > 0 && y130 == 10 * height,
-		"the viewer still lays out every line" + what + " (last line on display line " +
-		std::to_string(SendViewer(VM_VISIBLEFROMDOCLINE, 301)) + ", line 130 at y " + std::to_string(y130) +
-		" with lines " + std::to_string(height) + " high)");
-	Check(SendViewer(VM_GETREADONLY) == 1, "the viewer stays read-only" + what);
-	Check(std::string(DocumentState().path) == shownPath && std::string(CurrentFileInfo().fullPath) == shownPath,
-		"the document's path stays" + what);
-	Check(!ListNames(file) && g_RecentFiles && !g_RecentFiles->Items().empty() &&
-		::lstrcmpiA(g_RecentFiles->Items().front().c_str(), shownPath.c_str()) == 0,
-		"the recent-files list does not take the file and still starts with the shown one" + what);
-	Check(SettingsText() == settingsBefore, "the settings file is not written" + what);
+    Check(!opened, "the load reports failure" + what);
+    Check(message.find("Error while opening \"" + file + "\"!\nThe file is too large for memory.") != std::string::npos,
+          "the message names the file and says it is too large for memory" + what + " (saw \"" + message + "\")");
+    Check(Title() == "shown.nfo - QUARTZLOOM",
+          "the title stays \"shown.nfo - QUARTZLOOM\"" + what + " (saw \"" + Title() + "\")");
+    Check(ViewerBytes() == shownText, "the viewer keeps the shown text" + what);
+    // 300 lines, the empty line after the CR LF the filter appends, and the last one.
+    Check(SendViewer(VM_GETLINECOUNT) == 302,
+          "and all its lines" + what + " (saw " + std::to_string(SendViewer(VM_GETLINECOUNT)) + ")");
+    Check(SendViewer(VM_GETFIRSTVISIBLELINE) == firstLine && SendViewer(VM_GETSELECTIONSTART) == 2000 &&
+                  SendViewer(VM_GETSELECTIONEND) == 2100,
+          "the view keeps its first line and selection" + what + " (saw line " +
+                  std::to_string(SendViewer(VM_GETFIRSTVISIBLELINE)) + ", " +
+                  std::to_string(SendViewer(VM_GETSELECTIONSTART)) + ".." +
+                  std::to_string(SendViewer(VM_GETSELECTIONEND)) + ")");
+    // Laid out as before: all 302 lines on the display, line 130 ten lines below the top.
+    const LRESULT height = SendViewer(VM_TEXTHEIGHT, 0);
+    const LRESULT y130 = SendViewer(VM_POINTYFROMPOSITION, 0, SendViewer(VM_POSITIONFROMLINE, 130));
+    Check(SendViewer(VM_VISIBLEFROMDOCLINE, 301) == 301 && height > 0 && y130 == 10 * height,
+          "the viewer still lays out every line" + what + " (last line on display line " +
+                  std::to_string(SendViewer(VM_VISIBLEFROMDOCLINE, 301)) + ", line 130 at y " + std::to_string(y130) +
+                  " with lines " + std::to_string(height) + " high)");
+    Check(SendViewer(VM_GETREADONLY) == 1, "the viewer stays read-only" + what);
+    Check(std::string(DocumentState().path) == shownPath && std::string(CurrentFileInfo().fullPath) == shownPath,
+          "the document's path stays" + what);
+    Check(!ListNames(file) && g_RecentFiles && !g_RecentFiles->Items().empty() &&
+                  ::lstrcmpiA(g_RecentFiles->Items().front().c_str(), shownPath.c_str()) == 0,
+          "the recent-files list does not take the file and still starts with the shown one" + what);
+    Check(SettingsText() == settingsBefore, "the settings file is not written" + what);
 }
 
 // --- progress of a long load ---------------------------------------------------------------
@@ -312,181 +293,175 @@ std::vector<std::string> g_events;  // "status <text>" and "paint", in order
 WNDPROC g_statusProc, g_viewerProc;
 
 LRESULT CALLBACK RecordingStatusProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-	if (msg == SB_SETTEXTA && lParam)
-		g_events.push_back(std::string("status ") + reinterpret_cast<const char *>(lParam));
-	return ::CallWindowProcA(g_statusProc, hwnd, msg, wParam, lParam);
+    if (msg == SB_SETTEXTA && lParam)
+        g_events.push_back(std::string("status ") + reinterpret_cast<const char*>(lParam));
+    return ::CallWindowProcA(g_statusProc, hwnd, msg, wParam, lParam);
 }
 
 LRESULT CALLBACK RecordingViewerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-	if (msg == WM_PAINT)
-		g_events.push_back("paint");
-	return ::CallWindowProcA(g_viewerProc, hwnd, msg, wParam, lParam);
+    if (msg == WM_PAINT) g_events.push_back("paint");
+    return ::CallWindowProcA(g_viewerProc, hwnd, msg, wParam, lParam);
 }
 
 // A 20 MB file: the status bar counts the load up in percent while the viewer, which still
 // shows the previous document, repaints between the pieces; then the file's own title.
 void RunProgress() {
-	const std::string file = g_folder + "\\long.nfo";
-	std::string bytes;
-	while (bytes.size() < (20u << 20))
-		bytes += "long \xDB\xB2\xB1\xB0 load line\r\n";
-	e2e::WriteFileBytes(file, bytes);
-	g_events.clear();
-	HWND status = App().main.bars.statusBar;
-	Check(status != nullptr, "the main window has its status bar");
-	if (!status)
-		return;
-	g_statusProc = reinterpret_cast<WNDPROC>(
-		::SetWindowLongPtrA(status, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingStatusProc)));
-	g_viewerProc = reinterpret_cast<WNDPROC>(
-		::SetWindowLongPtrA(Viewer().viewer, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingViewerProc)));
-	::InvalidateRect(Viewer().viewer, nullptr, FALSE);
-	std::string message;
-	const bool opened = OpenWatchingForMessage(file, message);
-	::SetWindowLongPtrA(status, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_statusProc));
-	::SetWindowLongPtrA(Viewer().viewer, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_viewerProc));
-	Check(opened && message.empty(), "the 20 MB file opens without a message (saw \"" + message + "\")");
+    const std::string file = g_folder + "\\long.nfo";
+    std::string bytes;
+    while (bytes.size() < (20u << 20)) bytes += "long \xDB\xB2\xB1\xB0 load line\r\n";
+    e2e::WriteFileBytes(file, bytes);
+    g_events.clear();
+    HWND status = App().main.bars.statusBar;
+    Check(status != nullptr, "the main window has its status bar");
+    if (!status) return;
+    g_statusProc = reinterpret_cast<WNDPROC>(
+            ::SetWindowLongPtrA(status, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingStatusProc)));
+    g_viewerProc = reinterpret_cast<WNDPROC>(
+            ::SetWindowLongPtrA(Viewer().viewer, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingViewerProc)));
+    ::InvalidateRect(Viewer().viewer, nullptr, FALSE);
+    std::string message;
+    const bool opened = OpenWatchingForMessage(file, message);
+    ::SetWindowLongPtrA(status, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_statusProc));
+    ::SetWindowLongPtrA(Viewer().viewer, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_viewerProc));
+    Check(opened && message.empty(), "the 20 MB file opens without a message (saw \"" + message + "\")");
 
-	const std::string prefix = "status Opening \"long.nfo\"... ";
-	int last = -1, count = 0;
-	bool rising = true, paintedBetween = false;
-	size_t first = g_events.size(), end = g_events.size();
-	for (size_t i = 0; i < g_events.size(); ++i) {
-		const std::string &e = g_events[i];
-		if (e.compare(0, prefix.size(), prefix) == 0 && e.back() == '%') {
-			const int percent = std::atoi(e.c_str() + prefix.size());
-			rising = rising && percent > last;
-			last = percent;
-			++count;
-			if (first == g_events.size())
-				first = i;
-			end = i;
-		}
-	}
-	for (size_t i = first; i < end; ++i)
-		paintedBetween = paintedBetween || g_events[i] == "paint";
-	Check(count >= 10 && rising && last >= 99, "the status bar counts the load up to " + std::to_string(last) + "% in " +
-		std::to_string(count) + " rising steps");
-	Check(paintedBetween, "the viewer repaints while the file loads");
-	Check(Title() == "long.nfo - QUARTZLOOM", "then the title names the file (saw \"" + Title() + "\")");
-	Check(SendViewer(VM_GETLENGTH) == static_cast<LRESULT>(e2e::Filtered(bytes).size()), "and the viewer holds its text");
+    const std::string prefix = "status Opening \"long.nfo\"... ";
+    int last = -1, count = 0;
+    bool rising = true, paintedBetween = false;
+    size_t first = g_events.size(), end = g_events.size();
+    for (size_t i = 0; i < g_events.size(); ++i) {
+        const std::string& e = g_events[i];
+        if (e.compare(0, prefix.size(), prefix) == 0 && e.back() == '%') {
+            const int percent = std::atoi(e.c_str() + prefix.size());
+            rising = rising && percent > last;
+            last = percent;
+            ++count;
+            if (first == g_events.size()) first = i;
+            end = i;
+        }
+    }
+    for (size_t i = first; i < end; ++i) paintedBetween = paintedBetween || g_events[i] == "paint";
+    Check(count >= 10 && rising && last >= 99, "the status bar counts the load up to " + std::to_string(last) +
+                                                       "% in " + std::to_string(count) + " rising steps");
+    Check(paintedBetween, "the viewer repaints while the file loads");
+    Check(Title() == "long.nfo - QUARTZLOOM", "then the title names the file (saw \"" + Title() + "\")");
+    Check(SendViewer(VM_GETLENGTH) == static_cast<LRESULT>(e2e::Filtered(bytes).size()),
+          "and the viewer holds its text");
 }
 
 // --- set-up as start-up does it ----------------------------------------------------------
 
 std::string ProgramBesideThisFolder() {
-	char self[MAX_PATH] = {};
-	::GetModuleFileNameA(nullptr, self, MAX_PATH);
-	std::string path = self;
-	path = path.substr(0, path.find_last_of('\\'));  // tests
-	path = path.substr(0, path.find_last_of('\\'));  // the build folder
-	return path + "\\QUARTZLOOM.exe";
+    char self[MAX_PATH] = {};
+    ::GetModuleFileNameA(nullptr, self, MAX_PATH);
+    std::string path = self;
+    path = path.substr(0, path.find_last_of('\\'));  // tests
+    path = path.substr(0, path.find_last_of('\\'));  // the build folder
+    return path + "\\QUARTZLOOM.exe";
 }
 
 // "ReuseWindow" off: every change of the recent-files list is written at once.
 const char kSettings[] =
-	"[General Settings]\r\n"
-	"LanguageIndex=0\r\n"
-	"ReuseWindow=0\r\n"
-	"RegisterShellOnStartUp=0\r\n"
-	"WrapON=0\r\n"
-	"BoxSelection=0\r\n"
-	"RememberRecentFiles=1\r\n"
-	"ClearRecentFilesOnNextStart=0\r\n"
-	"EnableRandomize=0\r\n";
+        "[General Settings]\r\n"
+        "LanguageIndex=0\r\n"
+        "ReuseWindow=0\r\n"
+        "RegisterShellOnStartUp=0\r\n"
+        "WrapON=0\r\n"
+        "BoxSelection=0\r\n"
+        "RememberRecentFiles=1\r\n"
+        "ClearRecentFilesOnNextStart=0\r\n"
+        "EnableRandomize=0\r\n";
 
-bool SetUp(const std::string &program) {
-	char temp[MAX_PATH] = {};
-	::GetTempPathA(MAX_PATH, temp);
-	g_folder = std::string(temp) + "ql-load-failure-" + std::to_string(::GetCurrentProcessId());
-	::CreateDirectoryA(g_folder.c_str(), nullptr);
+bool SetUp(const std::string& program) {
+    char temp[MAX_PATH] = {};
+    ::GetTempPathA(MAX_PATH, temp);
+    g_folder = std::string(temp) + "ql-load-failure-" + std::to_string(::GetCurrentProcessId());
+    ::CreateDirectoryA(g_folder.c_str(), nullptr);
 
-	HINSTANCE instance = ::GetModuleHandleA(nullptr);
-	Check(InitializeProgram(instance) == TStartFailure::None, "program initialisation maps the component");
-	HINSTANCE resources = ::LoadLibraryExA(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-	Check(resources != nullptr, "the program's resources load from " + program);
-	App().resources = resources;
+    HINSTANCE instance = ::GetModuleHandleA(nullptr);
+    Check(InitializeProgram(instance) == TStartFailure::None, "program initialisation maps the component");
+    HINSTANCE resources = ::LoadLibraryExA(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    Check(resources != nullptr, "the program's resources load from " + program);
+    App().resources = resources;
 
-	InitSettingsPlatform();
-	ComposeIniPaths(g_folder);
-	TAppPaths &paths = AppPaths();
-	paths.settingsFile = g_SettingsFilePath;
-	paths.schemeFile = g_SchemeFilePath;
-	g_SettingsPlatform.ProgramFolder = g_folder;
-	lstrcpynA(paths.programFolder, g_folder.c_str(), sizeof(paths.programFolder));
-	e2e::WriteFileBytes(g_SettingsFilePath, kSettings);
-	ApplyLanguage(ReadEarlyLanguageIndex());
-	Check(StartMainWindow(instance, g_main) == TStartFailure::None && g_main != nullptr,
-		"the main window is created as start-up creates it");
-	if (!g_main)
-		return false;
-	::ShowWindow(g_main, SW_SHOWNORMAL);
-	::UpdateWindow(g_main);
-	return true;
+    InitSettingsPlatform();
+    ComposeIniPaths(g_folder);
+    TAppPaths& paths = AppPaths();
+    paths.settingsFile = g_SettingsFilePath;
+    paths.schemeFile = g_SchemeFilePath;
+    g_SettingsPlatform.ProgramFolder = g_folder;
+    lstrcpynA(paths.programFolder, g_folder.c_str(), sizeof(paths.programFolder));
+    e2e::WriteFileBytes(g_SettingsFilePath, kSettings);
+    ApplyLanguage(ReadEarlyLanguageIndex());
+    Check(StartMainWindow(instance, g_main) == TStartFailure::None && g_main != nullptr,
+          "the main window is created as start-up creates it");
+    if (!g_main) return false;
+    ::ShowWindow(g_main, SW_SHOWNORMAL);
+    ::UpdateWindow(g_main);
+    return true;
 }
 
 void Run() {
-	const std::string shownPath = g_folder + "\\shown.nfo";
-	e2e::WriteFileBytes(shownPath, ShownBytes());
-	Check(OpenDocument(shownPath.c_str(), false), "the first file opens");
-	const std::string shownText = ViewerBytes();
-	Check(shownText == e2e::Filtered(ShownBytes()), "the viewer shows its filtered bytes");
-	Check(Title() == "shown.nfo - QUARTZLOOM", "the title names it (saw \"" + Title() + "\")");
-	Check(ListNames(shownPath), "the recent-files list holds it");
-	Check(SettingsText().find(shownPath) != std::string::npos, "the settings file holds it");
+    const std::string shownPath = g_folder + "\\shown.nfo";
+    e2e::WriteFileBytes(shownPath, ShownBytes());
+    Check(OpenDocument(shownPath.c_str(), false), "the first file opens");
+    const std::string shownText = ViewerBytes();
+    Check(shownText == e2e::Filtered(ShownBytes()), "the viewer shows its filtered bytes");
+    Check(Title() == "shown.nfo - QUARTZLOOM", "the title names it (saw \"" + Title() + "\")");
+    Check(ListNames(shownPath), "the recent-files list holds it");
+    Check(SettingsText().find(shownPath) != std::string::npos, "the settings file holds it");
 
-	for (const TFailureCase &c : kFailures)
-		RunFailure(c, shownPath, shownText);
-	RunProgress();
+    for (const TFailureCase& c : kFailures) RunFailure(c, shownPath, shownText);
+    RunProgress();
 
-	// Without the faults the same files load, in every encoding and with mixed line ends.
-	struct TLater {
-		const char *name;
-		std::string bytes;
-		std::string shown;  // the expected viewer bytes
-		LRESULT codePage;
-	};
-	const std::string mixed = "a\r\r\nb\n\nc\rd\r\n\n\re\r";
-	const TLater later[] = {
-		{"failing.nfo", FailingBytes(false), e2e::Filtered(FailingBytes(false)), static_cast<LRESULT>(::GetACP())},
-		{"failing-utf16.nfo", FailingBytes(true), "", 65001},
-		{"mixed.nfo", mixed, e2e::Filtered(mixed), static_cast<LRESULT>(::GetACP())},
-		{"empty.nfo", "", "", static_cast<LRESULT>(::GetACP())},
-		{"pieces.nfo", ManyPiecesBytes(), WholeFileText(ManyPiecesBytes()), static_cast<LRESULT>(::GetACP())},
-		{"pieces-utf16.nfo", ManyPiecesUtf16(), WholeFileText(ManyPiecesUtf16()), 65001},
-	};
-	for (const TLater &l : later) {
-		const std::string file = g_folder + "\\" + l.name;
-		e2e::WriteFileBytes(file, l.bytes);
-		std::string message;
-		const bool opened = OpenWatchingForMessage(file, message);
-		const std::string name = std::string(l.name);
-		Check(opened && message.empty(), name + " opens without a message (saw \"" + message + "\")");
-		Check(Title() == name + " - QUARTZLOOM", "the title names " + name + " (saw \"" + Title() + "\")");
-		const std::string bytes = ViewerBytes();
-		if (!l.shown.empty() || l.bytes.empty())
-			Check(bytes == l.shown, "the viewer shows the filtered bytes of " + name);
-		else
-			Check(bytes.size() > 1500 && bytes.find("big ") == 0, "the viewer shows the converted text of " + name +
-				" (" + std::to_string(bytes.size()) + " bytes)");
-		const LRESULT codePage = SendViewer(VM_GETCODEPAGE);
-		Check(codePage == l.codePage || (l.codePage != 65001 && codePage == 0),
-			"the viewer's code page for " + name + " (saw " + std::to_string(codePage) + ")");
-		Check(SendViewer(VM_GETREADONLY) == 1 && SendViewer(VM_GETTABWIDTH) == 2,
-			"the new document is read-only with the viewer's tab width 2 (" + name + ")");
-		Check(ListNames(file) && SettingsText().find(file) != std::string::npos,
-			"the recent-files list and the settings file take " + name);
-	}
+    // Without the faults the same files load, in every encoding and with mixed line ends.
+    struct TLater {
+        const char* name;
+        std::string bytes;
+        std::string shown;  // the expected viewer bytes
+        LRESULT codePage;
+    };
+    const std::string mixed = "a\r\r\nb\n\nc\rd\r\n\n\re\r";
+    const TLater later[] = {
+            {"failing.nfo", FailingBytes(false), e2e::Filtered(FailingBytes(false)), static_cast<LRESULT>(::GetACP())},
+            {"failing-utf16.nfo", FailingBytes(true), "", 65001},
+            {"mixed.nfo", mixed, e2e::Filtered(mixed), static_cast<LRESULT>(::GetACP())},
+            {"empty.nfo", "", "", static_cast<LRESULT>(::GetACP())},
+            {"pieces.nfo", ManyPiecesBytes(), WholeFileText(ManyPiecesBytes()), static_cast<LRESULT>(::GetACP())},
+            {"pieces-utf16.nfo", ManyPiecesUtf16(), WholeFileText(ManyPiecesUtf16()), 65001},
+    };
+    for (const TLater& l : later) {
+        const std::string file = g_folder + "\\" + l.name;
+        e2e::WriteFileBytes(file, l.bytes);
+        std::string message;
+        const bool opened = OpenWatchingForMessage(file, message);
+        const std::string name = std::string(l.name);
+        Check(opened && message.empty(), name + " opens without a message (saw \"" + message + "\")");
+        Check(Title() == name + " - QUARTZLOOM", "the title names " + name + " (saw \"" + Title() + "\")");
+        const std::string bytes = ViewerBytes();
+        if (!l.shown.empty() || l.bytes.empty())
+            Check(bytes == l.shown, "the viewer shows the filtered bytes of " + name);
+        else
+            Check(bytes.size() > 1500 && bytes.find("big ") == 0,
+                  "the viewer shows the converted text of " + name + " (" + std::to_string(bytes.size()) + " bytes)");
+        const LRESULT codePage = SendViewer(VM_GETCODEPAGE);
+        Check(codePage == l.codePage || (l.codePage != 65001 && codePage == 0),
+              "the viewer's code page for " + name + " (saw " + std::to_string(codePage) + ")");
+        Check(SendViewer(VM_GETREADONLY) == 1 && SendViewer(VM_GETTABWIDTH) == 2,
+              "the new document is read-only with the viewer's tab width 2 (" + name + ")");
+        Check(ListNames(file) && SettingsText().find(file) != std::string::npos,
+              "the recent-files list and the settings file take " + name);
+    }
 }
 
 }  // namespace
 
-int main(int argc, char **argv) {
-	std::setvbuf(stdout, nullptr, _IONBF, 0);
-	const std::string program = argc > 1 ? argv[1] : ProgramBesideThisFolder();
-	if (SetUp(program)) {
-		Run();
-		::DestroyWindow(g_main);
-	}
-	return wine_check::Summary();
+int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    const std::string program = argc > 1 ? argv[1] : ProgramBesideThisFolder();
+    if (SetUp(program)) {
+        Run();
+        ::DestroyWindow(g_main);
+    }
+    return wine_check::Summary();
 }

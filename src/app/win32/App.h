@@ -13,62 +13,62 @@
 #include "viewer/win32/ViewerListener.h"
 
 struct TAppPaths {
-	std::string programPath;
-	char programFolder[520] = {};
-	std::string settingsFile;
-	std::string schemeFile;
+    std::string programPath;
+    char programFolder[520] = {};
+    std::string settingsFile;
+    std::string schemeFile;
 };
 
 // The frame behind the viewer and its insets (half the frame's border under visual styles).
 struct TMainFrame {
-	HWND frame = nullptr;
-	int insetX = 0, insetY = 0;
+    HWND frame = nullptr;
+    int insetX = 0, insetY = 0;
 };
 
 struct TMainWindow {
-	HWND hwnd = nullptr;
-	TMainFrame frame;
-	TMainBars bars;
-	HICON dialogIcon = nullptr;  // icon resource 53, shown by the file dialogs
-	bool viewerFailed = false;   // the create handler could not make the viewer
+    HWND hwnd = nullptr;
+    TMainFrame frame;
+    TMainBars bars;
+    HICON dialogIcon = nullptr;  // icon resource 53, shown by the file dialogs
+    bool viewerFailed = false;   // the create handler could not make the viewer
 };
 
 class TApplication final : public TViewerListener {
 public:
-	HINSTANCE instance = nullptr;
-	// Where dialogs, icons and cursors are loaded from: the program itself, unless a
-	// test program that carries no resources points it at the program file loaded as data.
-	HINSTANCE resources = nullptr;
-	TAppPaths paths;
-	TMainWindow main;
-	TViewerState viewer;
-	CurrentDocumentState document;
-	TCurrentFileINFO fileInfo;
-	bool componentMapped = false;
-	std::string openingName;  // the display name of the file being read
+    HINSTANCE instance = nullptr;
+    // Where dialogs, icons and cursors are loaded from: the program itself, unless a
+    // test program that carries no resources points it at the program file loaded as data.
+    HINSTANCE resources = nullptr;
+    TAppPaths paths;
+    TMainWindow main;
+    TViewerState viewer;
+    CurrentDocumentState document;
+    TCurrentFileINFO fileInfo;
+    bool componentMapped = false;
+    std::string openingName;  // the display name of the file being read
 
-	TApplication();
+    TApplication();
 
-	HINSTANCE Resources() const { return resources ? resources : instance; }
+    HINSTANCE Resources() const { return resources ? resources : instance; }
 
-	void OnModifiedChanged(bool modified) override;
-	void OnTitleChanged(bool readOnly, bool changed, const char *path) override;
-	bool OnOpenRequest(const char *folder, char *chosen) override;
-	void OnSchemeForDocument(bool emptyDocument) override;
-	void OnSchemeAgain() override;
-	void OnOpening(const char *displayName) override;
-	void OnLoadProgress(int percent) override;
-	void OnFileFactsDue() override;
-	void OnFileShown(const char *path) override;
-	void OnLayoutDue() override;
-	void OnViewChanged() override;
+    void OnModifiedChanged(bool modified) override;
+    void OnTitleChanged(bool readOnly, bool changed, const char* path) override;
+    bool OnOpenRequest(const char* folder, char* chosen) override;
+    void OnSchemeForDocument(bool emptyDocument) override;
+    void OnSchemeAgain() override;
+    void OnOpening(const char* displayName) override;
+    void OnLoadProgress(int percent) override;
+    void OnFileFactsDue() override;
+    void OnFileShown(const char* path) override;
+    void OnLayoutDue() override;
+    void OnViewChanged() override;
 };
 
-TApplication &App();
+TApplication& App();
 
 // Short forms the other files of the program use.
 inline HINSTANCE AppResources() { return App().Resources(); }
-inline TAppPaths &AppPaths() { return App().paths; }
+inline TAppPaths& AppPaths() { return App().paths; }
 
 // The scheme side as the main window uses it (AppServices.cpp).
 void AppInitSchemes();
@@ -85,10 +85,10 @@ LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
 // bar, applies "AlwaysOnTop" and shows the empty document (the window stays hidden).
 // nullptr when the class or the window cannot be made; viewerFailed (optional) then
 // tells whether it was the viewer that could not be created.
-HWND CreateMainWindow(HINSTANCE instance, bool *viewerFailed = nullptr);
+HWND CreateMainWindow(HINSTANCE instance, bool* viewerFailed = nullptr);
 void DestroyMainWindowClass(HINSTANCE instance);
 // Asks for a file with the Open dialog starting in folder; out holds 520 bytes.
-bool AppShowOpenDialog(HWND owner, const char *folder, char *out);
+bool AppShowOpenDialog(HWND owner, const char* folder, char* out);
 
 // Sets the menu bar's check and enable states from the live settings and the document.
 void UpdateMenuStates(HMENU menu);

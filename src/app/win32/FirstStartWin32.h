@@ -5,7 +5,7 @@
 
 // True when the settings file holds no "MainWindow" placement; then x, y, w and h are
 // the rectangle that shows 80 columns of the grid's cell, centred on the work area.
-bool FirstStartWindowRect(int &x, int &y, int &w, int &h, int minWidth, int minHeight);
+bool FirstStartWindowRect(int& x, int& y, int& w, int& h, int minWidth, int minHeight);
 
 // After a first start has shown its document: the window's height follows the
 // document's lines (up to three quarters of the work area), still centred. Does

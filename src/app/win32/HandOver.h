@@ -13,8 +13,8 @@ HWND FindRunningInstanceWindow(HWND exclude);
 // Start-up, before this process has a window: true when this process must end because a
 // running instance took over (or the user declined a second window). startupFile may be
 // nullptr or empty when no file was named.
-bool HandOverToRunningInstance(bool reuseOff, const char *startupFile);
+bool HandOverToRunningInstance(bool reuseOff, const char* startupFile);
 
-LRESULT HandleCopyData(HWND mainWindow, const COPYDATASTRUCT *data);
+LRESULT HandleCopyData(HWND mainWindow, const COPYDATASTRUCT* data);
 void HandleDroppedFiles(HWND mainWindow, HDROP drop);
 void ApplyInstancePlacementRule(HWND mainWindow);

@@ -21,130 +21,121 @@
 
 namespace {
 
-IMalloc *g_allocator;
+IMalloc* g_allocator;
 HANDLE g_iconWarmer;
 
-DWORD WINAPI WarmIcons(void *parameter) {
-	char *file = static_cast<char *>(parameter);
-	const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-	SHFILEINFOA info{};
-	// By the name's type only: no file access, and no icon to release.
-	::SHGetFileInfoA(file, FILE_ATTRIBUTE_NORMAL, &info, sizeof info, SHGFI_USEFILEATTRIBUTES | SHGFI_SYSICONINDEX);
-	if (SUCCEEDED(com))
-		::CoUninitialize();
-	delete[] file;
-	return 0;
+DWORD WINAPI WarmIcons(void* parameter) {
+    char* file = static_cast<char*>(parameter);
+    const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    SHFILEINFOA info{};
+    // By the name's type only: no file access, and no icon to release.
+    ::SHGetFileInfoA(file, FILE_ATTRIBUTE_NORMAL, &info, sizeof info, SHGFI_USEFILEATTRIBUTES | SHGFI_SYSICONINDEX);
+    if (SUCCEEDED(com)) ::CoUninitialize();
+    delete[] file;
+    return 0;
 }
 
 void InitCommonControlClasses() {
-	INITCOMMONCONTROLSEX icc{};
-	icc.dwSize = sizeof(icc);
-	icc.dwICC = ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES | ICC_TAB_CLASSES |
-		ICC_UPDOWN_CLASS | ICC_PROGRESS_CLASS | ICC_HOTKEY_CLASS | ICC_ANIMATE_CLASS |
-		ICC_USEREX_CLASSES | ICC_COOL_CLASSES;
-	::InitCommonControlsEx(&icc);
+    INITCOMMONCONTROLSEX icc{};
+    icc.dwSize = sizeof(icc);
+    icc.dwICC = ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES | ICC_TAB_CLASSES | ICC_UPDOWN_CLASS |
+                ICC_PROGRESS_CLASS | ICC_HOTKEY_CLASS | ICC_ANIMATE_CLASS | ICC_USEREX_CLASSES | ICC_COOL_CLASSES;
+    ::InitCommonControlsEx(&icc);
 }
 
 // The thread holds the shell's locks while it works: the process must not end under it.
 void StopIconWarmer() {
-	if (!g_iconWarmer)
-		return;
-	::WaitForSingleObject(g_iconWarmer, INFINITE);
-	::CloseHandle(g_iconWarmer);
-	g_iconWarmer = nullptr;
+    if (!g_iconWarmer) return;
+    ::WaitForSingleObject(g_iconWarmer, INFINITE);
+    ::CloseHandle(g_iconWarmer);
+    g_iconWarmer = nullptr;
 }
 
 }  // namespace
 
 TStartFailure InitializeProgram(HINSTANCE instance) {
-	const bool mapped = LoadEmbeddedComponent() != nullptr;
-	StartupMark("component mapped");
-	App().instance = instance;
-	App().componentMapped = mapped;
-	InstallWin32Helpers();
-	RegisterStandInFonts(instance);
-	StartupMark("stand-in fonts");
-	return mapped ? TStartFailure::None : TStartFailure::NoComponent;
+    const bool mapped = LoadEmbeddedComponent() != nullptr;
+    StartupMark("component mapped");
+    App().instance = instance;
+    App().componentMapped = mapped;
+    InstallWin32Helpers();
+    RegisterStandInFonts(instance);
+    StartupMark("stand-in fonts");
+    return mapped ? TStartFailure::None : TStartFailure::NoComponent;
 }
 
-TStartFailure StartMainWindow(HINSTANCE instance, HWND &window) {
-	window = nullptr;
-	StartupMark("reuse read");
-	::OleInitialize(nullptr);
-	if (FAILED(::SHGetMalloc(&g_allocator)) || !g_allocator) {
-		g_allocator = nullptr;
-		return TStartFailure::NoAllocator;
-	}
-	StartupMark("OLE");
-	InitCommonControlClasses();
-	::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-	StartupMark("common controls");
+TStartFailure StartMainWindow(HINSTANCE instance, HWND& window) {
+    window = nullptr;
+    StartupMark("reuse read");
+    ::OleInitialize(nullptr);
+    if (FAILED(::SHGetMalloc(&g_allocator)) || !g_allocator) {
+        g_allocator = nullptr;
+        return TStartFailure::NoAllocator;
+    }
+    StartupMark("OLE");
+    InitCommonControlClasses();
+    ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    StartupMark("common controls");
 
-	g_SettingsPlatform.SaveRecentFiles = SaveRecentFilesAtClose;
-	// The shortcut link paths default to these folders.
-	FindShellFolders();
-	// Linked files' shortcuts are written through the shell integration's links.
-	SetLinkShellLinks(&ShellLinks());
-	LoadSettings();
-	StartupMark("settings");
-	AppInitSchemes();
-	StartupMark("schemes");
+    g_SettingsPlatform.SaveRecentFiles = SaveRecentFilesAtClose;
+    // The shortcut link paths default to these folders.
+    FindShellFolders();
+    // Linked files' shortcuts are written through the shell integration's links.
+    SetLinkShellLinks(&ShellLinks());
+    LoadSettings();
+    StartupMark("settings");
+    AppInitSchemes();
+    StartupMark("schemes");
 
-	bool viewerFailed = false;
-	window = CreateMainWindow(instance, &viewerFailed);
-	StartupMark("main window created");
-	if (!window)
-		return viewerFailed ? TStartFailure::NoViewer : TStartFailure::NoWindow;
-	return TStartFailure::None;
+    bool viewerFailed = false;
+    window = CreateMainWindow(instance, &viewerFailed);
+    StartupMark("main window created");
+    if (!window) return viewerFailed ? TStartFailure::NoViewer : TStartFailure::NoWindow;
+    return TStartFailure::None;
 }
 
-void WarmShellIcons(const char *file) {
-	if (g_iconWarmer || !file || !file[0])
-		return;
-	const size_t length = std::strlen(file);
-	char *copy = new (std::nothrow) char[length + 1];
-	if (!copy)
-		return;
-	std::memcpy(copy, file, length + 1);
-	g_iconWarmer = ::CreateThread(nullptr, 0, WarmIcons, copy, 0, nullptr);
-	if (!g_iconWarmer)
-		delete[] copy;
+void WarmShellIcons(const char* file) {
+    if (g_iconWarmer || !file || !file[0]) return;
+    const size_t length = std::strlen(file);
+    char* copy = new (std::nothrow) char[length + 1];
+    if (!copy) return;
+    std::memcpy(copy, file, length + 1);
+    g_iconWarmer = ::CreateThread(nullptr, 0, WarmIcons, copy, 0, nullptr);
+    if (!g_iconWarmer) delete[] copy;
 }
 
 void FinishProgram(HINSTANCE instance) {
-	StopIconWarmer();
-	SetSettingsMainWindow(nullptr);
-	if (g_allocator)
-		g_allocator->Release();
-	g_allocator = nullptr;
-	::OleUninitialize();
-	DestroyMainWindowClass(instance);
-	ReleaseStandInFonts();
-	ReleaseEmbeddedComponent();
-	ReleaseAllStores();
+    StopIconWarmer();
+    SetSettingsMainWindow(nullptr);
+    if (g_allocator) g_allocator->Release();
+    g_allocator = nullptr;
+    ::OleUninitialize();
+    DestroyMainWindowClass(instance);
+    ReleaseStandInFonts();
+    ReleaseEmbeddedComponent();
+    ReleaseAllStores();
 }
 
 int ReportStartFailure(TStartFailure failure) {
-	StopIconWarmer();
-	// Neither failure has a text in the language tables, and the component's fails
-	// before a language is chosen, so both speak English.
-	const char *text = nullptr;
-	int code = 0;
-	switch (failure) {
-	case TStartFailure::NoComponent:
-		text = "The editing component could not be loaded from the program file.";
-		code = 2;
-		break;
-	case TStartFailure::NoViewer:
-		text = "The viewer window could not be created.";
-		code = 3;
-		break;
-	case TStartFailure::None:
-	case TStartFailure::NoAllocator:
-	case TStartFailure::NoWindow:
-		break;
-	}
-	if (text)
-		::MessageBoxA(nullptr, text, "QUARTZLOOM", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
-	return code;
+    StopIconWarmer();
+    // Neither failure has a text in the language tables, and the component's fails
+    // before a language is chosen, so both speak English.
+    const char* text = nullptr;
+    int code = 0;
+    switch (failure) {
+    case TStartFailure::NoComponent:
+        text = "The editing component could not be loaded from the program file.";
+        code = 2;
+        break;
+    case TStartFailure::NoViewer:
+        text = "The viewer window could not be created.";
+        code = 3;
+        break;
+    case TStartFailure::None:
+    case TStartFailure::NoAllocator:
+    case TStartFailure::NoWindow:
+        break;
+    }
+    if (text) ::MessageBoxA(nullptr, text, "QUARTZLOOM", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+    return code;
 }

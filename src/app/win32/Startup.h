@@ -4,11 +4,11 @@
 #include <windows.h>
 
 enum class TStartFailure {
-	None,
-	NoAllocator,  // the shell's allocator is missing: end quietly
-	NoWindow,     // the class or the window could not be made: end quietly
-	NoComponent,  // the editing component could not be mapped
-	NoViewer,     // the viewer window could not be created
+    None,
+    NoAllocator,  // the shell's allocator is missing: end quietly
+    NoWindow,     // the class or the window could not be made: end quietly
+    NoComponent,  // the editing component could not be mapped
+    NoViewer,     // the viewer window could not be created
 };
 
 // Program initialisation: maps the editing component and readies the Win32 helpers and
@@ -17,13 +17,13 @@ TStartFailure InitializeProgram(HINSTANCE instance);
 
 // From OLE and the common controls to the empty document: the settings, the schemes,
 // the main window with its menu bar and "AlwaysOnTop". The window stays hidden.
-TStartFailure StartMainWindow(HINSTANCE instance, HWND &window);
+TStartFailure StartMainWindow(HINSTANCE instance, HWND& window);
 
 // Readies the shell's icons for a file named like file on a thread of its own, while the
 // main window comes up: the shell builds its system image list on the first icon asked
 // for, which under Wine takes longer than the rest of a small file's opening, and the
 // file's facts ask for the icons before the text is seen. Nothing shown depends on it.
-void WarmShellIcons(const char *file);
+void WarmShellIcons(const char* file);
 
 // After the message loop: OLE, the window class, the fonts, the component and the INI
 // stores, in this order.

@@ -30,112 +30,103 @@
 namespace {
 
 struct TStartup {
-	char file[kStartupFileBufferSize] = {};
-	bool hasFile = false;
-	bool severalFiles = false;
-	bool reuseOff = false;
+    char file[kStartupFileBufferSize] = {};
+    bool hasFile = false;
+    bool severalFiles = false;
+    bool reuseOff = false;
 };
 
 // The program's folder and the two INI files beside the program.
 void FixPaths() {
-	InitSettingsPlatform();
-	g_SettingsPlatform.ResolveExistingFile = [](const std::string &name) { return ResolveExistingFile(name.c_str()); };
-	g_SettingsPlatform.CheckFileTypes = CheckFileTypes;
-	TAppPaths &paths = AppPaths();
-	paths.programPath = g_SettingsPlatform.ProgramFile;
-	lstrcpynA(paths.programFolder, g_SettingsPlatform.ProgramFolder.c_str(), sizeof(paths.programFolder));
-	paths.settingsFile = g_SettingsFilePath;
-	paths.schemeFile = g_SchemeFilePath;
+    InitSettingsPlatform();
+    g_SettingsPlatform.ResolveExistingFile = [](const std::string& name) { return ResolveExistingFile(name.c_str()); };
+    g_SettingsPlatform.CheckFileTypes = CheckFileTypes;
+    TAppPaths& paths = AppPaths();
+    paths.programPath = g_SettingsPlatform.ProgramFile;
+    lstrcpynA(paths.programFolder, g_SettingsPlatform.ProgramFolder.c_str(), sizeof(paths.programFolder));
+    paths.settingsFile = g_SettingsFilePath;
+    paths.schemeFile = g_SchemeFilePath;
 }
 
 // The first existing argument becomes the start-up file.
-void ScanCommandLine(TStartup &startup) {
-	const std::vector<std::string> args = SplitCommandLine(::GetCommandLineA());
-	const TStartupSelection selection = SelectStartupFile(args,
-		[](const std::string &name) { return ResolveExistingFile(name.c_str()); },
-		[](const std::string &namePart) { ShowMessageBox(kMsgPlain, kTextNotFoundOrUnicode, namePart); });
-	if (selection.found && NormalizeStartupFile(selection.startupFile, startup.file)) {
-		startup.hasFile = startup.file[0] != '\0';
-		startup.severalFiles = selection.severalFiles;
-	}
+void ScanCommandLine(TStartup& startup) {
+    const std::vector<std::string> args = SplitCommandLine(::GetCommandLineA());
+    const TStartupSelection selection = SelectStartupFile(
+            args, [](const std::string& name) { return ResolveExistingFile(name.c_str()); },
+            [](const std::string& namePart) { ShowMessageBox(kMsgPlain, kTextNotFoundOrUnicode, namePart); });
+    if (selection.found && NormalizeStartupFile(selection.startupFile, startup.file)) {
+        startup.hasFile = startup.file[0] != '\0';
+        startup.severalFiles = selection.severalFiles;
+    }
 }
 
-void OpenStartupFile(TStartup &startup) {
-	if (!startup.hasFile)
-		return;
-	char resolved[kPathBufferSize] = {};
-	ResolveExistingFile(startup.file, resolved);
-	if (IsFolder(resolved)) {
-		char chosen[kPathBufferSize] = {};
-		if (AppShowOpenDialog(App().main.hwnd, resolved, chosen))
-			OpenDocument(chosen, false);
-	} else {
-		if (startup.severalFiles)
-			ShowMessageBox(kMsgPlain, kTextOnlyOneFile);
-		OpenDocument(startup.file, false);
-	}
-	startup.hasFile = false;
-	startup.severalFiles = false;
+void OpenStartupFile(TStartup& startup) {
+    if (!startup.hasFile) return;
+    char resolved[kPathBufferSize] = {};
+    ResolveExistingFile(startup.file, resolved);
+    if (IsFolder(resolved)) {
+        char chosen[kPathBufferSize] = {};
+        if (AppShowOpenDialog(App().main.hwnd, resolved, chosen)) OpenDocument(chosen, false);
+    } else {
+        if (startup.severalFiles) ShowMessageBox(kMsgPlain, kTextOnlyOneFile);
+        OpenDocument(startup.file, false);
+    }
+    startup.hasFile = false;
+    startup.severalFiles = false;
 }
 
 int RunMessageLoop(HINSTANCE instance, HWND window) {
-	HACCEL accelerators = ::LoadAcceleratorsA(instance, MAKEINTRESOURCEA(IDR_ACCELERATORS));
-	MSG msg;
-	while (::GetMessageA(&msg, nullptr, 0, 0) > 0) {
-		if (::TranslateAcceleratorA(window, accelerators, &msg))
-			continue;
-		if (::IsDialogMessageA(window, &msg))
-			continue;
-		::TranslateMessage(&msg);
-		::DispatchMessageA(&msg);
-	}
-	return static_cast<int>(msg.wParam);
+    HACCEL accelerators = ::LoadAcceleratorsA(instance, MAKEINTRESOURCEA(IDR_ACCELERATORS));
+    MSG msg;
+    while (::GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        if (::TranslateAcceleratorA(window, accelerators, &msg)) continue;
+        if (::IsDialogMessageA(window, &msg)) continue;
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+    return static_cast<int>(msg.wParam);
 }
 
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
-	StartupMark("WinMain");
-	const TStartFailure initialized = InitializeProgram(instance);
-	if (initialized != TStartFailure::None)
-		return ReportStartFailure(initialized);
+    StartupMark("WinMain");
+    const TStartFailure initialized = InitializeProgram(instance);
+    if (initialized != TStartFailure::None) return ReportStartFailure(initialized);
 
-	TStartup startup;
-	IMalloc *allocator = nullptr;
-	::OleInitialize(nullptr);
-	if (SUCCEEDED(::SHGetMalloc(&allocator)) && allocator) {
-		FixPaths();
-		ApplyLanguage(ReadEarlyLanguageIndex());
-		ScanCommandLine(startup);
-		allocator->Release();
-	}
-	::OleUninitialize();
-	StartupMark("language and command line");
+    TStartup startup;
+    IMalloc* allocator = nullptr;
+    ::OleInitialize(nullptr);
+    if (SUCCEEDED(::SHGetMalloc(&allocator)) && allocator) {
+        FixPaths();
+        ApplyLanguage(ReadEarlyLanguageIndex());
+        ScanCommandLine(startup);
+        allocator->Release();
+    }
+    ::OleUninitialize();
+    StartupMark("language and command line");
 
-	startup.reuseOff = !ReadEarlyReuseWindow();
-	if (HandOverToRunningInstance(startup.reuseOff, startup.hasFile ? startup.file : nullptr)) {
-		FinishProgram(instance);
-		return 0;
-	}
-	// A file handed over needs no icons here; one shown here does, soon.
-	if (startup.hasFile)
-		WarmShellIcons(startup.file);
+    startup.reuseOff = !ReadEarlyReuseWindow();
+    if (HandOverToRunningInstance(startup.reuseOff, startup.hasFile ? startup.file : nullptr)) {
+        FinishProgram(instance);
+        return 0;
+    }
+    // A file handed over needs no icons here; one shown here does, soon.
+    if (startup.hasFile) WarmShellIcons(startup.file);
 
-	// Class, window, menu bar, "AlwaysOnTop" and the empty document, in this order.
-	HWND window = nullptr;
-	const TStartFailure started = StartMainWindow(instance, window);
-	if (started != TStartFailure::None)
-		return ReportStartFailure(started);
-	if (g_Settings.MainWindowMaximized)
-		showCommand = SW_SHOWMAXIMIZED;
-	::ShowWindow(window, showCommand);
-	::UpdateWindow(window);
-	StartupMark("window shown");
-	OpenStartupFile(startup);
-	StartupMark("file opened");
-	FitFirstStartToDocument(window, Viewer().viewer);
+    // Class, window, menu bar, "AlwaysOnTop" and the empty document, in this order.
+    HWND window = nullptr;
+    const TStartFailure started = StartMainWindow(instance, window);
+    if (started != TStartFailure::None) return ReportStartFailure(started);
+    if (g_Settings.MainWindowMaximized) showCommand = SW_SHOWMAXIMIZED;
+    ::ShowWindow(window, showCommand);
+    ::UpdateWindow(window);
+    StartupMark("window shown");
+    OpenStartupFile(startup);
+    StartupMark("file opened");
+    FitFirstStartToDocument(window, Viewer().viewer);
 
-	const int code = RunMessageLoop(instance, window);
-	FinishProgram(instance);
-	return code;
+    const int code = RunMessageLoop(instance, window);
+    FinishProgram(instance);
+    return code;
 }

@@ -5,10 +5,10 @@
 #pragma once
 
 template <typename Result, typename Body>
-Result StopExceptions(Result onException, Body &&body) noexcept {
-	try {
-		return body();
-	} catch (...) {
-		return onException;
-	}
+Result StopExceptions(Result onException, Body&& body) noexcept {
+    try {
+        return body();
+    } catch (...) {
+        return onException;
+    }
 }

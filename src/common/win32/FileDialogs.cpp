@@ -26,8 +26,7 @@ void CopyCut(char* destination, size_t size, const char* source) {
 
 // The explorer-style hook runs in a child of the dialog: the caption is its parent's.
 void GiveDialogTheIcon(HWND hook) {
-    if (g_dialogIcon)
-        ::SendMessageA(::GetParent(hook), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(g_dialogIcon));
+    if (g_dialogIcon) ::SendMessageA(::GetParent(hook), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(g_dialogIcon));
 }
 
 // The filter the user left: some platforms hand the index back only on confirmation,
@@ -79,8 +78,8 @@ UINT_PTR CALLBACK SaveHook(HWND hook, UINT msg, WPARAM, LPARAM lParam) {
     return StopExceptions(UINT_PTR{0}, [&] { return OnSaveHookMessage(hook, msg, lParam); });
 }
 
-constexpr DWORD kOpenFlags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST |
-                             OFN_FILEMUSTEXIST | OFN_SHAREAWARE | OFN_DONTADDTORECENT;
+constexpr DWORD kOpenFlags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST |
+                             OFN_SHAREAWARE | OFN_DONTADDTORECENT;
 constexpr DWORD kSaveFlags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY |
                              OFN_PATHMUSTEXIST | OFN_DONTADDTORECENT;
 
@@ -131,21 +130,20 @@ void SetFileDialogIcon(HICON icon) { g_dialogIcon = icon; }
 
 const char* SaveFolderCapture() { return g_saveFolderCapture; }
 
-bool ShowOpenDocumentDialog(HWND owner, char* result, size_t resultSize, int& rememberedFilter,
-                            const char* startFolder, const char* documentPath) {
+bool ShowOpenDocumentDialog(HWND owner, char* result, size_t resultSize, int& rememberedFilter, const char* startFolder,
+                            const char* documentPath) {
     int filterIndex = FirstRememberedFilter(rememberedFilter);
     const TDialogFilter filter = DocumentOpenFilter();
     const std::string folder =
-        OpenDialogStartFolder(startFolder ? startFolder : "", documentPath ? documentPath : "", IsDirectory);
-    const bool chosen =
-        RunOpenDialog(owner, result, resultSize, filter.PlatformText(), filter.defaultExtension, folder, filterIndex);
+            OpenDialogStartFolder(startFolder ? startFolder : "", documentPath ? documentPath : "", IsDirectory);
+    const bool chosen = RunOpenDialog(owner, result, resultSize, filter.PlatformText(), filter.defaultExtension, folder,
+                                      filterIndex);
     rememberedFilter = filterIndex;
     return chosen;
 }
 
-bool ShowOpenFileDialog(HWND owner, char* result, size_t resultSize, const char* filter,
-                        const char* defaultExtension, int filterCount, int lowestIndex, int chosenIndex,
-                        const char* startFolder) {
+bool ShowOpenFileDialog(HWND owner, char* result, size_t resultSize, const char* filter, const char* defaultExtension,
+                        int filterCount, int lowestIndex, int chosenIndex, const char* startFolder) {
     // The caller's text holds its own zeros: keep it whole up to the double zero.
     const char* end = filter;
     while (end[0] || end[1]) ++end;
@@ -159,7 +157,7 @@ bool ShowExportSaveDialog(HWND owner, char* path, size_t pathSize, const TSaveDi
                           int& rememberedFilter) {
     int filterIndex = FirstRememberedFilter(rememberedFilter);
     const bool chosen =
-        RunSaveDialog(owner, path, pathSize, ExportSaveFilter(), ProposedExportName(path), places, filterIndex);
+            RunSaveDialog(owner, path, pathSize, ExportSaveFilter(), ProposedExportName(path), places, filterIndex);
     rememberedFilter = filterIndex;
     return chosen;
 }

@@ -22,14 +22,13 @@ struct TSaveDialogPlaces {
 
 // The Open dialog for documents. rememberedFilter goes in as the first filter and
 // comes out as the one the user left; startFolder and documentPath may be nullptr.
-bool ShowOpenDocumentDialog(HWND owner, char* result, size_t resultSize, int& rememberedFilter,
-                            const char* startFolder, const char* documentPath);
+bool ShowOpenDocumentDialog(HWND owner, char* result, size_t resultSize, int& rememberedFilter, const char* startFolder,
+                            const char* documentPath);
 
 // An Open dialog with the caller's filter (the platform's double-zero text) of
 // filterCount entries; nothing is remembered. startFolder may be nullptr.
-bool ShowOpenFileDialog(HWND owner, char* result, size_t resultSize, const char* filter,
-                        const char* defaultExtension, int filterCount, int lowestIndex, int chosenIndex,
-                        const char* startFolder);
+bool ShowOpenFileDialog(HWND owner, char* result, size_t resultSize, const char* filter, const char* defaultExtension,
+                        int filterCount, int lowestIndex, int chosenIndex, const char* startFolder);
 
 // On input path holds the document's path, on output the chosen file. The filter the
 // user left is remembered whether or not the dialog was confirmed.

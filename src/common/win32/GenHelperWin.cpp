@@ -36,8 +36,7 @@ bool Win32ShellParse(const char* source, char* destination) {
 
 bool Win32TranslateCharset(int charset, unsigned* codePage) {
     CHARSETINFO info = {};
-    if (!TranslateCharsetInfo(reinterpret_cast<DWORD*>(static_cast<DWORD_PTR>(charset)), &info,
-                              TCI_SRCCHARSET))
+    if (!TranslateCharsetInfo(reinterpret_cast<DWORD*>(static_cast<DWORD_PTR>(charset)), &info, TCI_SRCCHARSET))
         return false;
     *codePage = info.ciACP;
     return true;
@@ -54,12 +53,11 @@ bool Win32HasCodePageInfo(unsigned codePage) {
 
 TRect RectOf(const RECT& r) { return TRect{r.left, r.top, r.right, r.bottom}; }
 
-} // namespace
+}  // namespace
 
 void InstallWin32Helpers() {
     PathPlatform() = {Win32Expand, Win32Canonicalize, Win32ShellParse};
-    CodePagePlatform() = {Win32TranslateCharset, Win32AnsiCodePage, Win32IsValidCodePage,
-                          Win32HasCodePageInfo};
+    CodePagePlatform() = {Win32TranslateCharset, Win32AnsiCodePage, Win32IsValidCodePage, Win32HasCodePageInfo};
 }
 
 void CenterOverOwner(HWND dialog) {
@@ -75,10 +73,8 @@ void CenterOverOwner(HWND dialog) {
 
 DWORD_PTR GetShellFileInfo(const char* path, DWORD attributes, SHFILEINFOA* info, UINT flags) {
     std::memset(info, 0, sizeof *info);
-    if (FileExists(path))
-        return SHGetFileInfoA(path, attributes, info, sizeof *info, flags);
-    return SHGetFileInfoA(path, FILE_ATTRIBUTE_NORMAL, info, sizeof *info,
-                          flags | SHGFI_USEFILEATTRIBUTES);
+    if (FileExists(path)) return SHGetFileInfoA(path, attributes, info, sizeof *info, flags);
+    return SHGetFileInfoA(path, FILE_ATTRIBUTE_NORMAL, info, sizeof *info, flags | SHGFI_USEFILEATTRIBUTES);
 }
 
 bool IsFolder(const char* path) {

@@ -9,23 +9,21 @@
 
 #include <cstdio>
 
-inline void StartupMark(const char *step) {
-	static HANDLE file = [] {
-		char path[MAX_PATH] = {};
-		if (!::GetEnvironmentVariableA("QL_STARTUP_TRACE_FILE", path, sizeof path))
-			return INVALID_HANDLE_VALUE;
-		return ::CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-			FILE_ATTRIBUTE_NORMAL, nullptr);
-	}();
-	if (file == INVALID_HANDLE_VALUE)
-		return;
-	LARGE_INTEGER now;
-	::QueryPerformanceCounter(&now);
-	char line[128];
-	const int n = std::snprintf(line, sizeof line, "%s\t%lld\n", step, static_cast<long long>(now.QuadPart));
-	DWORD written = 0;
-	::WriteFile(file, line, static_cast<DWORD>(n), &written, nullptr);
+inline void StartupMark(const char* step) {
+    static HANDLE file = [] {
+        char path[MAX_PATH] = {};
+        if (!::GetEnvironmentVariableA("QL_STARTUP_TRACE_FILE", path, sizeof path)) return INVALID_HANDLE_VALUE;
+        return ::CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    }();
+    if (file == INVALID_HANDLE_VALUE) return;
+    LARGE_INTEGER now;
+    ::QueryPerformanceCounter(&now);
+    char line[128];
+    const int n = std::snprintf(line, sizeof line, "%s\t%lld\n", step, static_cast<long long>(now.QuadPart));
+    DWORD written = 0;
+    ::WriteFile(file, line, static_cast<DWORD>(n), &written, nullptr);
 }
 #else
-inline void StartupMark(const char *) {}
+inline void StartupMark(const char*) {}
 #endif

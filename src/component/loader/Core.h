@@ -10,8 +10,8 @@
 
 // The library file, byte for byte as it lies on disk.
 struct TStoredImage {
-  const unsigned char* data = nullptr;
-  size_t size = 0;
+    const unsigned char* data = nullptr;
+    size_t size = 0;
 };
 
 // Reasons passed to the entry point.
@@ -25,19 +25,19 @@ TImageRegion MapImage(const TStoredImage& stored);
 
 class TCore {
 public:
-  TCore() = default;
-  ~TCore();
-  TCore(const TCore&) = delete;
-  TCore& operator=(const TCore&) = delete;
+    TCore() = default;
+    ~TCore();
+    TCore(const TCore&) = delete;
+    TCore& operator=(const TCore&) = delete;
 
-  void Load(const TStoredImage& stored, bool unloadFirst);
-  void Unload();
+    void Load(const TStoredImage& stored, bool unloadFirst);
+    void Unload();
 
-  // 0 when nothing is mapped.
-  uint32_t ImageBase() const { return mImage.base; }
-  const TImageRegion& Image() const { return mImage; }
-  bool IsLoaded() const { return mImage.memory != nullptr; }
+    // 0 when nothing is mapped.
+    uint32_t ImageBase() const { return mImage.base; }
+    const TImageRegion& Image() const { return mImage; }
+    bool IsLoaded() const { return mImage.memory != nullptr; }
 
 private:
-  TImageRegion mImage;
+    TImageRegion mImage;
 };

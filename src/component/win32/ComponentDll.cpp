@@ -20,7 +20,7 @@
 
 namespace {
 
-const char *const kEditorClass = kViewerClassName;
+const char* const kEditorClass = kViewerClassName;
 const char kCallTipClass[] = "dummyclass2";
 const char kListClass[] = "Tovrin";
 // Scintilla's own names for them, registered by Scintilla at the first editor's creation.
@@ -36,102 +36,94 @@ WNDPROC g_callTipProc;
 WNDPROC g_listProc;
 
 LRESULT PassTo(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-	return StopExceptions(LRESULT{0}, [&] {
-		return proc ? ::CallWindowProcA(proc, hwnd, msg, wParam, lParam) : ::DefWindowProcA(hwnd, msg, wParam, lParam);
-	});
+    return StopExceptions(LRESULT{0}, [&] {
+        return proc ? ::CallWindowProcA(proc, hwnd, msg, wParam, lParam) : ::DefWindowProcA(hwnd, msg, wParam, lParam);
+    });
 }
 
 LRESULT CALLBACK CallTipWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-	return PassTo(g_callTipProc, hwnd, msg, wParam, lParam);
+    return PassTo(g_callTipProc, hwnd, msg, wParam, lParam);
 }
 
 LRESULT CALLBACK ListWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-	return PassTo(g_listProc, hwnd, msg, wParam, lParam);
+    return PassTo(g_listProc, hwnd, msg, wParam, lParam);
 }
 
 // Both as Scintilla registers its own: global, redrawn on resizing, one pointer per
 // window, arrow cursor.
-ATOM RegisterPopupClass(const char *name, WNDPROC proc) {
-	WNDCLASSEXA wc{};
-	wc.cbSize = sizeof(wc);
-	wc.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
-	wc.lpfnWndProc = proc;
-	wc.cbWndExtra = sizeof(void *);
-	wc.hInstance = g_instance;
-	wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
-	wc.lpszClassName = name;
-	return ::RegisterClassExA(&wc);
+ATOM RegisterPopupClass(const char* name, WNDPROC proc) {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof(wc);
+    wc.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = proc;
+    wc.cbWndExtra = sizeof(void*);
+    wc.hInstance = g_instance;
+    wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+    wc.lpszClassName = name;
+    return ::RegisterClassExA(&wc);
 }
 
-WNDPROC TakeOverClass(const char *name) {
-	WNDCLASSEXA info{};
-	info.cbSize = sizeof(info);
-	if (!::GetClassInfoExA(g_instance, name, &info))
-		return nullptr;
-	::UnregisterClassA(name, g_instance);
-	return info.lpfnWndProc;
+WNDPROC TakeOverClass(const char* name) {
+    WNDCLASSEXA info{};
+    info.cbSize = sizeof(info);
+    if (!::GetClassInfoExA(g_instance, name, &info)) return nullptr;
+    ::UnregisterClassA(name, g_instance);
+    return info.lpfnWndProc;
 }
 
-void DropClass(ATOM &atom, const char *name) {
-	if (atom)
-		::UnregisterClassA(name, g_instance);
-	atom = 0;
+void DropClass(ATOM& atom, const char* name) {
+    if (atom) ::UnregisterClassA(name, g_instance);
+    atom = 0;
 }
 
 bool RegisterEditorClass() {
-	WNDCLASSEXW sci{};
-	sci.cbSize = sizeof(sci);
-	if (!::GetClassInfoExW(g_instance, L"Scintilla", &sci))
-		return false;
-	g_scintillaProc = sci.lpfnWndProc;
-	SetScintillaWindowProc(g_scintillaProc);
+    WNDCLASSEXW sci{};
+    sci.cbSize = sizeof(sci);
+    if (!::GetClassInfoExW(g_instance, L"Scintilla", &sci)) return false;
+    g_scintillaProc = sci.lpfnWndProc;
+    SetScintillaWindowProc(g_scintillaProc);
 
-	WNDCLASSEXA wc{};
-	wc.cbSize = sizeof(wc);
-	wc.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
-	wc.lpfnWndProc = EditorWindowProc;
-	wc.cbWndExtra = sci.cbWndExtra;
-	wc.hInstance = g_instance;
-	wc.lpszClassName = kEditorClass;
-	g_editorAtom = ::RegisterClassExA(&wc);
-	// Only our narrow class is offered; Scintilla's own class name stays private.
-	::UnregisterClassW(L"Scintilla", g_instance);
-	return g_editorAtom != 0;
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof(wc);
+    wc.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = EditorWindowProc;
+    wc.cbWndExtra = sci.cbWndExtra;
+    wc.hInstance = g_instance;
+    wc.lpszClassName = kEditorClass;
+    g_editorAtom = ::RegisterClassExA(&wc);
+    // Only our narrow class is offered; Scintilla's own class name stays private.
+    ::UnregisterClassW(L"Scintilla", g_instance);
+    return g_editorAtom != 0;
 }
 
 void UnregisterClasses() {
-	DropClass(g_editorAtom, kEditorClass);
-	DropClass(g_callTipAtom, kCallTipClass);
-	DropClass(g_listAtom, kListClass);
-	g_callTipProc = g_listProc = nullptr;
+    DropClass(g_editorAtom, kEditorClass);
+    DropClass(g_callTipAtom, kCallTipClass);
+    DropClass(g_listAtom, kListClass);
+    g_callTipProc = g_listProc = nullptr;
 }
 
 }  // namespace
 
 void AdoptScintillaPopupClasses() {
-	if (!g_callTipProc)
-		g_callTipProc = TakeOverClass(kScintillaCallTipClass);
-	if (!g_listProc)
-		g_listProc = TakeOverClass(kScintillaListClass);
+    if (!g_callTipProc) g_callTipProc = TakeOverClass(kScintillaCallTipClass);
+    if (!g_listProc) g_listProc = TakeOverClass(kScintillaListClass);
 }
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
-	if (reason == DLL_PROCESS_ATTACH) {
-		g_instance = instance;
-		if (!Scintilla::Internal::RegisterClasses(instance))
-			return FALSE;
-		if (!RegisterEditorClass())
-			return FALSE;
-		g_callTipAtom = RegisterPopupClass(kCallTipClass, CallTipWindowProc);
-		g_listAtom = RegisterPopupClass(kListClass, ListWindowProc);
-		if (!g_callTipAtom || !g_listAtom) {
-			UnregisterClasses();
-			return FALSE;
-		}
-	} else if (reason == DLL_PROCESS_DETACH) {
-		UnregisterClasses();
-		if (reserved == nullptr)
-			Scintilla::Internal::ResourcesRelease(true);
-	}
-	return TRUE;
+    if (reason == DLL_PROCESS_ATTACH) {
+        g_instance = instance;
+        if (!Scintilla::Internal::RegisterClasses(instance)) return FALSE;
+        if (!RegisterEditorClass()) return FALSE;
+        g_callTipAtom = RegisterPopupClass(kCallTipClass, CallTipWindowProc);
+        g_listAtom = RegisterPopupClass(kListClass, ListWindowProc);
+        if (!g_callTipAtom || !g_listAtom) {
+            UnregisterClasses();
+            return FALSE;
+        }
+    } else if (reason == DLL_PROCESS_DETACH) {
+        UnregisterClasses();
+        if (reserved == nullptr) Scintilla::Internal::ResourcesRelease(true);
+    }
+    return TRUE;
 }

@@ -22,9 +22,9 @@
 #include "viewer/win32/DocumentDialogs.h"
 
 static_assert(IDD_FILEINFO == kFileInfoDialogId && IDC_FILEINFO_REPORT == kFileInfoReport &&
-                  IDC_FILEINFO_EXPORT == kFileInfoExport && IDC_FILEINFO_GOTOFOLDER == kFileInfoGotoFolder &&
-                  IDC_FILEINFO_ICON == kFileInfoIcon && IDC_FILEINFO_NAME == kFileInfoName &&
-                  IDC_FILEINFO_TYPE == kFileInfoType,
+                      IDC_FILEINFO_EXPORT == kFileInfoExport && IDC_FILEINFO_GOTOFOLDER == kFileInfoGotoFolder &&
+                      IDC_FILEINFO_ICON == kFileInfoIcon && IDC_FILEINFO_NAME == kFileInfoName &&
+                      IDC_FILEINFO_TYPE == kFileInfoType,
               "the resource script and the dialog's code name the same controls");
 
 namespace {
@@ -63,21 +63,21 @@ TFileInfoLocale UserLocale() {
     for (int m = 0; m < 12; ++m) {
         locale.date.monthNames[m] = LocaleText(LOCALE_SMONTHNAME1 + m, locale.date.monthNames[m].c_str());
         locale.date.abbreviatedMonthNames[m] =
-            LocaleText(LOCALE_SABBREVMONTHNAME1 + m, locale.date.abbreviatedMonthNames[m].c_str());
+                LocaleText(LOCALE_SABBREVMONTHNAME1 + m, locale.date.abbreviatedMonthNames[m].c_str());
     }
     // The locale's day names begin with Monday; the record's with Sunday.
     for (int d = 0; d < 7; ++d) {
         const int fromMonday = (d + 6) % 7;
         locale.date.dayNames[d] = LocaleText(LOCALE_SDAYNAME1 + fromMonday, locale.date.dayNames[d].c_str());
         locale.date.abbreviatedDayNames[d] =
-            LocaleText(LOCALE_SABBREVDAYNAME1 + fromMonday, locale.date.abbreviatedDayNames[d].c_str());
+                LocaleText(LOCALE_SABBREVDAYNAME1 + fromMonday, locale.date.abbreviatedDayNames[d].c_str());
     }
     FILETIME now, local;
     GetSystemTimeAsFileTime(&now);
     if (FileTimeToLocalFileTime(&now, &local))
         locale.localOffsetMinutes =
-            static_cast<int>((static_cast<int64_t>(Ticks(local)) - static_cast<int64_t>(Ticks(now))) /
-                             (60 * static_cast<int64_t>(kFileTimeUnitsPerSecond)));
+                static_cast<int>((static_cast<int64_t>(Ticks(local)) - static_cast<int64_t>(Ticks(now))) /
+                                 (60 * static_cast<int64_t>(kFileTimeUnitsPerSecond)));
     return locale;
 }
 
@@ -153,8 +153,8 @@ void Export(HWND dialog, const TFileInfoDialog& state) {
 
 void GotoFolder(HWND dialog) {
     const std::string folder = GotoFolderTarget(
-        g_facts.fullPath, [](const std::string& p) { return FileExists(p); },
-        [](const std::string& p) { return IsFolder(p.c_str()); });
+            g_facts.fullPath, [](const std::string& p) { return FileExists(p); },
+            [](const std::string& p) { return IsFolder(p.c_str()); });
     if (!folder.empty()) ShellExecuteA(dialog, "explore", folder.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
@@ -166,9 +166,9 @@ void InitDialog(HWND dialog, TFileInfoDialog& state) {
     SetDlgItemTextA(dialog, IDC_FILEINFO_GOTOFOLDER, LangText(IDC_FILEINFO_GOTOFOLDER).c_str());
     SetWindowTextA(dialog, LangText(kFileInfoCaptionText).c_str());
     const TFontRequest& f = kFileInfoReportFont;
-    state.reportFont = CreateFontA(f.height, f.width, 0, 0, f.weight, FALSE, FALSE, FALSE, static_cast<BYTE>(f.charset),
-                                   OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                   FIXED_PITCH | FF_MODERN, f.face);
+    state.reportFont =
+            CreateFontA(f.height, f.width, 0, 0, f.weight, FALSE, FALSE, FALSE, static_cast<BYTE>(f.charset),
+                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, f.face);
     if (state.reportFont)
         SendDlgItemMessageA(dialog, IDC_FILEINFO_REPORT, WM_SETFONT, reinterpret_cast<WPARAM>(state.reportFont), TRUE);
     state.report = BuildFileInfoReport(g_facts, exists);
@@ -232,9 +232,8 @@ void GatherFileFacts() {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     const uint32_t before = attributes == INVALID_FILE_ATTRIBUTES ? 0 : attributes;
     GatherFileFacts(
-        g_facts, g_checksums, path, info.displayName, before, UserLocale(),
-        [&] { QueryShell(info, path.c_str()); },
-        [&](TFileAttributeData& data) { return QueryAttributes(path.c_str(), data); });
+            g_facts, g_checksums, path, info.displayName, before, UserLocale(), [&] { QueryShell(info, path.c_str()); },
+            [&](TFileAttributeData& data) { return QueryAttributes(path.c_str(), data); });
     StoreFacts(info, g_facts);
 }
 

@@ -12,7 +12,7 @@
 // states, the status texts and the title after a new menu bar is attached.
 struct TLanguageHost {
     HWND mainWindow = nullptr;
-    HMENU mainMenu = nullptr;              // the menu bar BuildMainMenu installed last
+    HMENU mainMenu = nullptr;  // the menu bar BuildMainMenu installed last
     void (*afterMenuInstalled)() = nullptr;
 };
 

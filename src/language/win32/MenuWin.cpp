@@ -12,8 +12,7 @@ std::u16string AnsiToUtf16(const std::string& ansi) {
     int n = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
     if (n <= 0) return WidenBytes(ansi);
     std::u16string wide(static_cast<size_t>(n), u'\0');
-    MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()),
-                        reinterpret_cast<wchar_t*>(&wide[0]), n);
+    MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), reinterpret_cast<wchar_t*>(&wide[0]), n);
     return wide;
 }
 
@@ -29,7 +28,7 @@ HMENU CreateMenuFromTemplate(const std::vector<uint8_t>& bytes) {
     return menu;
 }
 
-} // namespace
+}  // namespace
 
 void BuildMainMenu() {
     TLanguageHost& host = LanguageHost();
@@ -40,6 +39,4 @@ void BuildMainMenu() {
     if (host.afterMenuInstalled != nullptr) host.afterMenuInstalled();
 }
 
-HMENU BuildContextMenus() {
-    return CreateMenuFromTemplate(ContextMenusTemplate(AnsiToUtf16));
-}
+HMENU BuildContextMenus() { return CreateMenuFromTemplate(ContextMenusTemplate(AnsiToUtf16)); }

@@ -12,8 +12,7 @@ int ShowMessageBox(int kind, const std::string& templateText, const std::string&
     TMessageBoxContent box = PrepareMessageBox(kind, templateText, argument);
     HWND owner = GetFocus();
     if (owner == nullptr) owner = LanguageHost().mainWindow;
-    return MessageBoxExA(owner, box.text.c_str(), box.caption.c_str(), box.style,
-                         kMessageBoxLanguage);
+    return MessageBoxExA(owner, box.text.c_str(), box.caption.c_str(), box.style, kMessageBoxLanguage);
 }
 
 int ShowMessageBox(int kind, int textId, const std::string& argument) {

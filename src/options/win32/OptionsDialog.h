@@ -7,16 +7,16 @@
 // What the dialog needs of the main window beyond its window: the program's resources
 // and the things only the application can do.
 struct TOptionsDialogServices {
-	HINSTANCE resources = nullptr;      // dialogs 117-121, bitmaps 103/104, icon 5
-	HWND viewer = nullptr;              // the main viewer (Apply of the scheme page)
-	void (*reapplyScheme)() = nullptr;  // the main window's scheme on the viewer again
-	void (*customizeToolbar)() = nullptr;
-	bool (*toolbarCustomizable)() = nullptr;  // false greys "Customize Toolbar"
+    HINSTANCE resources = nullptr;      // dialogs 117-121, bitmaps 103/104, icon 5
+    HWND viewer = nullptr;              // the main viewer (Apply of the scheme page)
+    void (*reapplyScheme)() = nullptr;  // the main window's scheme on the viewer again
+    void (*customizeToolbar)() = nullptr;
+    bool (*toolbarCustomizable)() = nullptr;  // false greys "Customize Toolbar"
 };
 
 bool OptionsDialogAvailable();
 // Modal; returns when the dialog has ended (OK applied, Cancel dropped).
-void ShowOptionsDialog(HWND owner, const TOptionsDialogServices &services);
+void ShowOptionsDialog(HWND owner, const TOptionsDialogServices& services);
 
 // Program end: the panels' routing table emptied.
 void ReleaseOptionsPanels();

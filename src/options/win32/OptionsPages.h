@@ -6,11 +6,11 @@
 #include "options/win32/OptionsDialog.h"
 
 struct TOptionsContext {
-	TOptionsFrame *frame = nullptr;
-	const TOptionsDialogServices *services = nullptr;
-	HWND owner = nullptr;  // the main window
+    TOptionsFrame* frame = nullptr;
+    const TOptionsDialogServices* services = nullptr;
+    HWND owner = nullptr;  // the main window
 };
-TOptionsContext &OptionsContext();
+TOptionsContext& OptionsContext();
 
 // The scheme page (dialog 121) on the page panel; nullptr when it could not be made or
 // ended itself. LoadSchemePageControls is the frame's LoadPageControls for it.

@@ -9,8 +9,8 @@
 
 // A child panel whose messages go to callback (see TPanelTable); owner is the category
 // list on it or nullptr. nullptr when the class or the window cannot be made.
-HWND MakePanel(int x, int y, int width, int kind, int id, TPanelCallback callback, void *owner, HWND parent,
-	int height);
+HWND MakePanel(int x, int y, int width, int kind, int id, TPanelCallback callback, void* owner, HWND parent,
+               int height);
 // Program end: the routing table emptied.
 void ReleasePanels();
 
@@ -22,10 +22,10 @@ HBRUSH PageBrush();
 INT_PTR PageColourAnswer(HDC dc);
 
 // A page's owner-drawn title static: the 428 x 18 title strip copied into its rectangle.
-void DrawPageTitleItem(const DRAWITEMSTRUCT &item, const std::string &title);
+void DrawPageTitleItem(const DRAWITEMSTRUCT& item, const std::string& title);
 
 // The active language's text of a control, or fallback when the language has none.
-std::string ControlText(int id, const char *fallback);
+std::string ControlText(int id, const char* fallback);
 
 // A "MS Sans Serif" 8 font for the program's own drawing (created once, kept).
 HFONT DialogFont();

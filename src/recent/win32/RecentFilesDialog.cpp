@@ -21,13 +21,13 @@
 #include "settings/Settings.h"
 
 static_assert(IDD_RECENTFILES == kRecentFilesDialogId && IDC_RECENT_LIST == kRecentList &&
-                  IDC_RECENT_STATUS == kRecentStatus && IDC_RECENT_GROUP == kRecentGroup &&
-                  IDC_RECENT_REMEMBER == kRecentRemember && IDC_RECENT_CLEARONSTART == kRecentClearOnStart &&
-                  IDC_RECENT_CLEARMISSINGONSTART == kRecentClearMissingOnStart &&
-                  IDC_RECENT_CLOSEAFTERACTION == kRecentCloseAfterAction &&
-                  IDC_RECENT_REMOVESELECTED == kRecentRemoveSelected && IDC_RECENT_CLEARMISSING == kRecentClearMissing &&
-                  IDC_RECENT_CLEARALL == kRecentClearAll && IDC_RECENT_GOTOFOLDER == kRecentGotoFolder &&
-                  IDC_RECENT_SIZEGRIP == kRecentSizeGrip,
+                      IDC_RECENT_STATUS == kRecentStatus && IDC_RECENT_GROUP == kRecentGroup &&
+                      IDC_RECENT_REMEMBER == kRecentRemember && IDC_RECENT_CLEARONSTART == kRecentClearOnStart &&
+                      IDC_RECENT_CLEARMISSINGONSTART == kRecentClearMissingOnStart &&
+                      IDC_RECENT_CLOSEAFTERACTION == kRecentCloseAfterAction &&
+                      IDC_RECENT_REMOVESELECTED == kRecentRemoveSelected &&
+                      IDC_RECENT_CLEARMISSING == kRecentClearMissing && IDC_RECENT_CLEARALL == kRecentClearAll &&
+                      IDC_RECENT_GOTOFOLDER == kRecentGotoFolder && IDC_RECENT_SIZEGRIP == kRecentSizeGrip,
               "the resource script and the dialog's code name the same controls");
 
 namespace {
@@ -76,7 +76,8 @@ void FillView(HWND dialog, TRecentDialog& state) {
     }
     if (!items.empty()) ListView_SetItemState(list, 0, LVIS_FOCUSED, LVIS_FOCUSED);
     const int selected = state.model->Selection();
-    if (selected >= 0) ListView_SetItemState(list, selected, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    if (selected >= 0)
+        ListView_SetItemState(list, selected, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     ListView_SetColumnWidth(list, 0, LVSCW_AUTOSIZE);
     ListView_Arrange(list, LVA_DEFAULT);
     SendMessageA(list, WM_SETREDRAW, TRUE, 0);
@@ -152,7 +153,8 @@ void AddSizeCommand(HWND dialog, HWND owner) {
     char label[128] = "&Size";
     if (HMENU ownerMenu = owner ? GetSystemMenu(owner, FALSE) : nullptr) {
         char text[128] = {};
-        if (GetMenuStringA(ownerMenu, SC_SIZE, text, sizeof text, MF_BYCOMMAND) > 0) lstrcpynA(label, text, sizeof label);
+        if (GetMenuStringA(ownerMenu, SC_SIZE, text, sizeof text, MF_BYCOMMAND) > 0)
+            lstrcpynA(label, text, sizeof label);
     }
     if (GetMenuState(menu, SC_SIZE, MF_BYCOMMAND) != static_cast<UINT>(-1)) return;
     InsertMenuA(menu, SC_CLOSE, MF_BYCOMMAND | MF_STRING, SC_SIZE, label);
@@ -174,7 +176,8 @@ void InitDialog(HWND dialog, TRecentDialog& state) {
     SetWindowPos(dialog, nullptr, 0, 0, size.width, size.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
     SetWindowLongPtrA(dialog, GWL_STYLE, GetWindowLongPtrA(dialog, GWL_STYLE) | WS_THICKFRAME);
-    SetWindowPos(dialog, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    SetWindowPos(dialog, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     AddSizeCommand(dialog, GetParent(dialog));
 
     const SIZE client = ClientSize(dialog);
@@ -185,9 +188,9 @@ void InitDialog(HWND dialog, TRecentDialog& state) {
     HWND list = List(dialog);
     SHFILEINFOA shell{};
     const auto small = reinterpret_cast<HIMAGELIST>(
-        SHGetFileInfoA("C:\\", 0, &shell, sizeof shell, SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
+            SHGetFileInfoA("C:\\", 0, &shell, sizeof shell, SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
     const auto large = reinterpret_cast<HIMAGELIST>(
-        SHGetFileInfoA("C:\\", 0, &shell, sizeof shell, SHGFI_SYSICONINDEX | SHGFI_LARGEICON));
+            SHGetFileInfoA("C:\\", 0, &shell, sizeof shell, SHGFI_SYSICONINDEX | SHGFI_LARGEICON));
     ListView_SetImageList(list, small, LVSIL_SMALL);
     ListView_SetImageList(list, large, LVSIL_NORMAL);
     ListView_SetExtendedListViewStyleEx(list, LVS_EX_DOUBLEBUFFER | LVS_EX_LABELTIP,
@@ -286,8 +289,7 @@ INT_PTR OnNotify(HWND dialog, TRecentDialog& state, NMHDR& header) {
         return TRUE;
     case NM_DBLCLK:
         SelectFromView(dialog, state);
-        Carry(dialog, state,
-              state.model->Activate(TActivateTrigger::DoubleClick, g_Settings.CloseMRUDlgAfterAction));
+        Carry(dialog, state, state.model->Activate(TActivateTrigger::DoubleClick, g_Settings.CloseMRUDlgAfterAction));
         return TRUE;
     }
     return FALSE;

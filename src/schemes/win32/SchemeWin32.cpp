@@ -11,8 +11,8 @@ intptr_t TWin32EditorSink::SendText(unsigned msg, uintptr_t wParam, const char* 
     return Send(msg, wParam, reinterpret_cast<intptr_t>(text));
 }
 
-void ApplySchemeToWindow(HWND window, EDITLEXER* scheme, bool preview, bool randomAllowed,
-                         bool keepMainScheme, const TSchemeSettings& settings) {
+void ApplySchemeToWindow(HWND window, EDITLEXER* scheme, bool preview, bool randomAllowed, bool keepMainScheme,
+                         const TSchemeSettings& settings) {
     // ApplyScheme seeds the source itself whenever it draws, so a fresh one per call will do.
     TWin32SchemePlatform platform;
     TWin32EditorSink sink(window);

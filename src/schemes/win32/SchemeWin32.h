@@ -32,5 +32,5 @@ private:
 };
 
 // ApplyScheme on window with the Win32 sink and platform.
-void ApplySchemeToWindow(HWND window, EDITLEXER* scheme, bool preview, bool randomAllowed,
-                         bool keepMainScheme, const TSchemeSettings& settings);
+void ApplySchemeToWindow(HWND window, EDITLEXER* scheme, bool preview, bool randomAllowed, bool keepMainScheme,
+                         const TSchemeSettings& settings);

@@ -14,7 +14,7 @@
 // and realises it again; a stand-in that the system still passes over under the
 // family's own name (a real family of that name wins) is used under its own name.
 // Call once at start-up, before the viewer asks for any font.
-void RegisterStandInFonts(void *instance);
+void RegisterStandInFonts(void* instance);
 // Checks again after the system's fonts or the screen's DPI changed.
 void RecheckStandInFonts();
 // Removes what RegisterStandInFonts registered; harmless when it did nothing.
@@ -22,7 +22,7 @@ void ReleaseStandInFonts();
 
 // How a family is drawn: 0 by the system's own font, 1 by the stand-in registered
 // under the family's name, 2 by the stand-in under its own name; -1 for other names.
-int StandInUse(const char *family);
+int StandInUse(const char* family);
 
 // The grid's cell: the realised "Terminal" 9 (8 x 12 at 96 DPI).
 int GridCellWidth();
@@ -31,4 +31,4 @@ int GridCellHeight();
 // The family to ask for when a style names `family` in a document of `codePage`:
 // the family itself where the system draws it on the grid, else its stand-in; for
 // code page 65001 the stand-in's Unicode twin. Other names come back unchanged.
-const char *ResolvedFontFamily(const char *family, unsigned codePage);
+const char* ResolvedFontFamily(const char* family, unsigned codePage);

@@ -7,15 +7,13 @@ namespace {
 
 HANDLE Win(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
-intptr_t FromWin(HANDLE handle) {
-    return handle == INVALID_HANDLE_VALUE ? -1 : reinterpret_cast<intptr_t>(handle);
-}
+intptr_t FromWin(HANDLE handle) { return handle == INVALID_HANDLE_VALUE ? -1 : reinterpret_cast<intptr_t>(handle); }
 
 }  // namespace
 
 TFileHandle TFileHandle::OpenForReading(const std::string& path) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     return TFileHandle(FromWin(file));
 }
 
@@ -27,8 +25,7 @@ TFileHandle TFileHandle::OpenForUpdate(const std::string& path, bool create) {
 
 bool TFileHandle::ReadAll(std::string& bytes) {
     bytes.clear();
-    if (!IsOpen() || SetFilePointer(Win(handle_), 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER)
-        return false;
+    if (!IsOpen() || SetFilePointer(Win(handle_), 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) return false;
     char chunk[65536];
     for (;;) {
         DWORD got = 0;
@@ -39,8 +36,7 @@ bool TFileHandle::ReadAll(std::string& bytes) {
 }
 
 bool TFileHandle::Rewrite(const std::string& bytes) {
-    if (!IsOpen() || SetFilePointer(Win(handle_), 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER)
-        return false;
+    if (!IsOpen() || SetFilePointer(Win(handle_), 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) return false;
     size_t done = 0;
     while (done < bytes.size()) {
         DWORD written = 0;

@@ -17,7 +17,7 @@ static_assert(kTextUnicodeIllegalChars == IS_TEXT_UNICODE_ILLEGAL_CHARS, "flag v
 static_assert(kTextUnicodeOddLength == IS_TEXT_UNICODE_ODD_LENGTH, "flag values");
 static_assert(kCodePageUtf8 == CP_UTF8, "code page");
 
-bool TWin32DecodePlatform::TestTextUnicode(const char *data, size_t length, uint32_t *flags) {
+bool TWin32DecodePlatform::TestTextUnicode(const char* data, size_t length, uint32_t* flags) {
     // The test only looks at a sample of the text, so a length beyond int can be cut.
     INT result = static_cast<INT>(*flags);
     const int cb = length > INT_MAX ? INT_MAX : static_cast<int>(length);
@@ -30,17 +30,17 @@ bool TWin32DecodePlatform::KnowsUtf8() { return IsValidCodePage(CP_UTF8) != FALS
 
 uint32_t TWin32DecodePlatform::AnsiCodePage() { return GetACP(); }
 
-size_t TWin32DecodePlatform::ConvertUtf16(uint32_t codePage, const char *units, size_t count, char *out,
+size_t TWin32DecodePlatform::ConvertUtf16(uint32_t codePage, const char* units, size_t count, char* out,
                                           size_t capacity) {
     // A zero count would make WideCharToMultiByte fail; there is nothing to convert anyway.
     if (count == 0 || count > INT_MAX || capacity == 0) return 0;
     const int room = capacity > INT_MAX ? INT_MAX : static_cast<int>(capacity);
-    const int written = WideCharToMultiByte(codePage, 0, reinterpret_cast<LPCWCH>(units), static_cast<int>(count),
-                                            out, room, nullptr, nullptr);
+    const int written = WideCharToMultiByte(codePage, 0, reinterpret_cast<LPCWCH>(units), static_cast<int>(count), out,
+                                            room, nullptr, nullptr);
     return written > 0 ? static_cast<size_t>(written) : 0;
 }
 
-bool TWin32FileReader::Read(uint64_t offset, char *out, size_t size, size_t *got) {
+bool TWin32FileReader::Read(uint64_t offset, char* out, size_t size, size_t* got) {
     OVERLAPPED at{};
     at.Offset = static_cast<DWORD>(offset);
     at.OffsetHigh = static_cast<DWORD>(offset >> 32);
@@ -63,7 +63,7 @@ struct THandle {
 
 // A read-only view of the whole file, given back by Release or at the end of its scope.
 struct TView {
-    const char *data = nullptr;
+    const char* data = nullptr;
     void Release() {
         if (data) ::UnmapViewOfFile(data);
         data = nullptr;
@@ -71,15 +71,15 @@ struct TView {
     ~TView() { Release(); }
 };
 
-bool Fail(TChunkedLoadFailure *failure, TChunkedLoadFailure why) {
+bool Fail(TChunkedLoadFailure* failure, TChunkedLoadFailure why) {
     if (failure) *failure = why;
     return false;
 }
 
 }  // namespace
 
-bool LoadFileChunked(const char *path, TViewerTextSink &sink, size_t chunkSize, TChunkedLoadPlan *plan,
-                     int32_t *lineEndMode, TChunkedLoadFailure *failure) {
+bool LoadFileChunked(const char* path, TViewerTextSink& sink, size_t chunkSize, TChunkedLoadPlan* plan,
+                     int32_t* lineEndMode, TChunkedLoadFailure* failure) {
     if (failure) *failure = TChunkedLoadFailure::None;
     THandle file{::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr)};
@@ -98,7 +98,7 @@ bool LoadFileChunked(const char *path, TViewerTextSink &sink, size_t chunkSize, 
             // A mapping of an empty file cannot be made; an empty file needs no view.
             THandle mapping{::CreateFileMappingA(file.h, nullptr, PAGE_READONLY, 0, 0, nullptr)};
             if (!mapping.h) return Fail(failure, TChunkedLoadFailure::CannotMap);
-            view.data = static_cast<const char *>(::MapViewOfFile(mapping.h, FILE_MAP_READ, 0, 0, 0));
+            view.data = static_cast<const char*>(::MapViewOfFile(mapping.h, FILE_MAP_READ, 0, 0, 0));
             if (!view.data) return Fail(failure, TChunkedLoadFailure::CannotMap);
         }
         if (!PlanChunkedLoad(view.data, n, platform, &planned)) return Fail(failure, TChunkedLoadFailure::CannotMap);
@@ -108,7 +108,8 @@ bool LoadFileChunked(const char *path, TViewerTextSink &sink, size_t chunkSize, 
     int32_t mode = kLineEndCrLf;
     TFeedFailure why = TFeedFailure::None;
     if (!FeedChunkedLoad(planned, reader, platform, sink, chunkSize, &mode, &why))
-        return Fail(failure, why == TFeedFailure::Refused ? TChunkedLoadFailure::Refused : TChunkedLoadFailure::CannotRead);
+        return Fail(failure,
+                    why == TFeedFailure::Refused ? TChunkedLoadFailure::Refused : TChunkedLoadFailure::CannotRead);
     if (plan) *plan = planned;
     if (lineEndMode) *lineEndMode = mode;
     return true;
@@ -120,19 +121,19 @@ namespace {
 // reserves the text and its styles as two such blocks and cannot give back the first
 // when the second fails, so a reservation it is not sure to get is not asked for.
 bool RoomForTwoBlocks(size_t size) {
-    void *first = ::VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS);
-    void *second = first ? ::VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS) : nullptr;
+    void* first = ::VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS);
+    void* second = first ? ::VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS) : nullptr;
     if (second) ::VirtualFree(second, 0, MEM_RELEASE);
     if (first) ::VirtualFree(first, 0, MEM_RELEASE);
     return second != nullptr;
 }
 
-Scintilla::ILoader *CreateDocumentLoader(HWND editor, size_t reserve) {
+Scintilla::ILoader* CreateDocumentLoader(HWND editor, size_t reserve) {
     if (reserve > 0 && !RoomForTwoBlocks(reserve)) return nullptr;
-    return reinterpret_cast<Scintilla::ILoader *>(SendMessageA(editor, VM_CREATELOADER, reserve, 0));
+    return reinterpret_cast<Scintilla::ILoader*>(SendMessageA(editor, VM_CREATELOADER, reserve, 0));
 }
 
-void AttachDocument(HWND viewer, void *document) {
+void AttachDocument(HWND viewer, void* document) {
     SendMessageA(viewer, VM_SETDOCPOINTER, 0, reinterpret_cast<LPARAM>(document));
 }
 
@@ -140,8 +141,6 @@ TWin32LoadPlatform g_loadPlatform{CreateDocumentLoader, AttachDocument};
 
 }  // namespace
 
-TWin32LoadPlatform DefaultWin32LoadPlatform() {
-    return {CreateDocumentLoader, AttachDocument};
-}
+TWin32LoadPlatform DefaultWin32LoadPlatform() { return {CreateDocumentLoader, AttachDocument}; }
 
-TWin32LoadPlatform &Win32LoadPlatform() { return g_loadPlatform; }
+TWin32LoadPlatform& Win32LoadPlatform() { return g_loadPlatform; }

@@ -15,17 +15,17 @@ class ILoader;
 
 class TWin32DecodePlatform : public TDecodePlatform {
 public:
-    bool TestTextUnicode(const char *data, size_t length, uint32_t *flags) override;
+    bool TestTextUnicode(const char* data, size_t length, uint32_t* flags) override;
     bool KnowsUtf8() override;
     uint32_t AnsiCodePage() override;
-    size_t ConvertUtf16(uint32_t codePage, const char *units, size_t count, char *out, size_t capacity) override;
+    size_t ConvertUtf16(uint32_t codePage, const char* units, size_t count, char* out, size_t capacity) override;
 };
 
 // Reads an open file at offsets, for FeedChunkedLoad.
 class TWin32FileReader : public TChunkReader {
 public:
     explicit TWin32FileReader(HANDLE file) : mFile(file) {}
-    bool Read(uint64_t offset, char *out, size_t size, size_t *got) override;
+    bool Read(uint64_t offset, char* out, size_t size, size_t* got) override;
 
 private:
     HANDLE mFile;
@@ -38,8 +38,8 @@ enum class TChunkedLoadFailure { None, CannotOpen, TooLarge, CannotMap, CannotRe
 // read and write it), plans over a read-only view of it that is released before the first chunk is read,
 // and feeds the sink. The file is never written. On failure *failure says why and the sink is to be
 // discarded; *plan and *lineEndMode are then unchanged.
-bool LoadFileChunked(const char *path, TViewerTextSink &sink, size_t chunkSize, TChunkedLoadPlan *plan,
-                     int32_t *lineEndMode, TChunkedLoadFailure *failure);
+bool LoadFileChunked(const char* path, TViewerTextSink& sink, size_t chunkSize, TChunkedLoadPlan* plan,
+                     int32_t* lineEndMode, TChunkedLoadFailure* failure);
 
 // The steps of a load that take memory in proportion to the file. The program always
 // runs the defaults; they sit in a table so that a test program linking the same
@@ -48,13 +48,13 @@ struct TWin32LoadPlatform {
     // A new, empty document of the editing component with room for reserve bytes of
     // text and their styles (SCI_CREATELOADER sent to editor); null when the component
     // cannot make one or the room cannot be had.
-    Scintilla::ILoader *(*CreateDocumentLoader)(HWND editor, size_t reserve);
+    Scintilla::ILoader* (*CreateDocumentLoader)(HWND editor, size_t reserve);
     // Makes document the one the viewer shows (SCI_SETDOCPOINTER); the component
     // reports a failure through its status.
-    void (*AttachDocument)(HWND viewer, void *document);
+    void (*AttachDocument)(HWND viewer, void* document);
 };
 
 // The table the loading code reads; tests may replace its entries.
-TWin32LoadPlatform &Win32LoadPlatform();
+TWin32LoadPlatform& Win32LoadPlatform();
 // The program's own entries, for a test to restore or to wrap.
 TWin32LoadPlatform DefaultWin32LoadPlatform();

@@ -13,8 +13,7 @@ TSaveDialogPlaces SavePlaces() {
 
 }  // namespace
 
-bool ShowOpenDocumentDialog(HWND owner, char* result, size_t resultSize, bool useConfigIndex,
-                            const char* startFolder) {
+bool ShowOpenDocumentDialog(HWND owner, char* result, size_t resultSize, bool useConfigIndex, const char* startFolder) {
     int& remembered = useConfigIndex ? g_Settings.LastOpenFilterIndexConfig : g_Settings.LastOpenFilterIndex;
     return ShowOpenDocumentDialog(owner, result, resultSize, remembered, startFolder, DocumentState().path);
 }

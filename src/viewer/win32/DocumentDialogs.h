@@ -10,8 +10,7 @@
 // The Open dialog for documents. useConfigIndex remembers the filter in
 // "LastOpenFilterIndexConfig" (the scheme page) instead of "LastOpenFilterIndex".
 // startFolder may be nullptr.
-bool ShowOpenDocumentDialog(HWND owner, char* result, size_t resultSize, bool useConfigIndex,
-                            const char* startFolder);
+bool ShowOpenDocumentDialog(HWND owner, char* result, size_t resultSize, bool useConfigIndex, const char* startFolder);
 
 // On input path holds the document's path, on output the chosen file; a confirmed
 // dialog's folder becomes "LastPathSaveDialog".

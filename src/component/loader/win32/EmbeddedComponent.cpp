@@ -16,16 +16,16 @@ TCore* gCore = nullptr;
 }
 
 void* LoadEmbeddedComponent() {
-  SetLoaderPlatform(Win32PlatformOps());
-  if (!gCore) gCore = new TCore;
-  TStoredImage stored;
-  stored.data = ql_component_image;
-  stored.size = static_cast<size_t>(ql_component_image_end - ql_component_image);
-  gCore->Load(stored, true);
-  return gCore->Image().memory;
+    SetLoaderPlatform(Win32PlatformOps());
+    if (!gCore) gCore = new TCore;
+    TStoredImage stored;
+    stored.data = ql_component_image;
+    stored.size = static_cast<size_t>(ql_component_image_end - ql_component_image);
+    gCore->Load(stored, true);
+    return gCore->Image().memory;
 }
 
 void ReleaseEmbeddedComponent() {
-  delete gCore;
-  gCore = nullptr;
+    delete gCore;
+    gCore = nullptr;
 }
