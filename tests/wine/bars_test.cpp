@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "InProcessStart.h"
 #include "E2eHarness.h"
 #include "app/BarsLayout.h"
 #include "app/win32/App.h"
@@ -64,20 +65,7 @@ bool SetUp(const std::string& program) {
     ::GetTempPathA(MAX_PATH, temp);
     g_folder = std::string(temp) + "ql-bars-test-" + std::to_string(::GetCurrentProcessId());
     ::CreateDirectoryA(g_folder.c_str(), nullptr);
-    HINSTANCE instance = ::GetModuleHandleA(nullptr);
-    Check(InitializeProgram(instance) == TStartFailure::None, "program initialisation maps the component");
-    HINSTANCE resources = ::LoadLibraryExA(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    Check(resources != nullptr, "the program's resources load from " + program);
-    App().resources = resources;
-    InitSettingsPlatform();
-    ComposeIniPaths(g_folder);
-    AppPaths().settingsFile = g_SettingsFilePath;
-    AppPaths().schemeFile = g_SchemeFilePath;
-    g_SettingsPlatform.ProgramFolder = g_folder;
-    e2e::WriteFileBytes(g_SettingsFilePath, kSettings);
-    ApplyLanguage(ReadEarlyLanguageIndex());
-    Check(StartMainWindow(instance, g_main) == TStartFailure::None && g_main != nullptr,
-          "the main window is created as start-up creates it");
+    g_main = inprocess::StartProgramInProcess(program, g_folder, kSettings);
     if (!g_main) return false;
     ::SetWindowPos(g_main, nullptr, 20, 20, 800, 500, SWP_NOZORDER);
     ::ShowWindow(g_main, SW_SHOWNORMAL);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "InProcessStart.h"
 #include "WineCheck.h"
 #include "app/win32/App.h"
 #include "app/win32/Startup.h"
@@ -538,22 +539,7 @@ bool SetUp(const std::string& program) {
     ::CreateDirectoryA(g_folder.c_str(), nullptr);
     ::CreateDirectoryA(g_docs.c_str(), nullptr);
 
-    HINSTANCE instance = ::GetModuleHandleA(nullptr);
-    Check(InitializeProgram(instance) == TStartFailure::None, "program initialisation maps the component");
-    HINSTANCE resources = ::LoadLibraryExA(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    Check(resources != nullptr, "the program's resources load from " + program);
-    App().resources = resources;
-    InitSettingsPlatform();
-    ComposeIniPaths(g_folder);
-    TAppPaths& paths = AppPaths();
-    paths.settingsFile = g_SettingsFilePath;
-    paths.schemeFile = g_SchemeFilePath;
-    g_SettingsPlatform.ProgramFolder = g_folder;
-    lstrcpynA(paths.programFolder, g_folder.c_str(), sizeof(paths.programFolder));
-    WriteFileBytes(g_SettingsFilePath, kSettings);
-    ApplyLanguage(ReadEarlyLanguageIndex());
-    Check(StartMainWindow(instance, g_main) == TStartFailure::None && g_main != nullptr,
-          "the main window is created as start-up creates it");
+    g_main = inprocess::StartProgramInProcess(program, g_folder, kSettings);
     if (!g_main) return false;
     g_mainProc = reinterpret_cast<WNDPROC>(
             ::SetWindowLongPtrA(g_main, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WatchingMainProc)));

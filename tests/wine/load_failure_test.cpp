@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "InProcessStart.h"
 #include "E2eHarness.h"
 #include "ILoader.h"
 #include "app/win32/App.h"
@@ -378,23 +379,7 @@ bool SetUp(const std::string& program) {
     g_folder = std::string(temp) + "ql-load-failure-" + std::to_string(::GetCurrentProcessId());
     ::CreateDirectoryA(g_folder.c_str(), nullptr);
 
-    HINSTANCE instance = ::GetModuleHandleA(nullptr);
-    Check(InitializeProgram(instance) == TStartFailure::None, "program initialisation maps the component");
-    HINSTANCE resources = ::LoadLibraryExA(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    Check(resources != nullptr, "the program's resources load from " + program);
-    App().resources = resources;
-
-    InitSettingsPlatform();
-    ComposeIniPaths(g_folder);
-    TAppPaths& paths = AppPaths();
-    paths.settingsFile = g_SettingsFilePath;
-    paths.schemeFile = g_SchemeFilePath;
-    g_SettingsPlatform.ProgramFolder = g_folder;
-    lstrcpynA(paths.programFolder, g_folder.c_str(), sizeof(paths.programFolder));
-    e2e::WriteFileBytes(g_SettingsFilePath, kSettings);
-    ApplyLanguage(ReadEarlyLanguageIndex());
-    Check(StartMainWindow(instance, g_main) == TStartFailure::None && g_main != nullptr,
-          "the main window is created as start-up creates it");
+    g_main = inprocess::StartProgramInProcess(program, g_folder, kSettings);
     if (!g_main) return false;
     ::ShowWindow(g_main, SW_SHOWNORMAL);
     ::UpdateWindow(g_main);

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "InProcessStart.h"
 #include "WineCheck.h"
 #include "app/win32/AboutDialog.h"
 #include "app/win32/App.h"
@@ -562,24 +563,7 @@ bool SetUp(const std::string& program) {
     g_folder = std::string(temp) + "ql-menu-test-" + std::to_string(::GetCurrentProcessId());
     ::CreateDirectoryA(g_folder.c_str(), nullptr);
 
-    HINSTANCE instance = ::GetModuleHandleA(nullptr);
-    Check(InitializeProgram(instance) == TStartFailure::None, "program initialisation maps the component");
-    HINSTANCE resources = ::LoadLibraryExA(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    Check(resources != nullptr, "the program's resources load from " + program);
-    App().resources = resources;
-
-    InitSettingsPlatform();
-    ComposeIniPaths(g_folder);
-    TAppPaths& paths = AppPaths();
-    paths.settingsFile = g_SettingsFilePath;
-    paths.schemeFile = g_SchemeFilePath;
-    // As if the program lay in the test's folder.
-    g_SettingsPlatform.ProgramFolder = g_folder;
-    lstrcpynA(paths.programFolder, g_folder.c_str(), sizeof(paths.programFolder));
-    WriteFileBytes(g_SettingsFilePath, kSettings);
-    ApplyLanguage(ReadEarlyLanguageIndex());
-    Check(StartMainWindow(instance, g_main) == TStartFailure::None && g_main != nullptr,
-          "the main window is created as start-up creates it");
+    g_main = inprocess::StartProgramInProcess(program, g_folder, kSettings);
     if (!g_main) return false;
     g_mainProc = reinterpret_cast<WNDPROC>(
             ::SetWindowLongPtrA(g_main, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WatchingMainProc)));

@@ -1,0 +1,44 @@
+// The program's own start-up inside a Wine test program: the component mapped, the
+// program's resources loaded from its file as data, the settings in the test's folder as
+// if the program lay there, and the main window created as start-up creates it.
+#pragma once
+#include <windows.h>
+
+#include <fstream>
+#include <string>
+
+#include "WineCheck.h"
+#include "app/win32/App.h"
+#include "app/win32/Startup.h"
+#include "language/LangTables.h"
+#include "settings/IniFile.h"
+#include "settings/Settings.h"
+#include "settings/win32/SettingsPlatformWin32.h"
+
+namespace inprocess {
+
+// The main window, or nullptr when start-up failed (each step is reported as a check).
+inline HWND StartProgramInProcess(const std::string& program, const std::string& folder, const std::string& settings) {
+    using wine_check::Check;
+    HINSTANCE instance = ::GetModuleHandleA(nullptr);
+    Check(InitializeProgram(instance) == TStartFailure::None, "program initialisation maps the component");
+    HINSTANCE resources = ::LoadLibraryExA(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    Check(resources != nullptr, "the program's resources load from " + program);
+    App().resources = resources;
+
+    InitSettingsPlatform();
+    ComposeIniPaths(folder);
+    TAppPaths& paths = AppPaths();
+    paths.settingsFile = g_SettingsFilePath;
+    paths.schemeFile = g_SchemeFilePath;
+    g_SettingsPlatform.ProgramFolder = folder;
+    lstrcpynA(paths.programFolder, folder.c_str(), sizeof(paths.programFolder));
+    std::ofstream(g_SettingsFilePath, std::ios::binary) << settings;
+    ApplyLanguage(ReadEarlyLanguageIndex());
+    HWND main = nullptr;
+    Check(StartMainWindow(instance, main) == TStartFailure::None && main != nullptr,
+          "the main window is created as start-up creates it");
+    return main;
+}
+
+}  // namespace inprocess
