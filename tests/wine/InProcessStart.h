@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -16,6 +17,39 @@
 #include "settings/win32/SettingsPlatformWin32.h"
 
 namespace inprocess {
+
+// The program this test program was built beside: build/win/QUARTZLOOM.exe for
+// build/win/tests/<test>.exe.
+inline std::string ProgramBesideThisFolder() {
+    char self[MAX_PATH] = {};
+    ::GetModuleFileNameA(nullptr, self, MAX_PATH);
+    std::string path = self;
+    path = path.substr(0, path.find_last_of('\\'));  // tests
+    path = path.substr(0, path.find_last_of('\\'));  // the build folder
+    return path + "\\QUARTZLOOM.exe";
+}
+
+// The clipboard's text, opened for window owner.
+inline std::string ClipboardText(HWND owner) {
+    std::string text;
+    if (!::OpenClipboard(owner)) return text;
+    if (HANDLE data = ::GetClipboardData(CF_TEXT)) {
+        text = static_cast<const char*>(::GlobalLock(data));
+        ::GlobalUnlock(data);
+    }
+    ::CloseClipboard();
+    return text;
+}
+
+inline void SetClipboardText(HWND owner, const std::string& text) {
+    if (!::OpenClipboard(owner)) return;
+    ::EmptyClipboard();
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    std::memcpy(::GlobalLock(block), text.c_str(), text.size() + 1);
+    ::GlobalUnlock(block);
+    ::SetClipboardData(CF_TEXT, block);
+    ::CloseClipboard();
+}
 
 // The main window, or nullptr when start-up failed (each step is reported as a check).
 inline HWND StartProgramInProcess(const std::string& program, const std::string& folder, const std::string& settings) {

@@ -37,15 +37,7 @@ namespace {
 
 std::string g_folder;
 HWND g_main;
-
-std::string ProgramBesideThisFolder() {
-    char self[MAX_PATH] = {};
-    ::GetModuleFileNameA(nullptr, self, MAX_PATH);
-    std::string path = self;
-    path = path.substr(0, path.find_last_of('\\'));
-    path = path.substr(0, path.find_last_of('\\'));
-    return path + "\\QUARTZLOOM.exe";
-}
+using inprocess::ProgramBesideThisFolder;
 
 const char kSettings[] =
         "[General Settings]\r\n"

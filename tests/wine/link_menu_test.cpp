@@ -36,6 +36,9 @@ using wine_check::Check;
 
 std::string g_folder, g_docs;
 HWND g_main;
+using inprocess::ProgramBesideThisFolder;
+std::string ClipboardText() { return inprocess::ClipboardText(g_main); }
+void SetClipboardText(const std::string& text) { inprocess::SetClipboardText(g_main, text); }
 
 void WriteFileBytes(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -184,27 +187,6 @@ void PumpFor(DWORD ms) {
 }
 
 void Command(int id) { ::SendMessageA(g_main, WM_COMMAND, static_cast<WPARAM>(id), 0); }
-
-std::string ClipboardText() {
-    std::string text;
-    if (!::OpenClipboard(g_main)) return text;
-    if (HANDLE data = ::GetClipboardData(CF_TEXT)) {
-        text = static_cast<const char*>(::GlobalLock(data));
-        ::GlobalUnlock(data);
-    }
-    ::CloseClipboard();
-    return text;
-}
-
-void SetClipboardText(const std::string& text) {
-    if (!::OpenClipboard(g_main)) return;
-    ::EmptyClipboard();
-    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-    std::memcpy(::GlobalLock(block), text.c_str(), text.size() + 1);
-    ::GlobalUnlock(block);
-    ::SetClipboardData(CF_TEXT, block);
-    ::CloseClipboard();
-}
 
 // The files the clipboard holds as dropped files.
 std::string ClipboardFiles() {
@@ -509,15 +491,6 @@ void RemoveFolder(const std::string& folder) {
 }
 
 // --- set-up as start-up does it -------------------------------------------------------
-
-std::string ProgramBesideThisFolder() {
-    char self[MAX_PATH] = {};
-    ::GetModuleFileNameA(nullptr, self, MAX_PATH);
-    std::string path = self;
-    path = path.substr(0, path.find_last_of('\\'));
-    path = path.substr(0, path.find_last_of('\\'));
-    return path + "\\QUARTZLOOM.exe";
-}
 
 const char kSettings[] =
         "[General Settings]\r\n"

@@ -56,6 +56,7 @@ constexpr int kStatusBadAlloc = 2;  // SC_STATUS_BADALLOC
 
 std::string g_folder;
 HWND g_main;
+using inprocess::ProgramBesideThisFolder;
 
 std::string Title() { return e2e::TitleOf(g_main); }
 
@@ -351,15 +352,6 @@ void RunProgress() {
 }
 
 // --- set-up as start-up does it ----------------------------------------------------------
-
-std::string ProgramBesideThisFolder() {
-    char self[MAX_PATH] = {};
-    ::GetModuleFileNameA(nullptr, self, MAX_PATH);
-    std::string path = self;
-    path = path.substr(0, path.find_last_of('\\'));  // tests
-    path = path.substr(0, path.find_last_of('\\'));  // the build folder
-    return path + "\\QUARTZLOOM.exe";
-}
 
 // "ReuseWindow" off: every change of the recent-files list is written at once.
 const char kSettings[] =

@@ -52,6 +52,9 @@ std::string Visible(const std::string& text) {
 
 std::string g_folder;
 HWND g_main;
+using inprocess::ProgramBesideThisFolder;
+std::string ClipboardText() { return inprocess::ClipboardText(g_main); }
+void SetClipboardText(const std::string& text) { inprocess::SetClipboardText(g_main, text); }
 
 void WriteFileBytes(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -466,27 +469,6 @@ void CheckSaveDialogs() {
 
 // --- toolbar commands ----------------------------------------------------------------
 
-void SetClipboardText(const std::string& text) {
-    if (!::OpenClipboard(g_main)) return;
-    ::EmptyClipboard();
-    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-    std::memcpy(::GlobalLock(block), text.c_str(), text.size() + 1);
-    ::GlobalUnlock(block);
-    ::SetClipboardData(CF_TEXT, block);
-    ::CloseClipboard();
-}
-
-std::string ClipboardText() {
-    std::string text;
-    if (!::OpenClipboard(g_main)) return text;
-    if (HANDLE data = ::GetClipboardData(CF_TEXT)) {
-        text = static_cast<const char*>(::GlobalLock(data));
-        ::GlobalUnlock(data);
-    }
-    ::CloseClipboard();
-    return text;
-}
-
 std::string DialogTexts(HWND dialog) {
     std::string all;
     for (HWND child = ::GetWindow(dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
@@ -531,15 +513,6 @@ void CheckToolbarForwarding() {
 }
 
 // --- set-up as start-up does it -------------------------------------------------------
-
-std::string ProgramBesideThisFolder() {
-    char self[MAX_PATH] = {};
-    ::GetModuleFileNameA(nullptr, self, MAX_PATH);
-    std::string path = self;
-    path = path.substr(0, path.find_last_of('\\'));  // tests
-    path = path.substr(0, path.find_last_of('\\'));  // the build folder
-    return path + "\\QUARTZLOOM.exe";
-}
 
 const char kSettings[] =
         "[General Settings]\r\n"

@@ -49,6 +49,7 @@ using wine_check::Check;
 
 std::string g_folder;
 HWND g_main;
+using inprocess::ProgramBesideThisFolder;
 
 void WriteFileBytes(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -667,15 +668,6 @@ void ConfirmedOpening() {
 }
 
 // --- set-up as start-up does it -----------------------------------------------------
-
-std::string ProgramBesideThisFolder() {
-    char self[MAX_PATH] = {};
-    ::GetModuleFileNameA(nullptr, self, MAX_PATH);
-    std::string path = self;
-    path = path.substr(0, path.find_last_of('\\'));  // tests
-    path = path.substr(0, path.find_last_of('\\'));  // the build folder
-    return path + "\\QUARTZLOOM.exe";
-}
 
 const char kSettings[] =
         "[General Settings]\r\n"
