@@ -48,6 +48,8 @@ enum TViewerMessage : unsigned {
     VM_SETUNDOCOLLECTION = viewer_protocol::Standard(2012),
     VM_SELECTALL = viewer_protocol::Standard(2013),
     VM_SETSAVEPOINT = viewer_protocol::Standard(2014),
+    VM_GETENDSTYLED = viewer_protocol::Standard(2028),
+    VM_STARTSTYLING = viewer_protocol::Standard(2032),
     VM_GETSTYLEDTEXT = viewer_protocol::Standard(2015),
     VM_SETVIEWWS = viewer_protocol::Standard(2021),
     VM_POSITIONFROMPOINT = viewer_protocol::Standard(2022),
@@ -157,6 +159,7 @@ enum TViewerMessage : unsigned {
     VM_SETFIRSTVISIBLELINE = viewer_protocol::Standard(2613),
     VM_CREATELOADER = viewer_protocol::Standard(2632),
     VM_CLEARREPRESENTATION = viewer_protocol::Standard(2667),
+    VM_SETIDLESTYLING = viewer_protocol::Standard(2692),
 
     // Key commands, named to keys by VM_ASSIGNCMDKEY in the same numbering.
     VM_LINEDOWN = viewer_protocol::Standard(2300),

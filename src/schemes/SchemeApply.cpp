@@ -61,7 +61,9 @@ EDITLEXER* DrawAtRandom(EDITLEXER* scheme, const TSchemeSettings& settings, TSch
 }
 
 void SendLexerAndReset(TEditorSink& window, const EDITLEXER& scheme) {
-    window.Send(VM_CLEARDOCUMENTSTYLE, 0, 0);
+    // A document none of which is styled yet (one just loaded) holds no style but 0, and
+    // clearing a long one would take a pass over all of it.
+    if (window.Send(VM_GETENDSTYLED, 0, 0) != 0) window.Send(VM_CLEARDOCUMENTSTYLE, 0, 0);
     window.Send(VM_SETLEXER, static_cast<uintptr_t>(scheme.LexerId), 0);
     window.Send(VM_SETSTYLEBITS, kStyleBits, 0);
     for (int list = 0; list < kKeywordListCount; ++list)
@@ -119,6 +121,17 @@ void ApplyElement(TEditorSink& window, const LEXERSTYLE& element, bool isHoverEl
         window.Send(VM_STYLESETCHARACTERSET, style, *charset);
 }
 
+// The document is styled again in the new scheme: at once when it is small, which every
+// release file is; a larger one from its start as far as it is shown, and the rest while
+// the program waits for input (the window styles what it shows before it draws it), so
+// that its opening and a change of scheme do not wait for the whole text.
+void RestyleDocument(TEditorSink& window) {
+    if (window.Send(VM_GETLENGTH, 0, 0) <= kStyledAtOnceBytes)
+        window.Send(VM_COLOURISE, 0, -1);
+    else
+        window.Send(VM_STARTSTYLING, 0, 0);
+}
+
 }  // namespace
 
 void InitSchemeState(const TSchemeSettings& settings) {
@@ -172,7 +185,7 @@ void ApplyScheme(TEditorSink& window, EDITLEXER* scheme, bool preview, bool rand
 
     SendOtherFonts(window, column);
     ApplyHotspotRule(window, settings);
-    window.Send(VM_COLOURISE, 0, -1);
+    RestyleDocument(window);
 
     scheme->Active = true;
     g_CurrentSchemeIndex = SchemeIndexOf(scheme);

@@ -26,6 +26,11 @@ struct TSchemeSettings {
 // from "LastActiveScheme" and "LastActiveFontFace", and the hover element index.
 void InitSchemeState(const TSchemeSettings& settings);
 
+// Documents up to this length are styled whole when a scheme is applied; longer ones are
+// styled as they are shown, and the rest in idle time (the window's owner turns the
+// component's idle styling on for what lies after the shown text).
+constexpr intptr_t kStyledAtOnceBytes = intptr_t(1) << 20;
+
 // scheme nullptr: the scheme of the current scheme index. keepMainScheme leaves the
 // main window's scheme as it is (the scheme page's Cancel).
 void ApplyScheme(TEditorSink& window, EDITLEXER* scheme, bool preview, bool randomAllowed, bool keepMainScheme,

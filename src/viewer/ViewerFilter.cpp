@@ -5,16 +5,54 @@
 #include "viewer/ViewerFilter.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
 using Byte = unsigned char;
 
-inline Byte Shown(Byte c) {
-    if (c == 0x0F) return 0xA4;
-    if (c == '\t' || c == '\n' || c == '\r') return c;
-    if (c >= 0x20 && c <= 0xFE) return c;
-    return ' ';
+constexpr Byte ShownByte(unsigned c) {
+    return c == 0x0F ? 0xA4 : (c == '\t' || c == '\n' || c == '\r' || (c >= 0x20 && c <= 0xFE)) ? c : ' ';
+}
+
+struct TShownTable {
+    Byte shown[256];
+    constexpr TShownTable() : shown() {
+        for (unsigned c = 0; c < 256; ++c) shown[c] = ShownByte(c);
+    }
+};
+constexpr TShownTable kShown;
+
+// Text is checked a machine word at a time: a word whose bytes all lie in 0x20-0xFE is
+// copied as it is, and only the words around line ends and control bytes go byte by byte.
+using Word = uintptr_t;
+constexpr Word kOnes = ~Word(0) / 0xFF;  // 0x01 in every byte
+constexpr Word kHighs = kOnes * 0x80;
+
+// Whether some byte of w is below 0x20 or is 0xFF (exact for the question "some byte";
+// it does not say which).
+inline bool NeedsBytewise(Word w) {
+    const Word below = (w - kOnes * 0x20) & ~w & kHighs;
+    const Word ff = (~w - kOnes) & w & kHighs;
+    return (below | ff) != 0;
+}
+
+// The high bit of each byte of w that may be a CR or an LF: none when there is none, and
+// the lowest one marked always is one (marks above it can be false).
+inline Word LineEndMarks(Word w) {
+    const Word lf = w ^ (kOnes * '\n');
+    const Word cr = w ^ (kOnes * '\r');
+    return (((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHighs;
+}
+
+// The place in its word of the lowest marked byte (words are read little-endian).
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "words are read little-endian");
+inline size_t LowestMarkedByte(Word marks) {
+    static_assert(sizeof(Word) == sizeof(unsigned long) || sizeof(Word) == sizeof(unsigned long long), "word");
+    return static_cast<size_t>(sizeof(Word) == sizeof(unsigned long) ? __builtin_ctzl(static_cast<unsigned long>(marks))
+                                                                     : __builtin_ctzll(marks)) /
+           8;
 }
 
 }  // namespace
@@ -23,9 +61,19 @@ size_t FilterViewerText(const char* bytes, size_t length, char* out) {
     if (length == 0) return 0;
     const Byte* b = reinterpret_cast<const Byte*>(bytes);
     size_t written = 0;
-    for (size_t i = 0; i < length;) {
+    size_t i = 0;
+    while (i < length) {
+        while (i + sizeof(Word) <= length) {
+            Word w;
+            std::memcpy(&w, b + i, sizeof w);
+            if (NeedsBytewise(w)) break;
+            std::memcpy(out + written, &w, sizeof w);
+            i += sizeof w;
+            written += sizeof w;
+        }
+        if (i >= length) break;
         if (b[i] != '\r') {
-            out[written++] = static_cast<char>(Shown(b[i]));
+            out[written++] = static_cast<char>(kShown.shown[b[i]]);
             ++i;
             continue;
         }
@@ -106,3 +154,50 @@ bool TViewerFilterStream::Finish() {
     }
     return true;
 }
+
+void TLongestLineScan::Put(const char* bytes, size_t length) {
+    const Byte* b = reinterpret_cast<const Byte*>(bytes);
+    size_t i = 0;
+    if (mPendingCr && i < length) {
+        mPendingCr = false;
+        if (b[i] == '\n') {
+            ++mCurrent;
+            ++i;
+        }
+        EndLine();
+    }
+    while (i < length) {
+        // Whole words up to the one that holds the next line end; the lowest byte the
+        // test marks is always a real line end, so the scan goes straight to it.
+        const size_t from = i;
+        bool found = false;
+        for (; i + sizeof(Word) <= length; i += sizeof(Word)) {
+            Word w;
+            std::memcpy(&w, b + i, sizeof w);
+            if (const Word marks = LineEndMarks(w)) {
+                i += LowestMarkedByte(marks);
+                found = true;
+                break;
+            }
+        }
+        if (!found)
+            while (i < length && b[i] != '\n' && b[i] != '\r') ++i;
+        mCurrent += i - from;
+        if (i == length) break;
+        ++mCurrent;
+        if (b[i] == '\r') {
+            if (i + 1 == length) {
+                mPendingCr = true;
+                break;
+            }
+            if (b[i + 1] == '\n') {
+                ++mCurrent;
+                ++i;
+            }
+        }
+        EndLine();
+        ++i;
+    }
+}
+
+size_t TLongestLineScan::Longest() const { return mCurrent > mLongest ? mCurrent : mLongest; }

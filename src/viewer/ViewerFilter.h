@@ -50,3 +50,21 @@ private:
     bool mAny = false;
     bool mFailed = false;
 };
+
+// The longest line of text that arrives in pieces, as the viewer counts a line's length: its
+// bytes with its line end (CR LF, LF or CR), the last line with none.
+class TLongestLineScan {
+public:
+    void Put(const char* bytes, size_t length);
+    // The longest line of all bytes put so far, the unfinished last line included.
+    size_t Longest() const;
+
+private:
+    void EndLine() {
+        if (mCurrent > mLongest) mLongest = mCurrent;
+        mCurrent = 0;
+    }
+    size_t mCurrent = 0;  // bytes of the line not yet ended
+    size_t mLongest = 0;
+    bool mPendingCr = false;  // the last byte was a CR: an LF after it belongs to its line
+};

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "corpus_support.h"
 
 namespace {
 
@@ -70,6 +73,23 @@ TEST(FilterViewerText, EveryByteValue) {
         EXPECT_EQ(out[0], expected) << "byte " << v;
     }
     EXPECT_EQ(Filter("\x0F\xFF\x01\x1A\x7F\x80\xFE\t"), "\xA4   \x7F\x80\xFE\t\r\n");
+}
+
+// Plain text goes a machine word at a time; every byte value at every place of two words
+// must still be seen, between bytes that need no change.
+TEST(FilterViewerText, EveryByteValueAtEveryPlaceOfAWord) {
+    const std::string plain = "The fish went to the sea, ~{}|\x80\xFE";
+    for (int v = 0; v < 256; ++v) {
+        const char c = static_cast<char>(v);
+        const std::string alone = Filter(std::string(1, c) + "z");
+        for (size_t at = 0; at < 18; ++at) {
+            std::string in = plain;
+            in[at] = c;
+            std::string expected = plain + "\r\n";
+            expected[at] = alone[0];
+            ASSERT_EQ(Filter(in), expected) << "byte " << v << " at " << at;
+        }
+    }
 }
 
 TEST(FilterViewerText, EmptyTextGetsNoLineEnd) {
@@ -153,4 +173,70 @@ TEST(ViewerFilterStream, NothingInGivesNothingAndARefusalSticks) {
     EXPECT_FALSE(stream.Put("cd", 2));
     EXPECT_FALSE(stream.Finish());
     EXPECT_EQ(refusing.calls, 1u);
+}
+
+namespace {
+
+// The longest line as the component counts it: line ends CR LF, LF and CR belong to their line.
+size_t LongestLineOf(const std::string& text) {
+    size_t longest = 0, start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        size_t end = 0;
+        if (text[i] == '\n')
+            end = i + 1;
+        else if (text[i] == '\r')
+            end = (i + 1 < text.size() && text[i + 1] == '\n') ? i + 2 : i + 1;
+        if (end == 0) continue;
+        longest = std::max(longest, end - start);
+        start = end;
+        i = end - 1;
+    }
+    return std::max(longest, text.size() - start);
+}
+
+size_t LongestInPieces(const std::string& text, size_t piece) {
+    TLongestLineScan scan;
+    for (size_t at = 0; at < text.size(); at += piece) scan.Put(text.data() + at, std::min(piece, text.size() - at));
+    return scan.Longest();
+}
+
+}  // namespace
+
+TEST(LongestLineScan, MatchesTheComponentsLinesInAnyPieces) {
+    const struct {
+        std::string text;
+        size_t longest;
+    } rows[] = {
+            {"", 0},
+            {"abc", 3},
+            {"ab\r\ncdefgh", 6},
+            {"abcdefghijkl\r\n", 14},
+            {"a\r\r\n", 2},  // "a" CR, then CR LF
+            {"\n\n\n", 1},
+            {"ab\rcd\r", 3},
+            {"0123456789\r" + std::string(20, 'x'), 20},
+            {std::string(17, 'y') + "\r\n" + std::string(5, 'z') + "\n", 19},
+    };
+    for (const auto& row : rows) {
+        ASSERT_EQ(LongestLineOf(row.text), row.longest) << row.text;
+        for (size_t piece : {size_t(1), size_t(2), size_t(3), size_t(7), size_t(64)})
+            EXPECT_EQ(LongestInPieces(row.text, piece), row.longest) << row.text << " in pieces of " << piece;
+    }
+    // Real documents after the filter, and random line ends among word-long runs.
+    for (const TCorpusRow& file : ReadCorpusIndex()) {
+        const std::string text = Filter(ReadCorpusFile(file.file));
+        ASSERT_FALSE(text.empty()) << file.file;
+        for (size_t piece : {size_t(5), size_t(4096), text.size()})
+            EXPECT_EQ(LongestInPieces(text, piece), LongestLineOf(text)) << file.file << " in pieces of " << piece;
+    }
+    uint32_t seed = 12345;
+    for (int round = 0; round < 200; ++round) {
+        std::string text;
+        for (int k = 0; k < 40; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            const char* ends[] = {"\r", "\n", "\r\n", "\r\r", "\n\r"};
+            text += std::string((seed >> 8) % 23, 'q') + ends[(seed >> 20) % 5];
+        }
+        EXPECT_EQ(LongestInPieces(text, 1 + round % 13), LongestLineOf(text)) << round;
+    }
 }

@@ -38,9 +38,11 @@ TMsg T(unsigned msg, uintptr_t w, const char* text) { return {msg, w, 0, true, t
 class TRecordingSink : public TEditorSink {
 public:
     std::vector<TMsg> Log;
+    intptr_t DocumentLength = 0;  // what the window answers for its length...
+    intptr_t EndStyled = 1;       // ...and for the end of its styled text
     intptr_t Send(unsigned msg, uintptr_t w, intptr_t l) override {
         Log.push_back(M(msg, w, l));
-        return 0;
+        return msg == VM_GETLENGTH ? DocumentLength : msg == VM_GETENDSTYLED ? EndStyled : 0;
     }
     intptr_t SendText(unsigned msg, uintptr_t w, const char* text) override {
         Log.push_back({msg, w, 0, true, text ? text : "(null)"});
@@ -139,6 +141,7 @@ TEST_F(SchemeApply, SchemeO1TerminalFaceSendsTheFullSequence) {
             M(VM_ASSIGNCMDKEY, 304 + 65536, VM_HOMEEXTEND),
             M(VM_ASSIGNCMDKEY, 305 + 65536, VM_LINEENDEXTEND),
             // lexer, style bits, nine keyword lists, default style reset and its charset
+            M(VM_GETENDSTYLED, 0, 0),
             M(VM_CLEARDOCUMENTSTYLE, 0, 0),
             M(VM_SETLEXER, 79, 0),
             M(VM_SETSTYLEBITS, 5, 0),
@@ -208,6 +211,7 @@ TEST_F(SchemeApply, SchemeO1TerminalFaceSendsTheFullSequence) {
     expected.push_back(M(VM_STYLESETHOTSPOT, 2, 1));
     expected.push_back(M(VM_STYLESETHOTSPOT, 17, 1));
     expected.push_back(M(VM_SETHOTSPOTNEEDCTRL, 0, 0));
+    expected.push_back(M(VM_GETLENGTH, 0, 0));
     expected.push_back(M(VM_COLOURISE, 0, -1));
 
     EXPECT_EQ(expected, sink.Log);
@@ -325,6 +329,33 @@ TEST_F(SchemeApply, ElementCharsetAndPlainLexer) {
     EXPECT_EQ(1, sink.Count(VM_STYLESETFORE));  // style 32 only
     EXPECT_EQ("Lucida Console", LastFont(12));
     EXPECT_EQ(M(VM_COLOURISE, 0, -1), sink.Log.back());
+}
+
+// A document up to the limit is styled whole at once; a longer one is only marked as
+// unstyled from its start, for the window to style as it shows it.
+TEST_F(SchemeApply, LongDocumentsAreStyledAsShown) {
+    const struct {
+        intptr_t length;
+        TMsg last;
+    } rows[] = {
+            {0, M(VM_COLOURISE, 0, -1)},
+            {kStyledAtOnceBytes, M(VM_COLOURISE, 0, -1)},
+            {kStyledAtOnceBytes + 1, M(VM_STARTSTYLING, 0, 0)},
+            {intptr_t(50) << 20, M(VM_STARTSTYLING, 0, 0)},
+    };
+    for (const auto& row : rows) {
+        sink.DocumentLength = row.length;
+        Apply(SchemeByIndex(0));
+        EXPECT_EQ(row.last, sink.Log.back()) << row.length;
+        EXPECT_EQ(row.last.Msg == VM_COLOURISE ? 1 : 0, sink.Count(VM_COLOURISE)) << row.length;
+        // Whatever the length, the old styles are cleared before the lexer is chosen.
+        ASSERT_EQ(1, sink.Count(VM_CLEARDOCUMENTSTYLE));
+    }
+    // A document nothing of which is styled yet has nothing to clear.
+    sink.EndStyled = 0;
+    Apply(SchemeByIndex(0));
+    EXPECT_EQ(0, sink.Count(VM_CLEARDOCUMENTSTYLE));
+    EXPECT_EQ(1, sink.Count(VM_SETLEXER));
 }
 
 TEST_F(SchemeApply, HotspotRuleTable) {

@@ -112,11 +112,11 @@ std::string ManyPiecesUtf16() {
 
 // --- the failures --------------------------------------------------------------------
 
-enum class TLoaderFault { None, BadAlloc, Short };
+enum class TLoaderFault { None, BadAlloc, Short, Slow };
 TLoaderFault g_loaderFault = TLoaderFault::None;
 
 // The component's loader with one fault: AddData reports memory exhaustion, or adds all
-// but the last byte and says it took everything.
+// but the last byte and says it took everything, or takes its time (a slow disk).
 class TFaultyLoader final : public Scintilla::ILoader {
 public:
     TFaultyLoader(Scintilla::ILoader* real, TLoaderFault fault) : real_(real), fault_(fault) {}
@@ -128,6 +128,7 @@ public:
     int SCI_METHOD AddData(const char* data, Sci_Position length) override {
         if (fault_ == TLoaderFault::BadAlloc) return kStatusBadAlloc;
         if (fault_ == TLoaderFault::Short) length = length > 0 ? length - 1 : 0;
+        if (fault_ == TLoaderFault::Slow) ::Sleep(30);
         return real_->AddData(data, length);
     }
     void* SCI_METHOD ConvertToDocument() override {
@@ -305,8 +306,9 @@ LRESULT CALLBACK RecordingViewerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
     return ::CallWindowProcA(g_viewerProc, hwnd, msg, wParam, lParam);
 }
 
-// A 20 MB file: the status bar counts the load up in percent while the viewer, which still
-// shows the previous document, repaints between the pieces; then the file's own title.
+// A 20 MB file read slowly (30 ms a piece): the status bar counts the load up in percent, a
+// few times a second, while the viewer, which still shows the previous document, repaints
+// between the pieces; then the file's own title.
 void RunProgress() {
     const std::string file = g_folder + "\\long.nfo";
     std::string bytes;
@@ -322,13 +324,19 @@ void RunProgress() {
             ::SetWindowLongPtrA(Viewer().viewer, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingViewerProc)));
     ::InvalidateRect(Viewer().viewer, nullptr, FALSE);
     std::string message;
+    g_loaderFault = TLoaderFault::Slow;
+    Win32LoadPlatform().CreateDocumentLoader = FaultyLoader;
+    const DWORD started = ::GetTickCount();
     const bool opened = OpenWatchingForMessage(file, message);
+    const DWORD took = ::GetTickCount() - started;
+    Win32LoadPlatform() = DefaultWin32LoadPlatform();
+    g_loaderFault = TLoaderFault::None;
     ::SetWindowLongPtrA(status, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_statusProc));
     ::SetWindowLongPtrA(Viewer().viewer, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_viewerProc));
     Check(opened && message.empty(), "the 20 MB file opens without a message (saw \"" + message + "\")");
 
     const std::string prefix = "status Opening \"long.nfo\"... ";
-    int last = -1, count = 0;
+    int firstPercent = -1, last = -1, count = 0;
     bool rising = true, paintedBetween = false;
     size_t first = g_events.size(), end = g_events.size();
     for (size_t i = 0; i < g_events.size(); ++i) {
@@ -336,6 +344,7 @@ void RunProgress() {
         if (e.compare(0, prefix.size(), prefix) == 0 && e.back() == '%') {
             const int percent = std::atoi(e.c_str() + prefix.size());
             rising = rising && percent > last;
+            if (firstPercent < 0) firstPercent = percent;
             last = percent;
             ++count;
             if (first == g_events.size()) first = i;
@@ -343,12 +352,75 @@ void RunProgress() {
         }
     }
     for (size_t i = first; i < end; ++i) paintedBetween = paintedBetween || g_events[i] == "paint";
-    Check(count >= 10 && rising && last >= 99, "the status bar counts the load up to " + std::to_string(last) +
-                                                       "% in " + std::to_string(count) + " rising steps");
+    // 20 pieces of 30 ms at least: a report at the first piece, then one every 100 ms.
+    const int most = static_cast<int>(took / 100) + 2;
+    Check(firstPercent >= 0 && firstPercent <= 10 && count >= 3 && count <= most && rising && last >= 75,
+          "the status bar counts the load from " + std::to_string(firstPercent) + " up to " + std::to_string(last) +
+                  "% in " + std::to_string(count) + " rising steps (at most " + std::to_string(most) + " in " +
+                  std::to_string(took) + " ms)");
     Check(paintedBetween, "the viewer repaints while the file loads");
     Check(Title() == "long.nfo - QUARTZLOOM", "then the title names the file (saw \"" + Title() + "\")");
     Check(SendViewer(VM_GETLENGTH) == static_cast<LRESULT>(e2e::Filtered(bytes).size()),
           "and the viewer holds its text");
+}
+
+// Lets the window do its waiting work (paints, timers, idle styling) for up to ms, or until
+// done says it is finished.
+template <typename Done>
+bool PumpUntil(DWORD ms, Done done) {
+    const DWORD start = ::GetTickCount();
+    while (!done()) {
+        if (::GetTickCount() - start > ms) return false;
+        MSG msg;
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+        ::Sleep(5);
+    }
+    return true;
+}
+
+// The styles at every 997th position and at the last 300.
+std::vector<LRESULT> SampledStyles() {
+    const LRESULT length = SendViewer(VM_GETLENGTH);
+    std::vector<LRESULT> styles;
+    for (LRESULT pos = 0; pos < length; pos += 997) styles.push_back(SendViewer(VM_GETSTYLEAT, pos));
+    for (LRESULT pos = length > 300 ? length - 300 : 0; pos < length; ++pos)
+        styles.push_back(SendViewer(VM_GETSTYLEAT, pos));
+    return styles;
+}
+
+// The 20 MB file, larger than what a scheme styles at once: the shown lines are coloured
+// before they are drawn, the rest while the program waits, to the same colours one pass
+// over the whole text gives; a jump to the end shows coloured lines too.
+void RunLongDocumentStyling() {
+    const std::string file = g_folder + "\\long.nfo";
+    Check(OpenDocument(file.c_str(), false), "the 20 MB file opens again");
+    ::UpdateWindow(Viewer().viewer);
+    const LRESULT length = SendViewer(VM_GETLENGTH);
+    const LRESULT styledAtFirst = SendViewer(VM_GETENDSTYLED);
+    Check(styledAtFirst < length, "right after opening, not all of it is styled (styled to " +
+                                          std::to_string(styledAtFirst) + " of " + std::to_string(length) + ")");
+    Check(SendViewer(VM_GETSTYLEAT, 5) == 11 && SendViewer(VM_GETSTYLEAT, 6) == 8,
+          "the shown first line is coloured: solid block " + std::to_string(SendViewer(VM_GETSTYLEAT, 5)) + ", shade " +
+                  std::to_string(SendViewer(VM_GETSTYLEAT, 6)));
+    const bool finished = PumpUntil(30000, [length] { return SendViewer(VM_GETENDSTYLED) == length; });
+    Check(finished,
+          "the rest is styled while the program waits (styled to " + std::to_string(SendViewer(VM_GETENDSTYLED)) + ")");
+    const std::vector<LRESULT> idle = SampledStyles();
+    SendViewer(VM_COLOURISE, 0, -1);
+    Check(SampledStyles() == idle, "to the colours of one pass over the whole text");
+
+    Check(OpenDocument(file.c_str(), false), "and once more");
+    ::UpdateWindow(Viewer().viewer);
+    const LRESULT lastLine = SendViewer(VM_GETLINECOUNT) - 1;
+    SendViewer(VM_SETFIRSTVISIBLELINE, lastLine > 5 ? lastLine - 5 : 0);
+    ::UpdateWindow(Viewer().viewer);
+    const LRESULT at = SendViewer(VM_POSITIONFROMLINE, lastLine - 2) + 5;
+    Check(SendViewer(VM_GETSTYLEAT, at) == 11 && SendViewer(VM_GETSTYLEAT, at + 1) == 8,
+          "after a jump to the end the shown lines are coloured (" + std::to_string(SendViewer(VM_GETSTYLEAT, at)) +
+                  ", " + std::to_string(SendViewer(VM_GETSTYLEAT, at + 1)) + ")");
 }
 
 // --- set-up as start-up does it ----------------------------------------------------------
@@ -390,6 +462,7 @@ void Run() {
 
     for (const TFailureCase& c : kFailures) RunFailure(c, shownPath, shownText);
     RunProgress();
+    RunLongDocumentStyling();
 
     // Without the faults the same files load, in every encoding and with mixed line ends.
     struct TLater {

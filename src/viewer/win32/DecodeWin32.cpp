@@ -6,6 +6,7 @@
 #include <climits>
 #include <new>
 
+#include "common/win32/StartupTrace.h"
 #include "component/ViewerProtocol.h"
 
 static_assert(kTextUnicodeAllTests == (IS_TEXT_UNICODE_UNICODE_MASK | IS_TEXT_UNICODE_REVERSE_MASK |
@@ -103,10 +104,12 @@ bool LoadFileChunked(const char* path, TViewerTextSink& sink, size_t chunkSize, 
         }
         if (!PlanChunkedLoad(view.data, n, platform, &planned)) return Fail(failure, TChunkedLoadFailure::CannotMap);
     }  // the view is gone before the document grows
+    StartupMark("load: planned");
 
     TWin32FileReader reader(file.h);
     int32_t mode = kLineEndCrLf;
     TFeedFailure why = TFeedFailure::None;
+    StartupMark("load: feed starts");
     if (!FeedChunkedLoad(planned, reader, platform, sink, chunkSize, &mode, &why))
         return Fail(failure,
                     why == TFeedFailure::Refused ? TChunkedLoadFailure::Refused : TChunkedLoadFailure::CannotRead);

@@ -13,6 +13,7 @@
 #include "common/FileLayer.h"
 #include "common/PathOps.h"
 #include "common/win32/GenHelperWin.h"
+#include "common/win32/StartupTrace.h"
 #include "language/TextIds.h"
 #include "language/win32/LangWin32.h"
 #include "shell/Shortcuts.h"
@@ -112,7 +113,9 @@ TReadResult ReadDocumentFile(const char* path, int32_t& encoding, int32_t& lineE
         }
         // The code page with the new document, the line-end mode by the caller: both
         // after the swap, so that a failed load leaves the shown document's own.
+        StartupMark("load: text fed");
         if (!builder.Commit(plan.codePage)) return TReadResult::TooLarge;
+        StartupMark("load: document swapped in");
     } catch (const std::bad_alloc&) {
         // A piece's buffers could not be had; the builder has let go of its document.
         return TReadResult::TooLarge;
@@ -199,6 +202,7 @@ bool OpenDocument(const char* name, bool skipExistenceCheck) {
     ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
     const std::string display = DisplayNameOf(path);
     if (TViewerListener* l = ViewerListener()) l->OnOpening(display.c_str());
+    StartupMark("load: name resolved");
     int32_t encoding = 0, lineEnd = 0;
     bool fellBack = false;
     g_loading = true;
@@ -220,7 +224,9 @@ bool OpenDocument(const char* name, bool skipExistenceCheck) {
         if (TViewerListener* l = ViewerListener()) l->OnFileFactsDue();
 
         CopyPath(g_document->path, path);
+        StartupMark("load: facts");
         if (TViewerListener* l = ViewerListener()) l->OnSchemeForDocument(false);
+        StartupMark("load: scheme");
         SendViewer(VM_SETMARGINWIDTHN, 0, 0);
         g_document->encoding = encoding;
         g_document->encodingAtLoad = encoding;
@@ -228,6 +234,7 @@ bool OpenDocument(const char* name, bool skipExistenceCheck) {
         g_document->lineEndMode = lineEnd;
         SendViewer(VM_SETEOLMODE, lineEnd);
         if (TViewerListener* l = ViewerListener()) l->OnFileShown(path);
+        StartupMark("load: file shown");
         RefreshDocumentTitle();
     } else {
         // The title may show the progress of the failed load.

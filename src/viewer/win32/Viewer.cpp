@@ -3,10 +3,12 @@
 #include "viewer/win32/Viewer.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <new>
 
+#include "common/win32/StartupTrace.h"
 #include "settings/Settings.h"
 #include "viewer/ViewerFilter.h"
 #include "viewer/win32/DecodeWin32.h"
@@ -106,6 +108,7 @@ HWND CreateViewer(HWND parent) {
     SendViewer(VM_SETEOLMODE, 0);
     SendViewer(VM_SETMODEVENTMASK, 3);
     SendViewer(VM_USEPOPUP, 0);
+    SendViewer(VM_SETIDLESTYLING, SC_IDLESTYLING_AFTERVISIBLE);
     g_direct = reinterpret_cast<TDirectFunction>(SendViewer(VM_GETDIRECTFUNCTION));
     g_directPointer = reinterpret_cast<void*>(SendViewer(VM_GETDIRECTPOINTER));
     return g_viewer->viewer;
@@ -245,7 +248,7 @@ struct TViewState {
 // Makes document, which the caller holds a reference to, the viewer's document with
 // length bytes, when the viewer can lay it out; otherwise the viewer shows its previous
 // document as it was. The caller's reference is given up either way.
-bool SwapInDocument(HWND viewer, void* document, size_t length, uint32_t codePage) {
+bool SwapInDocument(HWND viewer, void* document, size_t length, size_t longestLine, uint32_t codePage) {
     // The tab settings belong to the document; the new one takes the viewer's.
     const LRESULT tabWidth = Send(viewer, VM_GETTABWIDTH);
     const LRESULT useTabs = Send(viewer, VM_GETUSETABS);
@@ -278,12 +281,14 @@ bool SwapInDocument(HWND viewer, void* document, size_t length, uint32_t codePag
     Send(viewer, VM_CHOOSECARETX);
     Send(viewer, VM_SETMARGINLEFT, 0, 5);
     Send(viewer, VM_SETREADONLY, 1);
-    UpdateLongestLine();
+    StartupMark("load: viewer set");
+    SetLongestLine(longestLine);
     return true;
 }
 
-// Loads of more text than this report their progress.
+// Loads of more text than this report their progress, at most once in this many ms.
 constexpr size_t kProgressFrom = 16u << 20;
+constexpr DWORD kProgressInterval = 100;
 
 // The paints the window owes, between two pieces of a load; input and commands wait for
 // the message loop, so nothing reaches the loader again. Bounded, in case a window
@@ -312,6 +317,7 @@ bool TViewerDocumentBuilder::Reserve(uint64_t bytes) {
     if (bytes > static_cast<uint64_t>(PTRDIFF_MAX) || loader_ || !scratch_->Window()) return false;
     loader_ = Win32LoadPlatform().CreateDocumentLoader(scratch_->Window(), static_cast<size_t>(bytes));
     reserved_ = static_cast<size_t>(bytes);
+    StartupMark("load: reserved");
     return loader_ != nullptr;
 }
 
@@ -319,11 +325,16 @@ bool TViewerDocumentBuilder::AddData(const char* data, size_t length) {
     if (!viewer_) return true;
     if (!loader_ || length > static_cast<size_t>(PTRDIFF_MAX) - taken_) return false;
     if (loader_->AddData(data, static_cast<Sci_Position>(length)) != SC_STATUS_OK) return false;
+    lines_.Put(data, length);
     taken_ += length;
     if (reserved_ > kProgressFrom && g_listener) {
         const int percent = static_cast<int>(std::min<uint64_t>(100, uint64_t(taken_) * 100 / reserved_));
-        if (percent != reportedPercent_) {
+        // Each report paints the status bar and the window; a few a second show the load
+        // moving without slowing it.
+        const DWORD now = ::GetTickCount();
+        if (percent != reportedPercent_ && (reportedPercent_ < 0 || now - reportedAt_ >= kProgressInterval)) {
             reportedPercent_ = percent;
+            reportedAt_ = now;
             g_listener->OnLoadProgress(percent);
             PaintPending();
         }
@@ -337,18 +348,20 @@ bool TViewerDocumentBuilder::Commit(uint32_t codePage) {
     HWND scratch = scratch_->Window();
     void* document = loader_->ConvertToDocument();
     loader_ = nullptr;
+    StartupMark("load: converted");
     // Checked in the scratch editor first, so that a document the component left short
     // never reaches the viewer.
     Send(scratch, VM_SETSTATUS, SC_STATUS_OK);
     Win32LoadPlatform().AttachDocument(scratch, document);
     const bool whole = HoldsWhole(scratch, taken_);
+    StartupMark("load: checked in scratch");
     // The scratch editor lets go of it, so that the viewer holds it alone from here on.
     Send(scratch, VM_SETDOCPOINTER, 0, 0);
     if (!whole) {
         Send(scratch, VM_RELEASEDOCUMENT, 0, reinterpret_cast<LPARAM>(document));
         return false;
     }
-    return SwapInDocument(viewer_, document, taken_, codePage);
+    return SwapInDocument(viewer_, document, taken_, lines_.Longest(), codePage);
 }
 
 void UpdateLongestLine() {
@@ -356,6 +369,12 @@ void UpdateLongestLine() {
     int longest = 0;
     for (int line = 0; line <= lines; ++line)
         longest = std::max(longest, static_cast<int>(Direct(viewer_protocol::PublishedStandard(VM_LINELENGTH), line)));
+    SetLongestLine(static_cast<size_t>(longest));
+}
+
+void SetLongestLine(size_t bytes) {
+    // The scroll width is 8 pixels a byte, in the component's int.
+    const int longest = static_cast<int>(std::min<size_t>(bytes, INT_MAX / 8));
     g_viewer->longestLine = longest;
     SendViewer(VM_SETSCROLLWIDTH, 8 * longest);
     UpdateHScrollBar();

@@ -56,9 +56,14 @@ private:
     size_t taken_ = 0;
     size_t reserved_ = 0;
     int reportedPercent_ = -1;
+    DWORD reportedAt_ = 0;
+    TLongestLineScan lines_;  // of the bytes taken, for the scroll width
 };
 
+// The scroll width and the horizontal scroll bar from the shown document's longest line:
+// measured over the viewer's lines, or known from the text as it was loaded.
 void UpdateLongestLine();
+void SetLongestLine(size_t bytes);
 void UpdateHScrollBar();
 void CopyOnSelectFlash(int start, int end, int position);
 
