@@ -110,7 +110,7 @@ list(REMOVE_ITEM QL_EXE_WIN_SRC ${QL_ENTRY_SRC})
 
 add_library(ql_win STATIC ${QL_CORE_SRC} ${QL_EXE_WIN_SRC})
 target_include_directories(ql_win PUBLIC ${CMAKE_SOURCE_DIR}/src ${SCI_DIR}/include)
-target_link_libraries(ql_win PUBLIC comctl32 comdlg32 shell32 shlwapi ole32 oleaut32 uuid gdi32 user32 advapi32 uxtheme)
+target_link_libraries(ql_win PUBLIC comctl32 shell32 shlwapi ole32 oleaut32 uuid gdi32 user32 advapi32 uxtheme)
 
 set(QL_RC ${CMAKE_SOURCE_DIR}/src/resources/QUARTZLOOM.rc)
 set_source_files_properties(${QL_RC} PROPERTIES OBJECT_DEPENDS "${QL_GENERATED};${CMAKE_SOURCE_DIR}/src/resources/QUARTZLOOM.manifest")

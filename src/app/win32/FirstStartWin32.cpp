@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "app/StartGeometry.h"
+#include "component/ViewerProtocol.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
 #include "schemes/win32/StandInFont.h"
@@ -43,11 +44,10 @@ void FitFirstStartToDocument(HWND mainWindow, HWND viewer) {
     if (!g_firstStart || !mainWindow || !viewer || ::IsZoomed(mainWindow)) return;
     g_firstStart = false;
     // The empty document says nothing about the files to come.
-    if (::SendMessageA(viewer, 22006, 0, 0) == 0)  // SCI_GETLENGTH
-        return;
+    if (::SendMessageA(viewer, VM_GETLENGTH, 0, 0) == 0) return;
     TFirstStartMeasures m = g_measures;
-    m.Lines = static_cast<int>(::SendMessageA(viewer, 22154, 0, 0));               // SCI_GETLINECOUNT
-    const int lineHeight = static_cast<int>(::SendMessageA(viewer, 22279, 0, 0));  // SCI_TEXTHEIGHT
+    m.Lines = static_cast<int>(::SendMessageA(viewer, VM_GETLINECOUNT, 0, 0));
+    const int lineHeight = static_cast<int>(::SendMessageA(viewer, VM_TEXTHEIGHT, 0, 0));
     if (lineHeight > 0) m.CellHeight = lineHeight;
     const TStartRect r = FirstStartGeometry(m);
     ::SetWindowPos(mainWindow, nullptr, r.X, r.Y, r.Width, r.Height, SWP_NOZORDER | SWP_NOACTIVATE);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "common/win32/StartupTrace.h"
 #include "app/WindowTitle.h"
 #include "app/win32/AboutDialog.h"
 #include "app/win32/App.h"
@@ -449,16 +450,20 @@ void AfterMenuInstalled() {
 
 LRESULT OnCreate(HWND hwnd) {
     g_main.hwnd = hwnd;
+    StartupMark("create: frame window");
     if (!CreateViewer(hwnd)) {
         g_main.viewerFailed = true;
         return -1;
     }
     ApplyViewerCreationSettings();
+    StartupMark("create: viewer");
     g_main.frame.frame = ::CreateWindowExA(
             WS_EX_CLIENTEDGE, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0, 0,
             hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFrameControlId)), g_app.instance, nullptr);
     ApplyTheBorderRule();
+    StartupMark("create: list frame");
     CreateBars(hwnd, g_main.bars);
+    StartupMark("create: bars");
     // Dropped files are taken only where the hand-over can open them.
     ::DragAcceptFiles(hwnd, HandOverAvailable());
     g_RecentFiles = std::make_unique<TMRUList>(g_SettingsFilePath, g_Settings.MaxMRU);
@@ -466,6 +471,7 @@ LRESULT OnCreate(HWND hwnd) {
     g_main.dialogIcon = static_cast<HICON>(::LoadImageA(AppResources(), MAKEINTRESOURCEA(IDI_DIALOGS), IMAGE_ICON, 0, 0,
                                                         LR_DEFAULTSIZE | LR_DEFAULTCOLOR));
     SetFileDialogIcon(g_main.dialogIcon);
+    StartupMark("create: recent files, icon");
     return 0;
 }
 
@@ -719,6 +725,7 @@ void TApplication::OnTitleChanged(bool readOnly, bool changed, const char* path)
 HWND CreateMainWindow(HINSTANCE instance, bool* viewerFailed) {
     g_main.viewerFailed = false;
     if (!RegisterMainClass(instance)) return nullptr;
+    StartupMark("create: class");
     int x, y, w, h;
     StartGeometry(x, y, w, h);
     HWND window = ::CreateWindowExA(0, kMainClass, "QUARTZLOOM", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, x, y, w, h,
@@ -729,7 +736,9 @@ HWND CreateMainWindow(HINSTANCE instance, bool* viewerFailed) {
     SetSettingsMainWindow(window);
     LanguageHost().mainWindow = window;
     LanguageHost().afterMenuInstalled = AfterMenuInstalled;
+    StartupMark("create: window");
     BuildMainMenu();
+    StartupMark("create: menu");
     if (g_Settings.AlwaysOnTop) ::SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     OpenEmptyDocument();
     return window;

@@ -4,6 +4,7 @@
 #include <objbase.h>
 #include <shlobj.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -60,13 +61,31 @@ void ScanCommandLine(TStartup& startup) {
     }
 }
 
-void OpenStartupFile(TStartup& startup) {
-    if (!startup.hasFile) return;
+// The start-up file's name resolved (empty when it cannot be).
+std::string ResolveStartupFile(const TStartup& startup) {
     char resolved[kPathBufferSize] = {};
+    if (!startup.hasFile) return std::string();
     ResolveExistingFile(startup.file, resolved);
-    if (IsFolder(resolved)) {
+    return resolved;
+}
+
+// A file that loads in a moment is opened before the window is shown, so that the window's
+// first paint shows it; a folder (which asks with the Open dialog), several files (which
+// bring a message) and a file long enough to show its progress wait for the window.
+bool OpensBeforeWindowShows(const TStartup& startup, const std::string& resolved) {
+    if (!startup.hasFile || startup.severalFiles || resolved.empty()) return false;
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExA(resolved.c_str(), GetFileExInfoStandard, &data)) return false;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return false;
+    const uint64_t size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    return size <= kLoadProgressFromBytes;
+}
+
+void OpenStartupFile(TStartup& startup, const std::string& resolved) {
+    if (!startup.hasFile) return;
+    if (IsFolder(resolved.c_str())) {
         char chosen[kPathBufferSize] = {};
-        if (AppShowOpenDialog(App().main.hwnd, resolved, chosen)) OpenDocument(chosen, false);
+        if (AppShowOpenDialog(App().main.hwnd, resolved.c_str(), chosen)) OpenDocument(chosen, false);
     } else {
         if (startup.severalFiles) ShowMessageBox(kMsgPlain, kTextOnlyOneFile);
         OpenDocument(startup.file, false);
@@ -119,12 +138,22 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     const TStartFailure started = StartMainWindow(instance, window);
     if (started != TStartFailure::None) return ReportStartFailure(started);
     if (g_Settings.MainWindowMaximized) showCommand = SW_SHOWMAXIMIZED;
+    const std::string resolved = ResolveStartupFile(startup);
+    const bool openFirst = OpensBeforeWindowShows(startup, resolved);
+    if (openFirst) {
+        OpenStartupFile(startup, resolved);
+        StartupMark("file opened");
+        FitFirstStartToDocument(window, Viewer().viewer);
+    }
     ::ShowWindow(window, showCommand);
+    StartupMark("ShowWindow");
     ::UpdateWindow(window);
     StartupMark("window shown");
-    OpenStartupFile(startup);
-    StartupMark("file opened");
-    FitFirstStartToDocument(window, Viewer().viewer);
+    if (!openFirst) {
+        OpenStartupFile(startup, resolved);
+        StartupMark("file opened");
+        FitFirstStartToDocument(window, Viewer().viewer);
+    }
 
     const int code = RunMessageLoop(instance, window);
     FinishProgram(instance);

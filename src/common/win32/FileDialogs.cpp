@@ -10,6 +10,7 @@
 
 #include "common/FileDialogRules.h"
 #include "common/win32/CallbackGuard.h"
+#include "common/win32/CommonDialogs.h"
 #include "common/win32/GenHelperWin.h"
 
 namespace {
@@ -105,7 +106,7 @@ bool RunFileDialog(bool save, HWND owner, char* result, size_t resultSize, const
     ofn.Flags = save ? kSaveFlags : kOpenFlags;
     ofn.lpfnHook = save ? SaveHook : OpenHook;
     g_filterLeft = filterIndex;
-    const bool chosen = (save ? ::GetSaveFileNameA(&ofn) : ::GetOpenFileNameA(&ofn)) != FALSE;
+    const bool chosen = (save ? ShowSaveFileDialog(&ofn) : ShowOpenFileDialog(&ofn)) != FALSE;
     filterIndex = chosen ? static_cast<int>(ofn.nFilterIndex) : g_filterLeft;
     if (chosen) CopyCut(result, resultSize, name.data());
     return chosen;

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "Scintilla.h"
+#include "common/win32/CommonDialogs.h"
 #include "component/ViewerProtocol.h"
 #include "language/win32/LangWin32.h"
 #include "options/win32/OptionsPages.h"
@@ -78,7 +79,7 @@ public:
         cc.rgbResult = initial;
         cc.lpCustColors = custom;
         cc.Flags = CC_RGBINIT | CC_SOLIDCOLOR;
-        const bool chosen = ::ChooseColorA(&cc) != FALSE;
+        const bool chosen = ShowColorDialog(&cc) != FALSE;
         for (int i = 0; i < 16; ++i) customColours[i] = custom[i];
         if (!chosen) return std::nullopt;
         return static_cast<TColour>(cc.rgbResult);

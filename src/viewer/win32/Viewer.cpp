@@ -286,8 +286,7 @@ bool SwapInDocument(HWND viewer, void* document, size_t length, size_t longestLi
     return true;
 }
 
-// Loads of more text than this report their progress, at most once in this many ms.
-constexpr size_t kProgressFrom = 16u << 20;
+// Loads report their progress at most once in this many ms.
 constexpr DWORD kProgressInterval = 100;
 
 // The paints the window owes, between two pieces of a load; input and commands wait for
@@ -327,7 +326,7 @@ bool TViewerDocumentBuilder::AddData(const char* data, size_t length) {
     if (loader_->AddData(data, static_cast<Sci_Position>(length)) != SC_STATUS_OK) return false;
     lines_.Put(data, length);
     taken_ += length;
-    if (reserved_ > kProgressFrom && g_listener) {
+    if (reserved_ > kLoadProgressFromBytes && g_listener) {
         const int percent = static_cast<int>(std::min<uint64_t>(100, uint64_t(taken_) * 100 / reserved_));
         // Each report paints the status bar and the window; a few a second show the load
         // moving without slowing it.

@@ -37,6 +37,9 @@ void SetViewerText(HWND viewer, const char* bytes, size_t length);
 // the component holds all of it; otherwise, and whenever the builder goes without a
 // Commit, the viewer shows what it showed. The lexer belongs to the document: the
 // caller applies the scheme afterwards.
+// Loads of more text than this report their progress in the status bar.
+constexpr size_t kLoadProgressFromBytes = 16u << 20;
+
 class TViewerDocumentBuilder final : public TViewerTextSink {
 public:
     TViewerDocumentBuilder();
