@@ -18,22 +18,11 @@
 #include "schemes/win32/StandInFont.h"
 #include "shell/win32/Shell.h"
 #include "viewer/win32/FileOps.h"
+#include "fileinfo/win32/FileInfo.h"
 
 namespace {
 
 IMalloc* g_allocator;
-HANDLE g_iconWarmer;
-
-DWORD WINAPI WarmIcons(void* parameter) {
-    char* file = static_cast<char*>(parameter);
-    const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    SHFILEINFOA info{};
-    // By the name's type only: no file access, and no icon to release.
-    ::SHGetFileInfoA(file, FILE_ATTRIBUTE_NORMAL, &info, sizeof info, SHGFI_USEFILEATTRIBUTES | SHGFI_SYSICONINDEX);
-    if (SUCCEEDED(com)) ::CoUninitialize();
-    delete[] file;
-    return 0;
-}
 
 void InitCommonControlClasses() {
     INITCOMMONCONTROLSEX icc{};
@@ -41,14 +30,6 @@ void InitCommonControlClasses() {
     icc.dwICC = ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES | ICC_TAB_CLASSES | ICC_UPDOWN_CLASS |
                 ICC_PROGRESS_CLASS | ICC_HOTKEY_CLASS | ICC_ANIMATE_CLASS | ICC_USEREX_CLASSES | ICC_COOL_CLASSES;
     ::InitCommonControlsEx(&icc);
-}
-
-// The thread holds the shell's locks while it works: the process must not end under it.
-void StopIconWarmer() {
-    if (!g_iconWarmer) return;
-    ::WaitForSingleObject(g_iconWarmer, INFINITE);
-    ::CloseHandle(g_iconWarmer);
-    g_iconWarmer = nullptr;
 }
 
 }  // namespace
@@ -94,18 +75,8 @@ TStartFailure StartMainWindow(HINSTANCE instance, HWND& window) {
     return TStartFailure::None;
 }
 
-void WarmShellIcons(const char* file) {
-    if (g_iconWarmer || !file || !file[0]) return;
-    const size_t length = std::strlen(file);
-    char* copy = new (std::nothrow) char[length + 1];
-    if (!copy) return;
-    std::memcpy(copy, file, length + 1);
-    g_iconWarmer = ::CreateThread(nullptr, 0, WarmIcons, copy, 0, nullptr);
-    if (!g_iconWarmer) delete[] copy;
-}
-
 void FinishProgram(HINSTANCE instance) {
-    StopIconWarmer();
+    StopShellPrefetch();
     SetSettingsMainWindow(nullptr);
     if (g_allocator) g_allocator->Release();
     g_allocator = nullptr;
@@ -117,7 +88,7 @@ void FinishProgram(HINSTANCE instance) {
 }
 
 int ReportStartFailure(TStartFailure failure) {
-    StopIconWarmer();
+    StopShellPrefetch();
     // Neither failure has a text in the language tables, and the component's fails
     // before a language is chosen, so both speak English.
     const char* text = nullptr;

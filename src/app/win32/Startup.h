@@ -19,12 +19,6 @@ TStartFailure InitializeProgram(HINSTANCE instance);
 // the main window with its menu bar and "AlwaysOnTop". The window stays hidden.
 TStartFailure StartMainWindow(HINSTANCE instance, HWND& window);
 
-// Readies the shell's icons for a file named like file on a thread of its own, while the
-// main window comes up: the shell builds its system image list on the first icon asked
-// for, which under Wine takes longer than the rest of a small file's opening, and the
-// file's facts ask for the icons before the text is seen. Nothing shown depends on it.
-void WarmShellIcons(const char* file);
-
 // After the message loop: OLE, the window class, the fonts, the component and the INI
 // stores, in this order.
 void FinishProgram(HINSTANCE instance);

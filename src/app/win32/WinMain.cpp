@@ -14,6 +14,7 @@
 #include "app/win32/HandOver.h"
 #include "app/win32/Startup.h"
 #include "app/win32/FirstStartWin32.h"
+#include "fileinfo/win32/FileInfo.h"
 #include "language/LangTables.h"
 #include "common/win32/GenHelperWin.h"
 #include "common/win32/StartupTrace.h"
@@ -114,12 +115,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     if (initialized != TStartFailure::None) return ReportStartFailure(initialized);
 
     TStartup startup;
+    std::string resolved;
     IMalloc* allocator = nullptr;
     ::OleInitialize(nullptr);
     if (SUCCEEDED(::SHGetMalloc(&allocator)) && allocator) {
         FixPaths();
         ApplyLanguage(ReadEarlyLanguageIndex());
         ScanCommandLine(startup);
+        resolved = ResolveStartupFile(startup);
         allocator->Release();
     }
     ::OleUninitialize();
@@ -130,15 +133,16 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
         FinishProgram(instance);
         return 0;
     }
-    // A file handed over needs no icons here; one shown here does, soon.
-    if (startup.hasFile) WarmShellIcons(startup.file);
+    // The shell builds its system image list on the first icon asked for, which under Wine
+    // takes longer than the rest of a small file's opening: the start-up file's icons and
+    // type name are read while the window comes up. A file handed over needs none here.
+    if (startup.hasFile && !IsFolder(resolved.c_str())) PrefetchShellFacts(resolved.c_str());
 
     // Class, window, menu bar, "AlwaysOnTop" and the empty document, in this order.
     HWND window = nullptr;
     const TStartFailure started = StartMainWindow(instance, window);
     if (started != TStartFailure::None) return ReportStartFailure(started);
     if (g_Settings.MainWindowMaximized) showCommand = SW_SHOWMAXIMIZED;
-    const std::string resolved = ResolveStartupFile(startup);
     const bool openFirst = OpensBeforeWindowShows(startup, resolved);
     if (openFirst) {
         OpenStartupFile(startup, resolved);

@@ -2,6 +2,7 @@
 // query and the user's locale go into the core's gathering; the dialog shows its report.
 #include "fileinfo/win32/FileInfo.h"
 
+#include <objbase.h>
 #include <shellapi.h>
 
 #include <cstdlib>
@@ -87,19 +88,73 @@ void ReleaseIcons(TCurrentFileINFO& info) {
     info.largeIcon = info.smallIcon = nullptr;
 }
 
+// What the shell says of a file: its icons and its type name.
+struct TShellFacts {
+    std::string path;
+    HICON largeIcon = nullptr, smallIcon = nullptr;
+    bool typeKnown = false;
+    char typeName[80] = {};
+};
+
+void ReadShellFacts(TShellFacts& facts) {
+    SHFILEINFOA shell{};
+    if (SHGetFileInfoA(facts.path.c_str(), 0, &shell, sizeof shell, SHGFI_ICON | SHGFI_LARGEICON))
+        facts.largeIcon = shell.hIcon;
+    shell = SHFILEINFOA{};
+    if (SHGetFileInfoA(facts.path.c_str(), 0, &shell, sizeof shell,
+                       SHGFI_SYSICONINDEX | SHGFI_TYPENAME | SHGFI_DISPLAYNAME | SHGFI_ICON | SHGFI_SMALLICON)) {
+        facts.smallIcon = shell.hIcon;
+        facts.typeKnown = true;
+        CopyText(facts.typeName, shell.szTypeName);
+    }
+}
+
+// The start-up file's facts, read on a thread while the window comes up.
+struct TShellPrefetch {
+    HANDLE thread = nullptr;
+    TShellFacts facts;
+};
+TShellPrefetch g_prefetch;
+
+DWORD WINAPI PrefetchShellFactsThread(void*) {
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    ReadShellFacts(g_prefetch.facts);
+    if (SUCCEEDED(com)) CoUninitialize();
+    return 0;
+}
+
+// The prefetched facts once they are there, when they are of path; otherwise none (and
+// whatever was fetched for another path is let go).
+bool TakePrefetchedFacts(const std::string& path, TShellFacts& out) {
+    if (!g_prefetch.thread) return false;
+    WaitForSingleObject(g_prefetch.thread, INFINITE);
+    CloseHandle(g_prefetch.thread);
+    g_prefetch.thread = nullptr;
+    TShellFacts facts = g_prefetch.facts;
+    g_prefetch.facts = TShellFacts{};
+    if (lstrcmpiA(facts.path.c_str(), path.c_str()) == 0) {
+        out = facts;
+        return true;
+    }
+    if (facts.largeIcon) DestroyIcon(facts.largeIcon);
+    if (facts.smallIcon) DestroyIcon(facts.smallIcon);
+    return false;
+}
+
 // The shell's icons and type name of the file.
 void QueryShell(TCurrentFileINFO& info, const char* path) {
     ReleaseIcons(info);
-    SHFILEINFOA shell{};
-    if (SHGetFileInfoA(path, 0, &shell, sizeof shell, SHGFI_ICON | SHGFI_LARGEICON)) info.largeIcon = shell.hIcon;
-    shell = SHFILEINFOA{};
-    if (SHGetFileInfoA(path, 0, &shell, sizeof shell,
-                       SHGFI_SYSICONINDEX | SHGFI_TYPENAME | SHGFI_DISPLAYNAME | SHGFI_ICON | SHGFI_SMALLICON)) {
-        info.smallIcon = shell.hIcon;
-        CopyText(info.typeName, shell.szTypeName);
-    } else {
-        info.typeName[0] = '\0';
+    TShellFacts facts;
+    if (!TakePrefetchedFacts(path, facts)) {
+        facts.path = path;
+        ReadShellFacts(facts);
     }
+    info.largeIcon = facts.largeIcon;
+    info.smallIcon = facts.smallIcon;
+    if (facts.typeKnown)
+        CopyText(info.typeName, facts.typeName);
+    else
+        info.typeName[0] = '\0';
 }
 
 bool QueryAttributes(const char* path, TFileAttributeData& data) {
@@ -225,6 +280,18 @@ INT_PTR CALLBACK FileInfoProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
 }  // namespace
 
 bool FileInfoAvailable() { return true; }
+
+void PrefetchShellFacts(const char* path) {
+    if (g_prefetch.thread || !path || !path[0]) return;
+    g_prefetch.facts = TShellFacts{};
+    g_prefetch.facts.path = path;
+    g_prefetch.thread = CreateThread(nullptr, 0, PrefetchShellFactsThread, nullptr, 0, nullptr);
+}
+
+void StopShellPrefetch() {
+    TShellFacts unused;
+    TakePrefetchedFacts(std::string(), unused);
+}
 
 void GatherFileFacts() {
     TCurrentFileINFO& info = CurrentFileInfo();
