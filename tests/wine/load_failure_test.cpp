@@ -128,7 +128,11 @@ public:
     int SCI_METHOD AddData(const char* data, Sci_Position length) override {
         if (fault_ == TLoaderFault::BadAlloc) return kStatusBadAlloc;
         if (fault_ == TLoaderFault::Short) length = length > 0 ? length - 1 : 0;
-        if (fault_ == TLoaderFault::Slow) ::Sleep(30);
+        if (fault_ == TLoaderFault::Slow) {
+            // As if the window were uncovered now and then while the file loads.
+            ::InvalidateRect(Viewer().viewer, nullptr, FALSE);
+            ::Sleep(30);
+        }
         return real_->AddData(data, length);
     }
     void* SCI_METHOD ConvertToDocument() override {
@@ -306,9 +310,9 @@ LRESULT CALLBACK RecordingViewerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
     return ::CallWindowProcA(g_viewerProc, hwnd, msg, wParam, lParam);
 }
 
-// A 20 MB file read slowly (30 ms a piece): the status bar counts the load up in percent, a
-// few times a second, while the viewer, which still shows the previous document, repaints
-// between the pieces; then the file's own title.
+// A 20 MB file read slowly (30 ms a piece, the viewer's area made invalid at each): the
+// status bar counts the load up in percent, a few times a second, while the viewer, which
+// still shows the previous document, repaints; then the file's own title.
 void RunProgress() {
     const std::string file = g_folder + "\\long.nfo";
     std::string bytes;

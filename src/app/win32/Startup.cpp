@@ -17,6 +17,7 @@
 #include "settings/win32/SettingsPlatformWin32.h"
 #include "schemes/win32/StandInFont.h"
 #include "shell/win32/Shell.h"
+#include "viewer/win32/BackgroundLoad.h"
 #include "viewer/win32/FileOps.h"
 #include "fileinfo/win32/FileInfo.h"
 
@@ -77,6 +78,7 @@ TStartFailure StartMainWindow(HINSTANCE instance, HWND& window) {
 
 void FinishProgram(HINSTANCE instance) {
     StopShellPrefetch();
+    DiscardPreload();
     SetSettingsMainWindow(nullptr);
     if (g_allocator) g_allocator->Release();
     g_allocator = nullptr;
@@ -89,6 +91,7 @@ void FinishProgram(HINSTANCE instance) {
 
 int ReportStartFailure(TStartFailure failure) {
     StopShellPrefetch();
+    DiscardPreload();
     // Neither failure has a text in the language tables, and the component's fails
     // before a language is chosen, so both speak English.
     const char* text = nullptr;

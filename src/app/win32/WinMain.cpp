@@ -25,6 +25,7 @@
 #include "settings/Settings.h"
 #include "settings/win32/SettingsPlatformWin32.h"
 #include "shell/win32/Shell.h"
+#include "viewer/win32/BackgroundLoad.h"
 #include "viewer/win32/Document.h"
 #include "schemes/win32/StandInFont.h"
 #include "viewer/win32/Viewer.h"
@@ -73,13 +74,14 @@ std::string ResolveStartupFile(const TStartup& startup) {
 // A file that loads in a moment is opened before the window is shown, so that the window's
 // first paint shows it; a folder (which asks with the Open dialog), several files (which
 // bring a message) and a file long enough to show its progress wait for the window.
-bool OpensBeforeWindowShows(const TStartup& startup, const std::string& resolved) {
-    if (!startup.hasFile || startup.severalFiles || resolved.empty()) return false;
+// The size of the start-up file when it is one file to open (no folder, not one of
+// several), or -1.
+int64_t StartupFileSize(const TStartup& startup, const std::string& resolved) {
+    if (!startup.hasFile || startup.severalFiles || resolved.empty()) return -1;
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!::GetFileAttributesExA(resolved.c_str(), GetFileExInfoStandard, &data)) return false;
-    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return false;
-    const uint64_t size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    return size <= kLoadProgressFromBytes;
+    if (!::GetFileAttributesExA(resolved.c_str(), GetFileExInfoStandard, &data)) return -1;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return -1;
+    return static_cast<int64_t>((static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
 }
 
 void OpenStartupFile(TStartup& startup, const std::string& resolved) {
@@ -91,6 +93,7 @@ void OpenStartupFile(TStartup& startup, const std::string& resolved) {
         if (startup.severalFiles) ShowMessageBox(kMsgPlain, kTextOnlyOneFile);
         OpenDocument(startup.file, false);
     }
+    DiscardPreload();
     startup.hasFile = false;
     startup.severalFiles = false;
 }
@@ -137,13 +140,16 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     // takes longer than the rest of a small file's opening: the start-up file's icons and
     // type name are read while the window comes up. A file handed over needs none here.
     if (startup.hasFile && !IsFolder(resolved.c_str())) PrefetchShellFacts(resolved.c_str());
+    // The start-up file is read while the window is made.
+    const int64_t startupSize = StartupFileSize(startup, resolved);
+    if (startupSize >= 0) PreloadDocument(resolved.c_str(), App().componentMapped);
 
     // Class, window, menu bar, "AlwaysOnTop" and the empty document, in this order.
     HWND window = nullptr;
     const TStartFailure started = StartMainWindow(instance, window);
     if (started != TStartFailure::None) return ReportStartFailure(started);
     if (g_Settings.MainWindowMaximized) showCommand = SW_SHOWMAXIMIZED;
-    const bool openFirst = OpensBeforeWindowShows(startup, resolved);
+    const bool openFirst = startupSize >= 0 && static_cast<uint64_t>(startupSize) <= kLoadProgressFromBytes;
     if (openFirst) {
         OpenStartupFile(startup, resolved);
         StartupMark("file opened");

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "common/FileLayer.h"
@@ -20,6 +21,7 @@
 #include "shell/win32/Shell.h"
 #include "viewer/ChunkedLoad.h"
 #include "viewer/DocumentDecode.h"
+#include "viewer/win32/BackgroundLoad.h"
 #include "viewer/win32/DecodeWin32.h"
 #include "viewer/win32/Viewer.h"
 #include "viewer/win32/ViewerListener.h"
@@ -90,39 +92,26 @@ std::string DisplayNameOf(const char* path) {
 
 void SetViewerCodePage(uint32_t codePage) { SendViewer(VM_SETCODEPAGE, codePage); }
 
-// How a read ended; each failure has its own message.
-enum class TReadResult { Shown, CannotRead, TooLarge };
-
-// The file is read in pieces of this size, each filtered (and converted) on its way
-// into the component, so that it is never held whole beside the component's copy.
-constexpr size_t kLoadChunkSize = 1u << 20;
-
 // Reads the file and shows its text. Output: encoding and line-end mode. On any
-// failure the viewer keeps what it shows.
+// failure the viewer keeps what it shows. The file is read on a thread of its own (the
+// start-up file's may be under way already) while the window paints.
 TReadResult ReadDocumentFile(const char* path, int32_t& encoding, int32_t& lineEndMode, bool& fellBack) {
     fellBack = false;
-    TChunkedLoadPlan plan;
-    int32_t mode = kLineEndCrLf;
-    TChunkedLoadFailure failure = TChunkedLoadFailure::None;
-    try {
-        TViewerDocumentBuilder builder;
-        if (!LoadFileChunked(path, builder, kLoadChunkSize, &plan, &mode, &failure)) {
-            const bool unreadable =
-                    failure == TChunkedLoadFailure::CannotOpen || failure == TChunkedLoadFailure::CannotRead;
-            return unreadable ? TReadResult::CannotRead : TReadResult::TooLarge;
-        }
-        // The code page with the new document, the line-end mode by the caller: both
-        // after the swap, so that a failed load leaves the shown document's own.
-        StartupMark("load: text fed");
-        if (!builder.Commit(plan.codePage)) return TReadResult::TooLarge;
-        StartupMark("load: document swapped in");
-    } catch (const std::bad_alloc&) {
-        // A piece's buffers could not be had; the builder has let go of its document.
+    std::unique_ptr<TBackgroundLoad> load = TakePreload(path);
+    const bool haveComponent = Viewer().viewer != nullptr;
+    if (!load) load = std::make_unique<TBackgroundLoad>(path, haveComponent);
+    load->Wait([](int percent) {
+        if (TViewerListener* l = ViewerListener()) l->OnLoadProgress(percent);
+    });
+    if (load->Result() != TReadResult::Shown) return load->Result();
+    // The code page with the new document, the line-end mode by the caller: both after
+    // the swap, so that a failed load leaves the shown document's own.
+    if (haveComponent &&
+        !ShowNewDocument(load->TakeDocument(), load->Length(), load->LongestLine(), load->Plan().codePage))
         return TReadResult::TooLarge;
-    }
-    encoding = plan.encoding;
-    lineEndMode = mode;
-    fellBack = plan.fellBackToAnsi;
+    encoding = load->Plan().encoding;
+    lineEndMode = load->LineEndMode();
+    fellBack = load->Plan().fellBackToAnsi;
     return TReadResult::Shown;
 }
 

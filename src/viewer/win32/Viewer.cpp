@@ -180,8 +180,7 @@ class TScratchEditor {
 public:
     TScratchEditor()
         : window_(::CreateWindowExA(0, kViewerClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                    reinterpret_cast<HINSTANCE>(::GetWindowLongPtrA(g_viewer->viewer, GWLP_HINSTANCE)),
-                                    nullptr)) {}
+                                    ::GetModuleHandleA(nullptr), nullptr)) {}
     ~TScratchEditor() {
         if (window_) ::DestroyWindow(window_);
     }
@@ -249,6 +248,7 @@ struct TViewState {
 // length bytes, when the viewer can lay it out; otherwise the viewer shows its previous
 // document as it was. The caller's reference is given up either way.
 bool SwapInDocument(HWND viewer, void* document, size_t length, size_t longestLine, uint32_t codePage) {
+    StartupMark("load: document ready");
     // The tab settings belong to the document; the new one takes the viewer's.
     const LRESULT tabWidth = Send(viewer, VM_GETTABWIDTH);
     const LRESULT useTabs = Send(viewer, VM_GETUSETABS);
@@ -286,13 +286,10 @@ bool SwapInDocument(HWND viewer, void* document, size_t length, size_t longestLi
     return true;
 }
 
-// Loads report their progress at most once in this many ms.
-constexpr DWORD kProgressInterval = 100;
-
 // The paints the window owes, between two pieces of a load; input and commands wait for
 // the message loop, so nothing reaches the loader again. Bounded, in case a window
 // leaves its area invalid.
-void PaintPending() {
+void PaintPendingMessages() {
     MSG msg;
     for (int i = 0; i < 64 && ::PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i)
         ::DispatchMessageA(&msg);
@@ -300,8 +297,9 @@ void PaintPending() {
 
 }  // namespace
 
-TViewerDocumentBuilder::TViewerDocumentBuilder() : viewer_(g_viewer ? g_viewer->viewer : nullptr) {
-    if (viewer_) scratch_ = std::make_unique<TScratchEditor>();
+TViewerDocumentBuilder::TViewerDocumentBuilder(bool haveComponent, TLoadProgress* progress)
+    : haveComponent_(haveComponent), progress_(progress) {
+    if (haveComponent_) scratch_ = std::make_unique<TScratchEditor>();
 }
 
 TViewerDocumentBuilder::~TViewerDocumentBuilder() {
@@ -309,59 +307,54 @@ TViewerDocumentBuilder::~TViewerDocumentBuilder() {
 }
 
 bool TViewerDocumentBuilder::Reserve(uint64_t bytes) {
-    // Without a viewer (the component was not mapped) there is nothing to build, as for
-    // every other message the viewer would get.
-    if (!viewer_) return true;
+    if (!haveComponent_) return true;
     // The component's positions are signed 32-bit numbers.
     if (bytes > static_cast<uint64_t>(PTRDIFF_MAX) || loader_ || !scratch_->Window()) return false;
     loader_ = Win32LoadPlatform().CreateDocumentLoader(scratch_->Window(), static_cast<size_t>(bytes));
-    reserved_ = static_cast<size_t>(bytes);
+    if (progress_) progress_->reserved = static_cast<size_t>(bytes);
     StartupMark("load: reserved");
     return loader_ != nullptr;
 }
 
 bool TViewerDocumentBuilder::AddData(const char* data, size_t length) {
-    if (!viewer_) return true;
+    if (!haveComponent_) return true;
     if (!loader_ || length > static_cast<size_t>(PTRDIFF_MAX) - taken_) return false;
     if (loader_->AddData(data, static_cast<Sci_Position>(length)) != SC_STATUS_OK) return false;
     lines_.Put(data, length);
     taken_ += length;
-    if (reserved_ > kLoadProgressFromBytes && g_listener) {
-        const int percent = static_cast<int>(std::min<uint64_t>(100, uint64_t(taken_) * 100 / reserved_));
-        // Each report paints the status bar and the window; a few a second show the load
-        // moving without slowing it.
-        const DWORD now = ::GetTickCount();
-        if (percent != reportedPercent_ && (reportedPercent_ < 0 || now - reportedAt_ >= kProgressInterval)) {
-            reportedPercent_ = percent;
-            reportedAt_ = now;
-            g_listener->OnLoadProgress(percent);
-            PaintPending();
-        }
-    }
+    if (progress_) progress_->taken = taken_;
     return true;
 }
 
-bool TViewerDocumentBuilder::Commit(uint32_t codePage) {
-    if (!viewer_) return true;
-    if (!loader_) return false;
+void* TViewerDocumentBuilder::Finish() {
+    if (!haveComponent_ || !loader_) return nullptr;
     HWND scratch = scratch_->Window();
     void* document = loader_->ConvertToDocument();
     loader_ = nullptr;
-    StartupMark("load: converted");
-    // Checked in the scratch editor first, so that a document the component left short
+    // Checked in the hidden editor first, so that a document the component left short
     // never reaches the viewer.
     Send(scratch, VM_SETSTATUS, SC_STATUS_OK);
     Win32LoadPlatform().AttachDocument(scratch, document);
     const bool whole = HoldsWhole(scratch, taken_);
-    StartupMark("load: checked in scratch");
-    // The scratch editor lets go of it, so that the viewer holds it alone from here on.
+    // The hidden editor lets go of it, so that the caller holds it alone from here on.
     Send(scratch, VM_SETDOCPOINTER, 0, 0);
     if (!whole) {
         Send(scratch, VM_RELEASEDOCUMENT, 0, reinterpret_cast<LPARAM>(document));
-        return false;
+        return nullptr;
     }
-    return SwapInDocument(viewer_, document, taken_, lines_.Longest(), codePage);
+    return document;
 }
+
+bool ShowNewDocument(void* document, size_t length, size_t longestLine, uint32_t codePage) {
+    return SwapInDocument(g_viewer->viewer, document, length, longestLine, codePage);
+}
+
+void ReleaseNewDocument(void* document) {
+    if (document && g_viewer && g_viewer->viewer)
+        Send(g_viewer->viewer, VM_RELEASEDOCUMENT, 0, reinterpret_cast<LPARAM>(document));
+}
+
+void PaintWhileLoading() { PaintPendingMessages(); }
 
 void UpdateLongestLine() {
     const int lines = static_cast<int>(Direct(viewer_protocol::PublishedStandard(VM_GETLINECOUNT)));

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <cstddef>
 #include <cstdint>
+#include <atomic>
 #include <memory>
 
 #include "component/ViewerProtocol.h"
@@ -31,18 +32,24 @@ HWND CreateViewer(HWND parent);
 // The settings of the main window's creation: wrap, tabs, margins, whitespace.
 void ApplyViewerCreationSettings();
 void SetViewerText(HWND viewer, const char* bytes, size_t length);
-// A file's filtered text as a new document of the component, built piece by piece
-// (the sink of a chunked load) beside the shown one, in a hidden editor of the
-// viewer's class. Commit makes it the viewer's document, shown with codePage, only when
-// the component holds all of it; otherwise, and whenever the builder goes without a
-// Commit, the viewer shows what it showed. The lexer belongs to the document: the
-// caller applies the scheme afterwards.
 // Loads of more text than this report their progress in the status bar.
 constexpr size_t kLoadProgressFromBytes = 16u << 20;
 
+// How far a load has come, for the thread that waits for it.
+struct TLoadProgress {
+    std::atomic<size_t> reserved{0};
+    std::atomic<size_t> taken{0};
+};
+
+// A file's filtered text as a new document of the component, built piece by piece (the
+// sink of a chunked load) in a hidden editor of the viewer's class made on the calling
+// thread, beside the shown document, which stays as it is. Finish hands over the
+// document once the component holds all of it; a builder that goes without Finish lets
+// go of what it built. Without the component (it could not be mapped) the builder takes
+// every piece and builds nothing, as the viewer's other messages do nothing then.
 class TViewerDocumentBuilder final : public TViewerTextSink {
 public:
-    TViewerDocumentBuilder();
+    TViewerDocumentBuilder(bool haveComponent, TLoadProgress* progress);
     ~TViewerDocumentBuilder() override;
     TViewerDocumentBuilder(const TViewerDocumentBuilder&) = delete;
     TViewerDocumentBuilder& operator=(const TViewerDocumentBuilder&) = delete;
@@ -50,18 +57,30 @@ public:
     // Makes the component's loader with room for bytes; false when it cannot be had.
     bool Reserve(uint64_t bytes) override;
     bool AddData(const char* data, size_t length) override;
-    bool Commit(uint32_t codePage);
+    // The document, checked whole in the hidden editor, with one reference for the
+    // caller; nullptr when the component did not take it whole, or there is none.
+    void* Finish();
+    size_t Length() const { return taken_; }
+    size_t LongestLine() const { return lines_.Longest(); }
 
 private:
-    HWND viewer_;
+    bool haveComponent_;
+    TLoadProgress* progress_;
     std::unique_ptr<TScratchEditor> scratch_;
     Scintilla::ILoader* loader_ = nullptr;
     size_t taken_ = 0;
-    size_t reserved_ = 0;
-    int reportedPercent_ = -1;
-    DWORD reportedAt_ = 0;
     TLongestLineScan lines_;  // of the bytes taken, for the scroll width
 };
+
+// Makes document, whose one reference the caller gives up either way, the viewer's
+// document with length bytes, shown with codePage, when the viewer can lay it out;
+// otherwise (false) the viewer shows its previous document as it was. The lexer belongs
+// to the document: the caller applies the scheme afterwards.
+bool ShowNewDocument(void* document, size_t length, size_t longestLine, uint32_t codePage);
+// Gives up the reference to a new document that is not to be shown.
+void ReleaseNewDocument(void* document);
+// Lets the windows paint what they owe while a load goes on; input and commands wait.
+void PaintWhileLoading();
 
 // The scroll width and the horizontal scroll bar from the shown document's longest line:
 // measured over the viewer's lines, or known from the text as it was loaded.
