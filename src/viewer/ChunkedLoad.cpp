@@ -4,6 +4,12 @@
 #include "viewer/ChunkedLoad.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -132,9 +138,24 @@ bool PlanUtf16(const char* data, size_t n, TUnicodeDecision unicode, TDecodePlat
     return true;
 }
 
+// The filtered text on its way to a sink, its longest line measured as it passes.
+class TMeasuringSink : public TViewerTextSink {
+public:
+    TMeasuringSink(TViewerTextSink& sink, TLongestLineScan* lines) : mSink(sink), mLines(lines) {}
+    bool AddData(const char* data, size_t length) override {
+        if (mLines) mLines->Put(data, length);
+        return mSink.AddData(data, length);
+    }
+
+private:
+    TViewerTextSink& mSink;
+    TLongestLineScan* mLines;
+};
+
 class TFeed {
 public:
-    TFeed(TViewerTextSink& sink, size_t chunkSize) : mFilter(sink), mChunk(std::max<size_t>(chunkSize, 1)) {}
+    TFeed(TViewerTextSink& sink, size_t chunkSize, TLongestLineScan* lines = nullptr)
+        : mMeasured(sink, lines), mFilter(mMeasured), mChunk(std::max<size_t>(chunkSize, 1)) {}
 
     bool Text(const char* bytes, size_t length) {
         mScan.Put(bytes, length);
@@ -154,8 +175,64 @@ public:
 
 private:
     TLineEndScan mScan;
+    TMeasuringSink mMeasured;
     TViewerFilterStream mFilter;
     size_t mChunk;
+};
+
+// Filtered pieces between the thread that reads and filters them and the one that hands
+// them to the sink, at most a few held at once.
+class TPieceQueue : public TViewerTextSink {
+public:
+    explicit TPieceQueue(size_t most) : mMost(most) {}
+    // The reading side: false once the other side no longer takes pieces. Small pieces
+    // (a few bytes of CR, or short chunks) gather in the last one until it is large
+    // enough to be worth handing over.
+    bool AddData(const char* data, size_t length) override {
+        std::unique_lock<std::mutex> lock(mMutex);
+        if (mCancelled) return false;
+        if (!mPieces.empty() && mPieces.back().size() < kGathered) {
+            mPieces.back().insert(mPieces.back().end(), data, data + length);
+            if (mPieces.back().size() >= kGathered) mChanged.notify_all();
+            return true;
+        }
+        mChanged.wait(lock, [this] { return mPieces.size() < mMost || mCancelled; });
+        if (mCancelled) return false;
+        mPieces.emplace_back(data, data + length);
+        mChanged.notify_all();
+        return true;
+    }
+    void Close() {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mClosed = true;
+        mChanged.notify_all();
+    }
+    // The taking side: false when the reading side has closed and nothing is left.
+    bool Pop(std::vector<char>& piece) {
+        std::unique_lock<std::mutex> lock(mMutex);
+        mChanged.wait(lock, [this] {
+            return mPieces.size() > 1 || (!mPieces.empty() && mPieces.front().size() >= kGathered) || mClosed;
+        });
+        if (mPieces.empty()) return false;
+        piece = std::move(mPieces.front());
+        mPieces.pop_front();
+        mChanged.notify_all();
+        return true;
+    }
+    void Cancel() {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mCancelled = true;
+        mPieces.clear();
+        mChanged.notify_all();
+    }
+
+private:
+    static constexpr size_t kGathered = 64 * 1024;
+    std::mutex mMutex;
+    std::condition_variable mChanged;
+    std::deque<std::vector<char>> mPieces;
+    size_t mMost;
+    bool mClosed = false, mCancelled = false;
 };
 
 bool FeedBytes(const TChunkedLoadPlan& plan, TChunkReader& reader, TFeed& feed) {
@@ -247,14 +324,75 @@ bool PlanChunkedLoad(const char* data, size_t n, TDecodePlatform& platform, TChu
     return true;
 }
 
+namespace {
+
+// Reads, converts and filters on a thread of its own while the calling thread hands the
+// pieces to the sink, which has taken room for the whole text already. False with *done
+// unset when the thread cannot be had.
+bool FeedInTwoThreads(const TChunkedLoadPlan& plan, TChunkReader& reader, TDecodePlatform& platform,
+                      TViewerTextSink& sink, size_t chunk, int32_t* lineEndMode, TFeedFailure* why,
+                      TLongestLineScan* lines, bool* done) {
+    TPieceQueue queue(4);
+    TFeed feed(queue, chunk, lines);
+    bool fed = false;
+    int32_t mode = kLineEndCrLf;
+    std::exception_ptr thrown;
+    std::thread producer;
+    try {
+        producer = std::thread([&] {
+            try {
+                fed = plan.utf16 ? FeedUtf16(plan, reader, platform, feed) : FeedBytes(plan, reader, feed);
+                fed = fed && feed.Finish(&mode);
+            } catch (...) {
+                thrown = std::current_exception();
+            }
+            queue.Close();
+        });
+    } catch (const std::system_error&) {
+        return false;
+    }
+    bool taken = true;
+    std::vector<char> piece;
+    try {
+        while (queue.Pop(piece))
+            if (taken && !sink.AddData(piece.data(), piece.size())) {
+                taken = false;
+                queue.Cancel();
+            }
+    } catch (...) {
+        queue.Cancel();
+        producer.join();
+        throw;
+    }
+    producer.join();
+    if (thrown) std::rethrow_exception(thrown);
+    TFeedFailure failure = TFeedFailure::None;
+    if (!taken)
+        failure = TFeedFailure::Refused;
+    else if (!fed)
+        failure = feed.failure == TFeedFailure::None ? TFeedFailure::Refused : feed.failure;
+    if (why) *why = failure;
+    *done = failure == TFeedFailure::None;
+    if (*done && lineEndMode) *lineEndMode = mode;
+    return true;
+}
+
+}  // namespace
+
 bool FeedChunkedLoad(const TChunkedLoadPlan& plan, TChunkReader& reader, TDecodePlatform& platform,
-                     TViewerTextSink& sink, size_t chunkSize, int32_t* lineEndMode, TFeedFailure* why) {
+                     TViewerTextSink& sink, size_t chunkSize, int32_t* lineEndMode, TFeedFailure* why,
+                     TLongestLineScan* lines) {
     // A text shorter than a chunk needs buffers only as long as itself.
-    TFeed feed(sink, static_cast<size_t>(std::min<uint64_t>(chunkSize, std::max<uint64_t>(plan.length, 1))));
+    const size_t chunk = static_cast<size_t>(std::min<uint64_t>(chunkSize, std::max<uint64_t>(plan.length, 1)));
     if (!sink.Reserve(plan.sizeHint)) {
         if (why) *why = TFeedFailure::Refused;
         return false;
     }
+    bool twoThreadsDone = false;
+    if (plan.length >= kTwoThreadsFrom * chunk &&
+        FeedInTwoThreads(plan, reader, platform, sink, chunk, lineEndMode, why, lines, &twoThreadsDone))
+        return twoThreadsDone;
+    TFeed feed(sink, chunk, lines);
     const bool fed = plan.utf16 ? FeedUtf16(plan, reader, platform, feed) : FeedBytes(plan, reader, feed);
     const bool done = fed && feed.Finish(lineEndMode);
     if (why) *why = feed.failure;

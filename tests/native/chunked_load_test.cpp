@@ -98,7 +98,12 @@ TLoaded Chunked(const std::string& file, TDecodePlatform& platform, size_t chunk
     if (!PlanChunkedLoad(file.data(), file.size(), platform, &plan)) return r;
     TStringReader reader(file);
     TStringSink sink;
-    r.ok = FeedChunkedLoad(plan, reader, platform, sink, chunk, &r.lineEnd);
+    // Texts of a few chunks or more take the two-thread path; each measures its longest line.
+    TLongestLineScan lines;
+    r.ok = FeedChunkedLoad(plan, reader, platform, sink, chunk, &r.lineEnd, nullptr, &lines);
+    TLongestLineScan whole;
+    whole.Put(sink.text.data(), sink.text.size());
+    EXPECT_EQ(lines.Longest(), whole.Longest()) << "the longest line measured on the way";
     r.encoding = plan.encoding;
     r.codePage = plan.codePage;
     r.fellBack = plan.fellBackToAnsi;

@@ -45,7 +45,8 @@ void TBackgroundLoad::Read() {
         TViewerDocumentBuilder builder(haveComponent_, &progress_);
         TChunkedLoadFailure failure = TChunkedLoadFailure::None;
         int32_t mode = kLineEndCrLf;
-        if (!LoadFileChunked(path_.c_str(), builder, kLoadChunkSize, &plan_, &mode, &failure)) {
+        TLongestLineScan lines;
+        if (!LoadFileChunked(path_.c_str(), builder, kLoadChunkSize, &plan_, &mode, &failure, &lines)) {
             const bool unreadable =
                     failure == TChunkedLoadFailure::CannotOpen || failure == TChunkedLoadFailure::CannotRead;
             result_ = unreadable ? TReadResult::CannotRead : TReadResult::TooLarge;
@@ -59,7 +60,7 @@ void TBackgroundLoad::Read() {
         }
         lineEndMode_ = mode;
         length_ = builder.Length();
-        longestLine_ = builder.LongestLine();
+        longestLine_ = lines.Longest();
         result_ = TReadResult::Shown;
     } catch (const std::bad_alloc&) {
         // A piece's buffers could not be had; the builder has let go of its document.

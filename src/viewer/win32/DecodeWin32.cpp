@@ -80,7 +80,7 @@ bool Fail(TChunkedLoadFailure* failure, TChunkedLoadFailure why) {
 }  // namespace
 
 bool LoadFileChunked(const char* path, TViewerTextSink& sink, size_t chunkSize, TChunkedLoadPlan* plan,
-                     int32_t* lineEndMode, TChunkedLoadFailure* failure) {
+                     int32_t* lineEndMode, TChunkedLoadFailure* failure, TLongestLineScan* lines) {
     if (failure) *failure = TChunkedLoadFailure::None;
     THandle file{::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr)};
@@ -110,7 +110,7 @@ bool LoadFileChunked(const char* path, TViewerTextSink& sink, size_t chunkSize, 
     int32_t mode = kLineEndCrLf;
     TFeedFailure why = TFeedFailure::None;
     StartupMark("load: feed starts");
-    if (!FeedChunkedLoad(planned, reader, platform, sink, chunkSize, &mode, &why))
+    if (!FeedChunkedLoad(planned, reader, platform, sink, chunkSize, &mode, &why, lines))
         return Fail(failure,
                     why == TFeedFailure::Refused ? TChunkedLoadFailure::Refused : TChunkedLoadFailure::CannotRead);
     if (plan) *plan = planned;

@@ -37,9 +37,10 @@ enum class TChunkedLoadFailure { None, CannotOpen, TooLarge, CannotMap, CannotRe
 // Shows the file at path through the sink in chunks of chunkSize bytes: opens it for reading (others may
 // read and write it), plans over a read-only view of it that is released before the first chunk is read,
 // and feeds the sink. The file is never written. On failure *failure says why and the sink is to be
-// discarded; *plan and *lineEndMode are then unchanged.
+// discarded; *plan and *lineEndMode are then unchanged. lines, when given, measures the longest line of
+// the text the sink gets.
 bool LoadFileChunked(const char* path, TViewerTextSink& sink, size_t chunkSize, TChunkedLoadPlan* plan,
-                     int32_t* lineEndMode, TChunkedLoadFailure* failure);
+                     int32_t* lineEndMode, TChunkedLoadFailure* failure, TLongestLineScan* lines = nullptr);
 
 // The steps of a load that take memory in proportion to the file. The program always
 // runs the defaults; they sit in a table so that a test program linking the same

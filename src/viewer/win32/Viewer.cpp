@@ -320,7 +320,6 @@ bool TViewerDocumentBuilder::AddData(const char* data, size_t length) {
     if (!haveComponent_) return true;
     if (!loader_ || length > static_cast<size_t>(PTRDIFF_MAX) - taken_) return false;
     if (loader_->AddData(data, static_cast<Sci_Position>(length)) != SC_STATUS_OK) return false;
-    lines_.Put(data, length);
     taken_ += length;
     if (progress_) progress_->taken = taken_;
     return true;

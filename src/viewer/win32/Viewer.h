@@ -61,7 +61,6 @@ public:
     // caller; nullptr when the component did not take it whole, or there is none.
     void* Finish();
     size_t Length() const { return taken_; }
-    size_t LongestLine() const { return lines_.Longest(); }
 
 private:
     bool haveComponent_;
@@ -69,7 +68,6 @@ private:
     std::unique_ptr<TScratchEditor> scratch_;
     Scintilla::ILoader* loader_ = nullptr;
     size_t taken_ = 0;
-    TLongestLineScan lines_;  // of the bytes taken, for the scroll width
 };
 
 // Makes document, whose one reference the caller gives up either way, the viewer's
