@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <stdexcept>
 
 #include "common/win32/StartupTrace.h"
 #include "viewer/win32/DecodeWin32.h"
@@ -65,6 +66,11 @@ void TBackgroundLoad::Read() {
     } catch (const std::bad_alloc&) {
         // A piece's buffers could not be had; the builder has let go of its document.
         result_ = TReadResult::TooLarge;
+    } catch (const std::length_error&) {
+        result_ = TReadResult::TooLarge;
+    } catch (...) {
+        // Nothing may leave the thread; whatever else stopped the read, it is not shown.
+        result_ = TReadResult::CannotRead;
     }
 }
 
