@@ -273,7 +273,7 @@ constexpr Cp437Pages MakeCp437Pages() {
 constexpr Cp437Pages kCp437Pages = MakeCp437Pages();
 
 // The byte a lexer pass reads for a character above U+007F.
-static unsigned char Cp437ByteOf(unsigned code) noexcept {
+static constexpr unsigned char Cp437ByteOf(unsigned code) noexcept {
 	if (code < 0x100) {
 		const unsigned char b = kCp437Pages.latin[code];
 		return b ? b : kOtherCharacter;
@@ -364,6 +364,53 @@ static inline __attribute__((always_inline)) int CharacterAt(const unsigned char
 	}
 	return OtherCharacterAt(s, n, read);
 }
+
+// What a byte of a UTF-8 sequence is, for reading a block of text at a time.
+enum SequenceByte : unsigned char {
+	kOtherByte = 0,
+	kAsciiByte = 1,
+	// The first byte of a character U+0080-U+00FF, one continuation byte after it.
+	kLatinLead = 2,
+	// The first byte of a character U+2000-U+2FFF, two continuation bytes after it: the
+	// block, shade, line and most sign characters of code page 437.
+	kSignLead = 4,
+	kContinuation = 8,
+};
+
+constexpr std::array<unsigned char, 256> MakeSequenceBytes() {
+	std::array<unsigned char, 256> kinds{};
+	for (int b = 0; b < 256; b++) {
+		if (b < 0x80)
+			kinds[b] = kAsciiByte;
+		else if (b < 0xC0)
+			kinds[b] = kContinuation;
+		else if (b == 0xC2 || b == 0xC3)
+			kinds[b] = kLatinLead;
+		else if (b == 0xE2)
+			kinds[b] = kSignLead;
+	}
+	return kinds;
+}
+
+constexpr std::array<unsigned char, 256> kSequenceBytes = MakeSequenceBytes();
+
+// The bytes read for U+0080-U+00FF and for U+2000-U+2FFF, by the code less the first.
+constexpr std::array<unsigned char, 128> MakeLatinReads() {
+	std::array<unsigned char, 128> reads{};
+	for (unsigned i = 0; i < 128; i++)
+		reads[i] = Cp437ByteOf(0x80 + i);
+	return reads;
+}
+
+constexpr std::array<unsigned char, 4096> MakeSignReads() {
+	std::array<unsigned char, 4096> reads{};
+	for (unsigned i = 0; i < 4096; i++)
+		reads[i] = Cp437ByteOf(0x2000 + i);
+	return reads;
+}
+
+constexpr std::array<unsigned char, 128> kLatinReads = MakeLatinReads();
+constexpr std::array<unsigned char, 4096> kSignReads = MakeSignReads();
 
 constexpr uint64_t kHighBits = 0x8080808080808080ull;
 
@@ -604,7 +651,7 @@ public:
 // of its characters; the positions after the last character read as spaces, as positions
 // outside a document do. Where the pass ends is known once the text there has been read.
 class Utf8Source final : public TextSource {
-	enum : Sci_Position { kOut = 8192, kWalkBack = 2048, kLate = 1024 };
+	enum : Sci_Position { kOut = 16384, kWalkBack = 2048, kLate = 1024, kLengths = 32768, kBlock = 16 };
 	Scintilla::IDocument &doc;
 	const Sci_Position lengthDoc;
 	const Sci_Position startByte;
@@ -623,8 +670,76 @@ class Utf8Source final : public TextSource {
 	// The position of the first character at or after endByte, once read.
 	Sci_Position endPos = kUnknownEnd;
 	Sci_Position styleByte;
-	char out[kOut];
+	// The position of the character at styleByte.
+	Sci_Position stylePos;
+	// A character's styles are written four bytes at a time, whatever its length: the spare
+	// bytes take the last one's overshoot.
+	char out[kOut + 4];
 	Sci_Position outPending = 0;
+	// The byte lengths of the characters last read, by position modulo kLengths, for the
+	// positions [knownFrom, knownTo): styling them needs no second decoding. kLengths holds
+	// two text windows, and a style window ends in the text window last read.
+	unsigned char lengths[kLengths];
+	Sci_Position knownFrom = 0;
+	Sci_Position knownTo = 0;
+	// Whether the characters read and the characters styled are the same. They are unless the
+	// pass starts inside a character: reading walks back to whole characters before the start,
+	// while styling takes the byte at the start for a character of its own. A byte other than
+	// a continuation byte begins a character however the text before it is read.
+	bool sameCharacters = false;
+
+	void NoteLength(Sci_Position position, int length) noexcept {
+		lengths[position & (kLengths - 1)] = static_cast<unsigned char>(length);
+	}
+
+#if defined(__SSE2__)
+	// Reads the characters that begin in the sixteen bytes at b if they are all ASCII,
+	// U+0080-U+00FF or U+2000-U+2FFF, as nearly all characters of art are: returns their
+	// number and sets the bytes they take, or returns -1 having written nothing when another
+	// character or a malformed sequence lies there. Two bytes after the sixteen are at hand.
+	// The bytes' kinds are found sixteen at a time and the characters begin at the bytes
+	// other than continuation bytes, so no step waits on the length of the character before:
+	// art in UTF-8 mixes one- and three-byte characters with no pattern a branch predictor
+	// could learn.
+	Sci_Position DecodeBlock(const unsigned char *b, unsigned char *read, Sci_Position position, Sci_Position &taken) noexcept {
+		const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b));
+		const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
+		const unsigned continuations = static_cast<unsigned>(
+			_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xC0))), _mm_set1_epi8(static_cast<char>(0x80)))));
+		const unsigned latin = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+			_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xC2))), _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xC3))))));
+		const unsigned signs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xE2)))));
+		if ((high & ~(continuations | latin | signs)) != 0)
+			return -1;
+		// Where continuation bytes must lie, up to two bytes after the block, and where they do.
+		const unsigned expected = (latin << 1) | (signs << 1) | (signs << 2);
+		const unsigned present = continuations | (IsContinuationByte(b[16]) ? 1u << 16 : 0u) | (IsContinuationByte(b[17]) ? 1u << 17 : 0u);
+		if (((present ^ expected) & 0xFFFF) != 0 || (expected & ~present) != 0)
+			return -1;
+		Sci_Position k = 0;
+		for (unsigned starts = ~continuations & 0xFFFF; starts != 0; starts &= starts - 1) {
+			const unsigned char *const c = b + __builtin_ctz(starts);
+			const unsigned kind = kSequenceBytes[c[0]];
+			const unsigned char latinRead = kLatinReads[(c[0] & 1) << 6 | (c[1] & 0x3F)];
+			const unsigned char signRead = kSignReads[(c[1] & 0x3F) << 6 | (c[2] & 0x3F)];
+			read[k] = (kind == kLatinLead) ? latinRead : (kind == kSignLead) ? signRead : c[0];
+			lengths[(position + k) & (kLengths - 1)] = static_cast<unsigned char>((kind == kLatinLead) ? 2 : (kind == kSignLead) ? 3 : 1);
+			k++;
+		}
+		taken = 16 + ((expected >> 16) & 1) + (expected >> 17);
+		return k;
+	}
+#endif
+
+	void NoteSingleBytes(Sci_Position position, Sci_Position count) noexcept {
+		while (count > 0) {
+			const Sci_Position at = position & (kLengths - 1);
+			const Sci_Position n = std::min(count, kLengths - at);
+			std::memset(lengths + at, 1, static_cast<size_t>(n));
+			position += n;
+			count -= n;
+		}
+	}
 
 	// The byte after count characters from byte, never past limit.
 	static Sci_Position Advance(ByteWindow &window, Sci_Position byte, Sci_Position count, Sci_Position limit) {
@@ -668,6 +783,8 @@ class Utf8Source final : public TextSource {
 	// passes them when buffer is null); returns the byte after them.
 	Sci_Position Decode(Sci_Position pos, Sci_Position byte, unsigned char *buffer, Sci_Position count) {
 		const Sci_Position mark = std::max<Sci_Position>(0, count - kLate);
+		if (buffer && (pos < knownFrom || pos > knownTo))
+			knownFrom = knownTo = pos;
 		Sci_Position i = 0;
 		while (i < count) {
 			if (byte >= endByte && endPos == kUnknownEnd)
@@ -691,17 +808,22 @@ class Utf8Source final : public TextSource {
 				room = std::min(room, mark - i);
 			const Sci_Position k = AsciiRun(s, room);
 			if (k > 0) {
-				if (buffer)
+				if (buffer) {
 					std::memcpy(buffer + i, s, static_cast<size_t>(k));
+					NoteSingleBytes(pos + i, k);
+				}
 				i += k;
 				byte += k;
 				continue;
 			}
 			if (!buffer || avail < 4) {
 				unsigned char read;
-				byte += CharacterAt(s, avail, read);
-				if (buffer)
+				const int n = CharacterAt(s, avail, read);
+				byte += n;
+				if (buffer) {
 					buffer[i] = read;
+					NoteLength(pos + i, n);
+				}
 				i++;
 				continue;
 			}
@@ -710,10 +832,46 @@ class Utf8Source final : public TextSource {
 			const unsigned char *const stop = s + std::min(room, avail - 3);
 			const Sci_Position units = (i < mark) ? mark : count;
 			do {
-				b += CharacterAt(b, 4, buffer[i]);
-				i++;
+				// A block at a time where it holds ASCII and box characters only, as art does;
+				// otherwise character by character.
+				const Sci_Position limit = std::min(stop - b, units - i);
+				Sci_Position ascii = 0;
+				for (uint64_t word; limit - ascii >= 8; ascii += 8) {
+					std::memcpy(&word, b + ascii, 8);
+					if (word & kHighBits)
+						break;
+				}
+				if (ascii > 0) {
+					std::memcpy(buffer + i, b, static_cast<size_t>(ascii));
+					NoteSingleBytes(pos + i, ascii);
+					i += ascii;
+					b += ascii;
+					continue;
+				}
+#if defined(__SSE2__)
+				if (limit >= 16) {
+					Sci_Position taken;
+					const Sci_Position k = DecodeBlock(b, buffer + i, pos + i, taken);
+					if (k >= 0) {
+						i += k;
+						b += taken;
+						continue;
+					}
+				}
+#endif
+				const unsigned char *const blockEnd = b + std::min<Sci_Position>(kBlock, limit);
+				do {
+					const int n = CharacterAt(b, 4, buffer[i]);
+					NoteLength(pos + i, n);
+					b += n;
+					i++;
+				} while (b < blockEnd && i < units);
 			} while (b < stop && i < units);
 			byte += b - s;
+		}
+		if (buffer) {
+			knownTo = std::max(knownTo, pos + i);
+			knownFrom = std::max(knownFrom, knownTo - kLengths);
 		}
 		if (byte >= endByte && endPos == kUnknownEnd)
 			endPos = pos + count;
@@ -730,7 +888,8 @@ public:
 	Utf8Source(Scintilla::IDocument &doc_, Sci_Position startByte_, Sci_Position endByte_) :
 		doc(doc_), lengthDoc(doc_.Length()), startByte(startByte_), endByte(endByte_), reader(doc_, lengthDoc),
 		styler(doc_, lengthDoc), behindPos(startByte_), behindByte(startByte_), aheadPos(startByte_),
-		aheadByte(startByte_), latePos(startByte_), lateByte(startByte_), styleByte(startByte_) {
+		aheadByte(startByte_), latePos(startByte_), lateByte(startByte_), styleByte(startByte_), stylePos(startByte_) {
+		sameCharacters = startByte == 0 || !IsContinuationByte(reader.At(startByte));
 	}
 
 	Sci_Position Length() const override {
@@ -785,12 +944,56 @@ public:
 
 	void StartStyling(Sci_Position) override {
 		styleByte = startByte;
+		stylePos = startByte;
 		doc.StartStyling(startByte);
 	}
 
 	// Each character's style goes to all its bytes; a character that runs past the pass's
 	// end is styled up to that end.
 	void SetStyles(Sci_Position length, const char *styles) override {
+		if (sameCharacters && stylePos >= knownFrom && stylePos + length <= knownTo)
+			SetKnownStyles(length, styles);
+		else
+			SetDecodedStyles(length, styles);
+		stylePos += length;
+	}
+
+	// SetStyles for characters whose lengths are known.
+	void SetKnownStyles(Sci_Position length, const char *styles) {
+		Sci_Position i = 0;
+		while (i < length && styleByte < endByte) {
+			if (kOut - outPending < 8)
+				FlushOut();
+			char *const start = out + outPending;
+			char *o = start;
+			char *const stop = start + std::min(endByte - styleByte, kOut - outPending);
+			while (o < stop && i < length) {
+				const Sci_Position at = (stylePos + i) & (kLengths - 1);
+				if (stop - o >= 8 && length - i >= 8 && at <= kLengths - 8) {
+					uint64_t eight;
+					std::memcpy(&eight, lengths + at, 8);
+					if (eight == 0x0101010101010101ull) {
+						std::memcpy(o, styles + i, 8);
+						o += 8;
+						i += 8;
+						continue;
+					}
+				}
+				const uint32_t four = static_cast<unsigned char>(styles[i]) * 0x01010101u;
+				std::memcpy(o, &four, 4);
+				o += lengths[at];
+				i++;
+			}
+			Sci_Position written = o - start;
+			const Sci_Position over = styleByte + written - endByte;
+			if (over > 0)
+				written -= over;
+			outPending += written;
+			styleByte += written;
+		}
+	}
+
+	void SetDecodedStyles(Sci_Position length, const char *styles) {
 		Sci_Position i = 0;
 		while (i < length && styleByte < endByte) {
 			if (kOut - outPending < 4)
@@ -831,6 +1034,7 @@ public:
 	}
 
 	void SetStyleFor(Sci_Position length, char style) override {
+		stylePos += length;
 		FlushOut();
 		const Sci_Position to = Advance(styler, styleByte, length, endByte);
 		if (to > styleByte)
