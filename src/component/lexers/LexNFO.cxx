@@ -517,13 +517,24 @@ static inline bool SignMayAct(const unsigned char *c, const unsigned char *begin
 
 // The first byte in [q, last) that has a sign flag (kSignInTags or kSignInPlain) and may act
 // there, or last; begin is where the text at hand starts. Sixteen bytes at a time where the
-// processor can.
+// processor can, and then it also notes in high where the bytes from 127 up (which class
+// bytes are) may begin, so that the text before the sign need not be searched again for
+// them where it has none: a byte from there on, or q.
 static inline const unsigned char *FindSign(const unsigned char *q, const unsigned char *last, unsigned char signFlag,
-	const unsigned char *begin) noexcept {
+	const unsigned char *begin, const unsigned char *&high) noexcept {
+	high = q;
 #if defined(__SSE2__)
 	const bool tags = (signFlag & kSignInTags) != 0;
+	bool seenHigh = false;
+	const __m128i below = _mm_set1_epi8(0x7E);
 	while (last - q >= 16) {
 		const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
+		if (!seenHigh) {
+			if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, below), v)) != 0xFFFF)
+				seenHigh = true;
+			else
+				high = q + 16;
+		}
 		__m128i m = _mm_cmpeq_epi8(v, _mm_set1_epi8('#'));
 		for (const char sign : {'@', '<', '[', ':', '.'})
 			m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8(sign)));
@@ -1213,7 +1224,7 @@ public:
 	// byte from the first of them to the last takes its class's style or outer; the bytes after
 	// the last stay in the pending run.
 	void StyleClasses(const unsigned char *q, const unsigned char *stop, int outer) {
-		const unsigned char *const firstClass = FindClass(q, stop);
+		const unsigned char *const firstClass = FindClass(std::min(q, stop), stop);
 		if (firstClass == stop)
 			return;
 		const unsigned char *lastClass = stop - 1;
@@ -1236,7 +1247,22 @@ public:
 				FlushStyles();
 			const Sci_Position m = std::min(n, kStyleWindow - stylesPending);
 			char *const out = styles + stylesPending;
-			for (Sci_Position i = 0; i < m; i++)
+			Sci_Position i = 0;
+#if defined(__SSE2__)
+			// Sixteen bytes below 127, as the text between the art's blocks is, are no class bytes.
+			const __m128i high = _mm_set1_epi8(0x7E);
+			const __m128i plain = _mm_set1_epi8(static_cast<char>(outer));
+			for (; m - i >= 16; i += 16) {
+				const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
+				if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, high), v)) == 0xFFFF) {
+					_mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), plain);
+					continue;
+				}
+				for (Sci_Position j = i; j < i + 16; j++)
+					out[j] = static_cast<char>(table[b[j]]);
+			}
+#endif
+			for (; i < m; i++)
 				out[i] = static_cast<char>(table[b[i]]);
 			stylesPending += m;
 			b += m;
@@ -1261,8 +1287,9 @@ public:
 			const Sci_Position scanEnd = std::min(endPos, textStart + textLength);
 			const unsigned char *const q = text + (p - textStart);
 			const unsigned char *const last = text + (scanEnd - textStart);
-			const unsigned char *const sign = FindSign(q, last, signFlag, text);
-			StyleClasses(q, sign, outer);
+			const unsigned char *high;
+			const unsigned char *const sign = FindSign(q, last, signFlag, text, high);
+			StyleClasses(high, sign, outer);
 			p = textStart + (sign - text);
 			if (sign == last)
 				continue;
