@@ -210,6 +210,26 @@ constexpr PrefixEnds MakePrefixEnds() {
 
 constexpr PrefixEnds kPrefixEnds = MakePrefixEnds();
 
+// The letters before the first separators of the prefixes, in lower case.
+constexpr char kPrefixEndLetters[] = "eoprstw";
+
+constexpr bool PrefixEndLettersComplete() {
+	for (int which = 0; which < 2; which++) {
+		for (int b = 0; b < 256; b++) {
+			if (kPrefixEnds[which][b] == 0)
+				continue;
+			bool listed = false;
+			for (const char *letter = kPrefixEndLetters; *letter; letter++)
+				listed = listed || *letter == b;
+			if (!listed)
+				return false;
+		}
+	}
+	return true;
+}
+
+static_assert(PrefixEndLettersComplete(), "a prefix ends in a letter that the search for separators passes over");
+
 constexpr int kWebPrefixCount = sizeof(kWebPrefixes) / sizeof(kWebPrefixes[0]);
 
 // For each lower-case first letter, the web prefixes that begin with it, as bits of their
@@ -536,13 +556,24 @@ static inline const unsigned char *FindSign(const unsigned char *q, const unsign
 				high = q + 16;
 		}
 		__m128i m = _mm_cmpeq_epi8(v, _mm_set1_epi8('#'));
-		for (const char sign : {'@', '<', '[', ':', '.'})
+		for (const char sign : {'@', '<', '['})
 			m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8(sign)));
 		if (tags) {
 			for (const char sign : {'\n', '\r', '>', ']', '\0'})
 				m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8(sign)));
 		}
-		for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(m)); mask != 0; mask &= mask - 1) {
+		unsigned separators = static_cast<unsigned>(
+			_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')), _mm_cmpeq_epi8(v, _mm_set1_epi8(':')))));
+		if (separators != 0 && q != begin) {
+			// The dots and colons of art and prose mostly follow bytes that end no prefix
+			// before its separator; those are passed over here rather than one at a time.
+			const __m128i before = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(q - 1)), _mm_set1_epi8(0x20));
+			__m128i ends = _mm_cmpeq_epi8(before, _mm_set1_epi8(kPrefixEndLetters[0]));
+			for (size_t i = 1; i < sizeof(kPrefixEndLetters) - 1; i++)
+				ends = _mm_or_si128(ends, _mm_cmpeq_epi8(before, _mm_set1_epi8(kPrefixEndLetters[i])));
+			separators &= static_cast<unsigned>(_mm_movemask_epi8(ends));
+		}
+		for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(m)) | separators; mask != 0; mask &= mask - 1) {
 			const unsigned char *const candidate = q + __builtin_ctz(mask);
 			if (SignMayAct(candidate, begin, last))
 				return candidate;
