@@ -738,7 +738,8 @@ class Utf8Source final : public TextSource {
 	// Reads the characters that begin in the sixteen bytes at b if they are all ASCII,
 	// U+0080-U+00FF or U+2000-U+2FFF, as nearly all characters of art are: returns their
 	// number and sets the bytes they take, or returns -1 having written nothing when another
-	// character or a malformed sequence lies there. Two bytes after the sixteen are at hand.
+	// character or a malformed sequence lies there. Thirty-two bytes from b are at hand, and
+	// room for thirty-two characters from read and from position in lengths.
 	// The bytes' kinds are found sixteen at a time and the characters begin at the bytes
 	// other than continuation bytes, so no step waits on the length of the character before:
 	// art in UTF-8 mixes one- and three-byte characters with no pattern a branch predictor
@@ -758,17 +759,31 @@ class Utf8Source final : public TextSource {
 		const unsigned present = continuations | (IsContinuationByte(b[16]) ? 1u << 16 : 0u) | (IsContinuationByte(b[17]) ? 1u << 17 : 0u);
 		if (((present ^ expected) & 0xFFFF) != 0 || (expected & ~present) != 0)
 			return -1;
+		// The ASCII bytes between the multi-byte characters are copied sixteen at a time, each
+		// copy overwritten by what follows it; the room for that is at hand.
+		const __m128i ones = _mm_set1_epi8(1);
 		Sci_Position k = 0;
-		for (unsigned starts = ~continuations & 0xFFFF; starts != 0; starts &= starts - 1) {
-			const unsigned char *const c = b + __builtin_ctz(starts);
-			const unsigned kind = kSequenceBytes[c[0]];
+		Sci_Position j = 0;
+		for (unsigned leads = latin | signs; leads != 0; leads &= leads - 1) {
+			const Sci_Position lead = __builtin_ctz(leads);
+			_mm_storeu_si128(reinterpret_cast<__m128i *>(read + k), _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + j)));
+			_mm_storeu_si128(reinterpret_cast<__m128i *>(lengths + ((position + k) & (kLengths - 1))), ones);
+			k += lead - j;
+			const unsigned char *const c = b + lead;
+			const bool isLatin = kSequenceBytes[c[0]] == kLatinLead;
 			const unsigned char latinRead = kLatinReads[(c[0] & 1) << 6 | (c[1] & 0x3F)];
 			const unsigned char signRead = kSignReads[(c[1] & 0x3F) << 6 | (c[2] & 0x3F)];
-			read[k] = (kind == kLatinLead) ? latinRead : (kind == kSignLead) ? signRead : c[0];
-			lengths[(position + k) & (kLengths - 1)] = static_cast<unsigned char>((kind == kLatinLead) ? 2 : (kind == kSignLead) ? 3 : 1);
+			read[k] = isLatin ? latinRead : signRead;
+			lengths[(position + k) & (kLengths - 1)] = isLatin ? 2 : 3;
 			k++;
+			j = lead + (isLatin ? 2 : 3);
 		}
-		taken = 16 + ((expected >> 16) & 1) + (expected >> 17);
+		if (j < 16) {
+			_mm_storeu_si128(reinterpret_cast<__m128i *>(read + k), _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + j)));
+			_mm_storeu_si128(reinterpret_cast<__m128i *>(lengths + ((position + k) & (kLengths - 1))), ones);
+			k += 16 - j;
+		}
+		taken = std::max<Sci_Position>(j, 16);
 		return k;
 	}
 #endif
@@ -891,7 +906,7 @@ class Utf8Source final : public TextSource {
 					continue;
 				}
 #if defined(__SSE2__)
-				if (limit >= 16) {
+				if (limit >= 32 && ((pos + i) & (kLengths - 1)) <= kLengths - 32) {
 					Sci_Position taken;
 					const Sci_Position k = DecodeBlock(b, buffer + i, pos + i, taken);
 					if (k >= 0) {
@@ -1009,18 +1024,28 @@ public:
 			char *const start = out + outPending;
 			char *o = start;
 			char *const stop = start + std::min(endByte - styleByte, kOut - outPending);
-			while (o < stop && i < length) {
+			// Eight characters at a time while they surely fit, without a test on their lengths,
+			// which mix in art with no pattern.
+			while (stop - o >= 32 && length - i >= 8) {
 				const Sci_Position at = (stylePos + i) & (kLengths - 1);
-				if (stop - o >= 8 && length - i >= 8 && at <= kLengths - 8) {
-					uint64_t eight;
-					std::memcpy(&eight, lengths + at, 8);
-					if (eight == 0x0101010101010101ull) {
-						std::memcpy(o, styles + i, 8);
-						o += 8;
-						i += 8;
-						continue;
+				if (at > kLengths - 8)
+					break;
+				uint64_t eight;
+				std::memcpy(&eight, lengths + at, 8);
+				if (eight == 0x0101010101010101ull) {
+					std::memcpy(o, styles + i, 8);
+					o += 8;
+				} else {
+					for (int n = 0; n < 8; n++) {
+						const uint32_t four = static_cast<unsigned char>(styles[i + n]) * 0x01010101u;
+						std::memcpy(o, &four, 4);
+						o += lengths[at + n];
 					}
 				}
+				i += 8;
+			}
+			while (o < stop && i < length) {
+				const Sci_Position at = (stylePos + i) & (kLengths - 1);
 				const uint32_t four = static_cast<unsigned char>(styles[i]) * 0x01010101u;
 				std::memcpy(o, &four, 4);
 				o += lengths[at];
