@@ -385,36 +385,9 @@ static inline __attribute__((always_inline)) int CharacterAt(const unsigned char
 	return OtherCharacterAt(s, n, read);
 }
 
-// What a byte of a UTF-8 sequence is, for reading a block of text at a time.
-enum SequenceByte : unsigned char {
-	kOtherByte = 0,
-	kAsciiByte = 1,
-	// The first byte of a character U+0080-U+00FF, one continuation byte after it.
-	kLatinLead = 2,
-	// The first byte of a character U+2000-U+2FFF, two continuation bytes after it: the
-	// block, shade, line and most sign characters of code page 437.
-	kSignLead = 4,
-	kContinuation = 8,
-};
-
-constexpr std::array<unsigned char, 256> MakeSequenceBytes() {
-	std::array<unsigned char, 256> kinds{};
-	for (int b = 0; b < 256; b++) {
-		if (b < 0x80)
-			kinds[b] = kAsciiByte;
-		else if (b < 0xC0)
-			kinds[b] = kContinuation;
-		else if (b == 0xC2 || b == 0xC3)
-			kinds[b] = kLatinLead;
-		else if (b == 0xE2)
-			kinds[b] = kSignLead;
-	}
-	return kinds;
-}
-
-constexpr std::array<unsigned char, 256> kSequenceBytes = MakeSequenceBytes();
-
-// The bytes read for U+0080-U+00FF and for U+2000-U+2FFF, by the code less the first.
+#if defined(__SSE2__)
+// The bytes read for U+0080-U+00FF and for U+2000-U+2FFF (the block, shade, line and most
+// sign characters of code page 437), by the code less the first.
 constexpr std::array<unsigned char, 128> MakeLatinReads() {
 	std::array<unsigned char, 128> reads{};
 	for (unsigned i = 0; i < 128; i++)
@@ -431,6 +404,7 @@ constexpr std::array<unsigned char, 4096> MakeSignReads() {
 
 constexpr std::array<unsigned char, 128> kLatinReads = MakeLatinReads();
 constexpr std::array<unsigned char, 4096> kSignReads = MakeSignReads();
+#endif
 
 constexpr uint64_t kHighBits = 0x8080808080808080ull;
 
@@ -770,7 +744,8 @@ class Utf8Source final : public TextSource {
 			_mm_storeu_si128(reinterpret_cast<__m128i *>(lengths + ((position + k) & (kLengths - 1))), ones);
 			k += lead - j;
 			const unsigned char *const c = b + lead;
-			const bool isLatin = kSequenceBytes[c[0]] == kLatinLead;
+			// From the mask, not the byte, so that the next position waits on no load.
+			const bool isLatin = ((latin >> lead) & 1) != 0;
 			const unsigned char latinRead = kLatinReads[(c[0] & 1) << 6 | (c[1] & 0x3F)];
 			const unsigned char signRead = kSignReads[(c[1] & 0x3F) << 6 | (c[2] & 0x3F)];
 			read[k] = isLatin ? latinRead : signRead;
