@@ -709,39 +709,49 @@ class Utf8Source final : public TextSource {
 	}
 
 #if defined(__SSE2__)
-	// Reads the characters that begin in the sixteen bytes at b if they are all ASCII,
+	// Masks of the bytes from 128 up, the continuation bytes and the first bytes of the
+	// characters U+0080-U+00FF and U+2000-U+2FFF among the sixteen at b.
+	static void Kinds(const unsigned char *b, unsigned &high, unsigned &continuations, unsigned &latin, unsigned &signs) noexcept {
+		const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b));
+		high = static_cast<unsigned>(_mm_movemask_epi8(v));
+		continuations = static_cast<unsigned>(
+			_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xC0))), _mm_set1_epi8(static_cast<char>(0x80)))));
+		latin = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+			_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xC2))), _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xC3))))));
+		signs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xE2)))));
+	}
+
+	// Reads the characters that begin in the 32 bytes at b if they are all ASCII,
 	// U+0080-U+00FF or U+2000-U+2FFF, as nearly all characters of art are: returns their
 	// number and sets the bytes they take, or returns -1 having written nothing when another
-	// character or a malformed sequence lies there. Thirty-two bytes from b are at hand, and
-	// room for thirty-two characters from read and from position in lengths.
-	// The bytes' kinds are found sixteen at a time and the characters begin at the bytes
-	// other than continuation bytes, so no step waits on the length of the character before:
-	// art in UTF-8 mixes one- and three-byte characters with no pattern a branch predictor
-	// could learn.
+	// character or a malformed sequence lies there. 64 bytes from b are at hand, and room for
+	// 64 characters from read and from position in lengths. The bytes' kinds are found
+	// sixteen at a time and the characters begin at the bytes other than continuation bytes,
+	// so no step waits on the length of the character before: art in UTF-8 mixes one- and
+	// three-byte characters with no pattern a branch predictor could learn.
 	Sci_Position DecodeBlock(const unsigned char *b, unsigned char *read, Sci_Position position, Sci_Position &taken) noexcept {
-		const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b));
-		const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
-		const unsigned continuations = static_cast<unsigned>(
-			_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xC0))), _mm_set1_epi8(static_cast<char>(0x80)))));
-		const unsigned latin = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
-			_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xC2))), _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xC3))))));
-		const unsigned signs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xE2)))));
+		unsigned high0, continuations0, latin0, signs0, high1, continuations1, latin1, signs1;
+		Kinds(b, high0, continuations0, latin0, signs0);
+		Kinds(b + 16, high1, continuations1, latin1, signs1);
+		const uint64_t high = high0 | static_cast<uint64_t>(high1) << 16;
+		const uint64_t continuations = continuations0 | static_cast<uint64_t>(continuations1) << 16;
+		const uint64_t latin = latin0 | static_cast<uint64_t>(latin1) << 16;
+		const uint64_t signs = signs0 | static_cast<uint64_t>(signs1) << 16;
 		if ((high & ~(continuations | latin | signs)) != 0)
 			return -1;
 		// Where continuation bytes must lie, up to two bytes after the block, and where they do.
-		const unsigned expected = (latin << 1) | (signs << 1) | (signs << 2);
-		const unsigned present = continuations | (IsContinuationByte(b[16]) ? 1u << 16 : 0u) | (IsContinuationByte(b[17]) ? 1u << 17 : 0u);
-		if (((present ^ expected) & 0xFFFF) != 0 || (expected & ~present) != 0)
+		const uint64_t expected = (latin << 1) | (signs << 1) | (signs << 2);
+		const uint64_t present = continuations | (IsContinuationByte(b[32]) ? 1ull << 32 : 0u) | (IsContinuationByte(b[33]) ? 1ull << 33 : 0u);
+		if (((present ^ expected) & 0xFFFFFFFFull) != 0 || (expected & ~present) != 0)
 			return -1;
-		// The ASCII bytes between the multi-byte characters are copied sixteen at a time, each
+		// The ASCII bytes between the multi-byte characters are copied 32 at a time, each
 		// copy overwritten by what follows it; the room for that is at hand.
 		const __m128i ones = _mm_set1_epi8(1);
 		Sci_Position k = 0;
 		Sci_Position j = 0;
-		for (unsigned leads = latin | signs; leads != 0; leads &= leads - 1) {
-			const Sci_Position lead = __builtin_ctz(leads);
-			_mm_storeu_si128(reinterpret_cast<__m128i *>(read + k), _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + j)));
-			_mm_storeu_si128(reinterpret_cast<__m128i *>(lengths + ((position + k) & (kLengths - 1))), ones);
+		for (uint64_t leads = latin | signs; leads != 0; leads &= leads - 1) {
+			const Sci_Position lead = __builtin_ctzll(leads);
+			CopyAscii(b + j, read + k, position + k, ones);
 			k += lead - j;
 			const unsigned char *const c = b + lead;
 			// From the mask, not the byte, so that the next position waits on no load.
@@ -753,13 +763,20 @@ class Utf8Source final : public TextSource {
 			k++;
 			j = lead + (isLatin ? 2 : 3);
 		}
-		if (j < 16) {
-			_mm_storeu_si128(reinterpret_cast<__m128i *>(read + k), _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + j)));
-			_mm_storeu_si128(reinterpret_cast<__m128i *>(lengths + ((position + k) & (kLengths - 1))), ones);
-			k += 16 - j;
+		if (j < 32) {
+			CopyAscii(b + j, read + k, position + k, ones);
+			k += 32 - j;
 		}
-		taken = std::max<Sci_Position>(j, 16);
+		taken = std::max<Sci_Position>(j, 32);
 		return k;
+	}
+
+	// Copies 32 bytes of which the first are ASCII, and notes them as characters of one byte.
+	void CopyAscii(const unsigned char *from, unsigned char *read, Sci_Position position, __m128i ones) noexcept {
+		for (int n = 0; n < 32; n += 16) {
+			_mm_storeu_si128(reinterpret_cast<__m128i *>(read + n), _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + n)));
+			_mm_storeu_si128(reinterpret_cast<__m128i *>(lengths + ((position + n) & (kLengths - 1))), ones);
+		}
 	}
 #endif
 
@@ -881,7 +898,7 @@ class Utf8Source final : public TextSource {
 					continue;
 				}
 #if defined(__SSE2__)
-				if (limit >= 32 && ((pos + i) & (kLengths - 1)) <= kLengths - 32) {
+				if (limit >= 64 && ((pos + i) & (kLengths - 1)) <= kLengths - 64) {
 					Sci_Position taken;
 					const Sci_Position k = DecodeBlock(b, buffer + i, pos + i, taken);
 					if (k >= 0) {
