@@ -117,6 +117,7 @@ enum ByteFlag : unsigned char {
 	// kActsInPlain << 4).
 	kSignInTags = 16,
 	kSignInPlain = 32,
+	kClassByte = 64,
 };
 
 constexpr std::array<unsigned char, 256> MakeByteFlags() {
@@ -124,7 +125,7 @@ constexpr std::array<unsigned char, 256> MakeByteFlags() {
 	std::array<unsigned char, 256> flags{};
 	for (int b = 0; b < 256; b++) {
 		if (kClassStyle[b] != 0)
-			flags[b] |= kAlways;
+			flags[b] |= kAlways | kClassByte;
 	}
 	// '#' and '@' act before an alphanumeric byte, '<' before another.
 	for (const int b : {'#', '@', '<', '['})
@@ -509,23 +510,61 @@ static inline bool SignMayAct(const unsigned char *c, const unsigned char *begin
 	}
 }
 
+// For the search for signs four bytes at a time: a byte's sign flags, but for a separator
+// kSeparator, and kClassByte.
+constexpr std::array<unsigned char, 256> MakeSkipFlags() {
+	std::array<unsigned char, 256> flags{};
+	for (int b = 0; b < 256; b++) {
+		const unsigned char byte = kByteFlags[b];
+		flags[b] = static_cast<unsigned char>(
+			(byte & kClassByte) | ((byte & kSeparator) ? kSeparator : (byte & (kSignInTags | kSignInPlain))));
+	}
+	return flags;
+}
+
+constexpr std::array<unsigned char, 256> kSkipFlags = MakeSkipFlags();
+
+// kSeparator for a byte after which a separator may act: one that ends a prefix before its
+// separator.
+constexpr std::array<unsigned char, 256> MakeSeparatorAfter() {
+	std::array<unsigned char, 256> after{};
+	for (int b = 0; b < 256; b++) {
+		const int lower = (b >= 'A' && b <= 'Z') ? b - 'A' + 'a' : b;
+		if (kPrefixEnds[0][lower] != 0 || kPrefixEnds[1][lower] != 0)
+			after[b] = kSeparator;
+	}
+	return after;
+}
+
+constexpr std::array<unsigned char, 256> kSeparatorAfter = MakeSeparatorAfter();
+
+// Whether the byte at c (not the first of the text) has a sign flag among signFlag and may
+// act as far as the byte before it tells, without a branch: a separator acts only after a
+// byte that ends a prefix, and most of those of art and prose follow other bytes.
+static inline unsigned ByteActs(const unsigned char *c, unsigned char signFlag, unsigned &classes) noexcept {
+	const unsigned flags = kSkipFlags[*c];
+	classes |= flags;
+	return (flags & signFlag) | (flags & kSeparatorAfter[c[-1]]);
+}
+
 // The first byte in [q, last) that has a sign flag (kSignInTags or kSignInPlain) and may act
 // there, or last; begin is where the text at hand starts. Sixteen bytes at a time where the
-// processor can, and then it also notes in high where the bytes from 127 up (which class
-// bytes are) may begin, so that the text before the sign need not be searched again for
-// them where it has none: a byte from there on, or q.
+// processor can, four otherwise. It also notes in high where the class bytes may begin (a
+// byte from the given q on), so that the text before the sign need not be searched again
+// for them where it has none.
 static inline const unsigned char *FindSign(const unsigned char *q, const unsigned char *last, unsigned char signFlag,
 	const unsigned char *begin, const unsigned char *&high) noexcept {
 	high = q;
+	// Whether no class byte lies before q; high keeps up with q while so.
+	bool clean = true;
 #if defined(__SSE2__)
 	const bool tags = (signFlag & kSignInTags) != 0;
-	bool seenHigh = false;
 	const __m128i below = _mm_set1_epi8(0x7E);
 	while (last - q >= 16) {
 		const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
-		if (!seenHigh) {
+		if (clean) {
 			if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, below), v)) != 0xFFFF)
-				seenHigh = true;
+				clean = false;
 			else
 				high = q + 16;
 		}
@@ -555,9 +594,36 @@ static inline const unsigned char *FindSign(const unsigned char *q, const unsign
 		q += 16;
 	}
 #endif
-	for (; q < last; q++) {
-		if ((kByteFlags[*q] & signFlag) != 0 && SignMayAct(q, begin, last))
-			break;
+	// Four bytes at a time where none of them acts.
+	while (q < last) {
+		if (q != begin) {
+			unsigned classes = 0;
+			while (last - q >= 4) {
+				const unsigned acts = ByteActs(q, signFlag, classes) | ByteActs(q + 1, signFlag, classes) |
+					ByteActs(q + 2, signFlag, classes) | ByteActs(q + 3, signFlag, classes);
+				if (acts != 0)
+					break;
+				q += 4;
+				if (clean) {
+					if ((classes & kClassByte) != 0)
+						clean = false;
+					else
+						high = q;
+				}
+			}
+		}
+		const unsigned char *const end = (last - q >= 4) ? q + 4 : last;
+		for (; q < end; q++) {
+			const unsigned flags = kByteFlags[*q];
+			if ((flags & signFlag) != 0 && SignMayAct(q, begin, last))
+				return q;
+			if (clean) {
+				if ((flags & kClassByte) != 0)
+					clean = false;
+				else
+					high = q + 1;
+			}
+		}
 	}
 	return q;
 }
