@@ -481,9 +481,10 @@ TEST(NfoLexer, LongDocumentsStyleEveryLineAsAlone) {
     EXPECT_FALSE(doc.OutOfRange());
 }
 
-// Short lines are searched byte by byte; inside a long document the same bytes are searched
-// many at a time, and each separator, sign and class byte falls at every offset of such a
-// search from one line to the next. Each line styles in the document as it does alone.
+// A line shorter than the sixteen bytes the search for signs takes at a time is searched by
+// the plain loop; inside a long document the same bytes are searched sixteen at a time, and
+// each separator, sign and class byte falls at every offset of such a step from one line to
+// the next. Each line styles in the document as it does alone.
 TEST(NfoLexer, ShortLinesStyleInLongDocumentsAsAlone) {
     const std::vector<std::string> lines = {
             "www.a.com",         "WWW.A.COM x",       "ftp.x.org",          "ftps.x",
