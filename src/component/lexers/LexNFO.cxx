@@ -986,7 +986,8 @@ class Utf8Source final : public TextSource {
 		}
 		if (buffer) {
 			knownTo = std::max(knownTo, pos + i);
-			knownFrom = std::max(knownFrom, knownTo - kLengths);
+			// The blocks write up to 64 lengths past the last character read, over the oldest.
+			knownFrom = std::max(knownFrom, knownTo - (kLengths - 64));
 		}
 		if (byte >= endByte && endPos == kUnknownEnd)
 			endPos = pos + count;
