@@ -947,7 +947,7 @@ class Utf8Source final : public TextSource {
 			const unsigned char *const stop = s + std::min(room, avail - 3);
 			const Sci_Position units = (i < mark) ? mark : count;
 			do {
-				// A block at a time where it holds ASCII and box characters only, as art does;
+				// A block at a time where it holds only the common characters, as art does;
 				// otherwise character by character.
 				const Sci_Position limit = std::min(stop - b, units - i);
 				Sci_Position ascii = 0;
