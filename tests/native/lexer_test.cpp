@@ -481,6 +481,48 @@ TEST(NfoLexer, LongDocumentsStyleEveryLineAsAlone) {
     EXPECT_FALSE(doc.OutOfRange());
 }
 
+// A line shorter than the sixteen bytes the search for signs takes at a time is searched by
+// the plain loop; inside a long document the same bytes are searched sixteen at a time, and
+// each separator, sign and class byte falls at every offset of such a step from one line to
+// the next. Each line styles in the document as it does alone.
+TEST(NfoLexer, ShortLinesStyleInLongDocumentsAsAlone) {
+    const std::vector<std::string> lines = {
+            "www.a.com",         "WWW.A.COM x",       "ftp.x.org",          "ftps.x",
+            "e.g. http:",        "see:http://a",      "HTTPS://a",          "news://x y",
+            "a.w.x ftp://q",     "x:y p:q s.t",       "... ::: .:.",        "o.k. x:y",
+            "file://c:/a",       "me@host.de",        "a.b@c.org.",         "#chan #-x",
+            "[a] [b",            "<<a>> >>",          "\xDB.\xB0:\xB1w.", "\xC4www.x\xC4",
+            "\xDBhttp://x\xDB", "p\xDB.s\xB0:",     "a\r.b",             "gopher:x",           "prospero:y",
+    };
+    for (const std::string& line : lines) ASSERT_LT(line.size() + 2, 16u) << line;
+    std::vector<std::string> alone;
+    for (const std::string& line : lines) alone.push_back(LexWhole(line + "\r\n"));
+    // Paddings of spaces, dots (which act nowhere here) and class bytes, of every length
+    // up to two blocks of the search.
+    const std::string pads[] = {" ", ".", "\xDB", "\xB0 "};
+    std::string text;
+    std::string expected;
+    for (size_t i = 0; i < 40 * lines.size(); i++) {
+        const std::string& padUnit = pads[(i / lines.size()) % 4];
+        std::string pad;
+        for (size_t n = 0; n < (i * 7) % 33; n++) pad += padUnit;
+        const std::string padLine = pad + "\r\n";
+        text += padLine + lines[i % lines.size()] + "\r\n";
+        expected += LexWhole(padLine) + alone[i % lines.size()];
+    }
+    LexerPtr lexer = MakeLexer(QlLexers::SCLEX_NFO);
+    MemoryDocument doc(text, kUnstyled);
+    doc.Colourise(*lexer, 0, doc.Length());
+    ASSERT_FALSE(doc.OutOfRange());
+    const std::string got = Letters(doc);
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t at = 0; at < got.size(); at++) {
+        const size_t lineStart = text.rfind('\n', at == 0 ? 0 : at - 1);
+        ASSERT_EQ(got[at], expected[at]) << "at " << at << " in line \""
+                                         << text.substr(lineStart + 1, text.find('\r', at) - lineStart - 1) << "\"";
+    }
+}
+
 // The backward searches may reach far behind the cursor: back over a long local part, and
 // back to the last // of an unclosed quoted file link on a long line.
 TEST(NfoLexer, LongLookBackReachesItsStart) {
@@ -741,6 +783,102 @@ TEST(NfoLexerUtf8, StretchEndInsideACharacter) {
     EXPECT_EQ(doc.LastStyled(), 2);
     doc.Colourise(*lexer, 0, doc.Length());
     EXPECT_EQ(Letters(doc), ".SSSSSS.");
+}
+
+// Text of the common characters is read sixteen bytes at a time and its styles spread from
+// the lengths of the characters read; other characters and broken sequences are read one by
+// one. Long documents of all of them mixed, the multi-byte characters at every offset of the
+// blocks and across the reading and styling windows, take per character the styles of the
+// same text in code page 437, where each byte that is no character is a byte no rule acts on.
+TEST(NfoLexerUtf8, BlockReadingAgreesWithTheSameTextInCodePage437) {
+    struct Unit {
+        const char* utf8;
+        const char* cp437;
+        std::vector<size_t> lengths;
+    };
+    const Unit units[] = {
+            {" ", " ", {1}},
+            {"  ", "  ", {1, 1}},
+            {"a", "a", {1}},
+            {"x.y", "x.y", {1, 1, 1}},
+            {"w", "w", {1}},
+            {".", ".", {1}},
+            {":", ":", {1}},
+            {"@", "@", {1}},
+            {"www.h.com ", "www.h.com ", {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+            {"\u2588", "\xDB", {3}},
+            {"\u2588\u2588\u2588\u2588\u2588", "\xDB\xDB\xDB\xDB\xDB", {3, 3, 3, 3, 3}},
+            {"\u2591", "\xB0", {3}},
+            {"\u2550", "\xCD", {3}},
+            {"\u2580", "\xDF", {3}},
+            {"\u25A0", "\xFE", {3}},
+            {"\u2219", "\xF9", {3}},
+            {"\u2261", "\xF0", {3}},
+            {"\u2302", "\x7F", {3}},
+            {"\u00E9", "\x82", {2}},
+            {"\u00B7", "\xFA", {2}},
+            {"\u00FC", "\x81", {2}},
+            {"\u00A0", "\xFF", {2}},
+            {"\u03B1", "\xE0", {2}},
+            {"\u201C", "\xFF", {3}},
+            {"\U0001F600", "\xFF", {4}},
+            {"\x80", "\xFF", {1}},
+            {"\xB0\x94", "\xFF\xFF", {1, 1}},
+            {"\xE2\x96 ", "\xFF\xFF ", {1, 1, 1}},
+            {"\xC3 ", "\xFF ", {1, 1}},
+            {"\xE2\x94\x80\x80", "\xC4\xFF", {3, 1}},
+            {"[t]", "[t]", {1, 1, 1}},
+            {"#c", "#c", {1, 1}},
+            {"\r\n", "\r\n", {1, 1}},
+    };
+    // Long runs of one unit fill whole blocks with it; short ones mix.
+    std::string utf8;
+    std::string cp437;
+    std::vector<size_t> lengths;
+    unsigned seed = 1;
+    while (cp437.size() < 80000) {
+        seed = seed * 1103515245u + 12345u;
+        const Unit& unit = units[(seed >> 16) % (sizeof(units) / sizeof(units[0]))];
+        const int times = ((seed >> 8) % 16 == 0) ? 1 + static_cast<int>((seed >> 20) % 40) : 1;
+        for (int n = 0; n < times; n++) {
+            utf8 += unit.utf8;
+            cp437 += unit.cp437;
+            lengths.insert(lengths.end(), unit.lengths.begin(), unit.lengths.end());
+        }
+        if ((seed >> 4) % 29 == 0) {
+            utf8 += "\r\n";
+            cp437 += "\r\n";
+            lengths.insert(lengths.end(), {1, 1});
+        }
+    }
+    ASSERT_EQ(cp437.size(), lengths.size());
+    const std::string perCharacter = LexWhole(cp437);
+    std::string expected;
+    for (size_t i = 0; i < lengths.size(); i++) expected += std::string(lengths[i], perCharacter[i]);
+    ASSERT_EQ(expected.size(), utf8.size());
+
+    LexerPtr lexer = MakeLexer(QlLexers::SCLEX_NFO);
+    MemoryDocument doc(utf8, kUnstyled, SC_CP_UTF8);
+    doc.Colourise(*lexer, 0, doc.Length());
+    ASSERT_FALSE(doc.OutOfRange());
+    ASSERT_EQ(Letters(doc), expected);
+    // Passes from line starts, to the end and over a few lines.
+    MemoryDocument single(cp437, kUnstyled);
+    single.Colourise(*lexer, 0, single.Length());
+    ASSERT_EQ(single.LineCount(), doc.LineCount());
+    for (Sci_Position line = 1; line < doc.LineCount(); line += 37) {
+        const Sci_Position start = doc.LineStart(line);
+        const Sci_Position end = (line % 2) ? doc.Length() : doc.LineStart(line + 5);
+        doc.Colourise(*lexer, start, end - start);
+        const Sci_Position singleStart = single.LineStart(line);
+        const Sci_Position singleEnd = (line % 2) ? single.Length() : single.LineStart(line + 5);
+        single.Colourise(*lexer, singleStart, singleEnd - singleStart);
+        const std::string now = Letters(single);
+        std::string nowExpected;
+        for (size_t i = 0; i < lengths.size(); i++) nowExpected += std::string(lengths[i], now[i]);
+        ASSERT_EQ(Letters(doc), nowExpected) << "pass from line " << line;
+    }
+    EXPECT_FALSE(doc.OutOfRange());
 }
 
 }  // namespace

@@ -117,6 +117,7 @@ enum ByteFlag : unsigned char {
 	// kActsInPlain << 4).
 	kSignInTags = 16,
 	kSignInPlain = 32,
+	kClassByte = 64,
 };
 
 constexpr std::array<unsigned char, 256> MakeByteFlags() {
@@ -124,7 +125,7 @@ constexpr std::array<unsigned char, 256> MakeByteFlags() {
 	std::array<unsigned char, 256> flags{};
 	for (int b = 0; b < 256; b++) {
 		if (kClassStyle[b] != 0)
-			flags[b] |= kAlways;
+			flags[b] |= kAlways | kClassByte;
 	}
 	// '#' and '@' act before an alphanumeric byte, '<' before another.
 	for (const int b : {'#', '@', '<', '['})
@@ -210,6 +211,26 @@ constexpr PrefixEnds MakePrefixEnds() {
 
 constexpr PrefixEnds kPrefixEnds = MakePrefixEnds();
 
+// The letters before the first separators of the prefixes, in lower case.
+constexpr char kPrefixEndLetters[] = "eoprstw";
+
+constexpr bool PrefixEndLettersComplete() {
+	for (int which = 0; which < 2; which++) {
+		for (int b = 0; b < 256; b++) {
+			if (kPrefixEnds[which][b] == 0)
+				continue;
+			bool listed = false;
+			for (const char *letter = kPrefixEndLetters; *letter; letter++)
+				listed = listed || *letter == b;
+			if (!listed)
+				return false;
+		}
+	}
+	return true;
+}
+
+static_assert(PrefixEndLettersComplete(), "a prefix ends in a letter that the search for separators passes over");
+
 constexpr int kWebPrefixCount = sizeof(kWebPrefixes) / sizeof(kWebPrefixes[0]);
 
 // For each lower-case first letter, the web prefixes that begin with it, as bits of their
@@ -273,7 +294,7 @@ constexpr Cp437Pages MakeCp437Pages() {
 constexpr Cp437Pages kCp437Pages = MakeCp437Pages();
 
 // The byte a lexer pass reads for a character above U+007F.
-static unsigned char Cp437ByteOf(unsigned code) noexcept {
+static constexpr unsigned char Cp437ByteOf(unsigned code) noexcept {
 	if (code < 0x100) {
 		const unsigned char b = kCp437Pages.latin[code];
 		return b ? b : kOtherCharacter;
@@ -364,6 +385,27 @@ static inline __attribute__((always_inline)) int CharacterAt(const unsigned char
 	}
 	return OtherCharacterAt(s, n, read);
 }
+
+#if defined(__SSE2__)
+// The bytes read for U+0080-U+00FF and for U+2000-U+2FFF (the block, shade, line and most
+// sign characters of code page 437), by the code less the first.
+constexpr std::array<unsigned char, 128> MakeLatinReads() {
+	std::array<unsigned char, 128> reads{};
+	for (unsigned i = 0; i < 128; i++)
+		reads[i] = Cp437ByteOf(0x80 + i);
+	return reads;
+}
+
+constexpr std::array<unsigned char, 4096> MakeSignReads() {
+	std::array<unsigned char, 4096> reads{};
+	for (unsigned i = 0; i < 4096; i++)
+		reads[i] = Cp437ByteOf(0x2000 + i);
+	return reads;
+}
+
+constexpr std::array<unsigned char, 128> kLatinReads = MakeLatinReads();
+constexpr std::array<unsigned char, 4096> kSignReads = MakeSignReads();
+#endif
 
 constexpr uint64_t kHighBits = 0x8080808080808080ull;
 
@@ -468,23 +510,83 @@ static inline bool SignMayAct(const unsigned char *c, const unsigned char *begin
 	}
 }
 
+// For the search for signs four bytes at a time: a byte's sign flags, but for a separator
+// kSeparator, and kClassByte.
+constexpr std::array<unsigned char, 256> MakeSkipFlags() {
+	std::array<unsigned char, 256> flags{};
+	for (int b = 0; b < 256; b++) {
+		const unsigned char byte = kByteFlags[b];
+		flags[b] = static_cast<unsigned char>(
+			(byte & kClassByte) | ((byte & kSeparator) ? kSeparator : (byte & (kSignInTags | kSignInPlain))));
+	}
+	return flags;
+}
+
+constexpr std::array<unsigned char, 256> kSkipFlags = MakeSkipFlags();
+
+// kSeparator for a byte after which a separator may act: one that ends a prefix before its
+// separator.
+constexpr std::array<unsigned char, 256> MakeSeparatorAfter() {
+	std::array<unsigned char, 256> after{};
+	for (int b = 0; b < 256; b++) {
+		const int lower = (b >= 'A' && b <= 'Z') ? b - 'A' + 'a' : b;
+		if (kPrefixEnds[0][lower] != 0 || kPrefixEnds[1][lower] != 0)
+			after[b] = kSeparator;
+	}
+	return after;
+}
+
+constexpr std::array<unsigned char, 256> kSeparatorAfter = MakeSeparatorAfter();
+
+// Whether the byte at c (not the first of the text) has a sign flag among signFlag and may
+// act as far as the byte before it tells, without a branch: a separator acts only after a
+// byte that ends a prefix, and most of those of art and prose follow other bytes.
+static inline unsigned ByteActs(const unsigned char *c, unsigned char signFlag, unsigned &classes) noexcept {
+	const unsigned flags = kSkipFlags[*c];
+	classes |= flags;
+	return (flags & signFlag) | (flags & kSeparatorAfter[c[-1]]);
+}
+
 // The first byte in [q, last) that has a sign flag (kSignInTags or kSignInPlain) and may act
 // there, or last; begin is where the text at hand starts. Sixteen bytes at a time where the
-// processor can.
+// processor can, four otherwise. It also notes in high where the class bytes may begin (a
+// byte from the given q on), so that the text before the sign need not be searched again
+// for them where it has none.
 static inline const unsigned char *FindSign(const unsigned char *q, const unsigned char *last, unsigned char signFlag,
-	const unsigned char *begin) noexcept {
+	const unsigned char *begin, const unsigned char *&high) noexcept {
+	high = q;
+	// Whether no class byte lies before q; high keeps up with q while so.
+	bool clean = true;
 #if defined(__SSE2__)
 	const bool tags = (signFlag & kSignInTags) != 0;
+	const __m128i below = _mm_set1_epi8(0x7E);
 	while (last - q >= 16) {
 		const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
+		if (clean) {
+			if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, below), v)) != 0xFFFF)
+				clean = false;
+			else
+				high = q + 16;
+		}
 		__m128i m = _mm_cmpeq_epi8(v, _mm_set1_epi8('#'));
-		for (const char sign : {'@', '<', '[', ':', '.'})
+		for (const char sign : {'@', '<', '['})
 			m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8(sign)));
 		if (tags) {
 			for (const char sign : {'\n', '\r', '>', ']', '\0'})
 				m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8(sign)));
 		}
-		for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(m)); mask != 0; mask &= mask - 1) {
+		unsigned separators = static_cast<unsigned>(
+			_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')), _mm_cmpeq_epi8(v, _mm_set1_epi8(':')))));
+		if (separators != 0 && q != begin) {
+			// The dots and colons of art and prose mostly follow bytes that end no prefix
+			// before its separator; those are passed over here rather than one at a time.
+			const __m128i before = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(q - 1)), _mm_set1_epi8(0x20));
+			__m128i ends = _mm_cmpeq_epi8(before, _mm_set1_epi8(kPrefixEndLetters[0]));
+			for (size_t i = 1; i < sizeof(kPrefixEndLetters) - 1; i++)
+				ends = _mm_or_si128(ends, _mm_cmpeq_epi8(before, _mm_set1_epi8(kPrefixEndLetters[i])));
+			separators &= static_cast<unsigned>(_mm_movemask_epi8(ends));
+		}
+		for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(m)) | separators; mask != 0; mask &= mask - 1) {
 			const unsigned char *const candidate = q + __builtin_ctz(mask);
 			if (SignMayAct(candidate, begin, last))
 				return candidate;
@@ -492,9 +594,36 @@ static inline const unsigned char *FindSign(const unsigned char *q, const unsign
 		q += 16;
 	}
 #endif
-	for (; q < last; q++) {
-		if ((kByteFlags[*q] & signFlag) != 0 && SignMayAct(q, begin, last))
-			break;
+	// Four bytes at a time where none of them acts.
+	while (q < last) {
+		if (q != begin) {
+			unsigned classes = 0;
+			while (last - q >= 4) {
+				const unsigned acts = ByteActs(q, signFlag, classes) | ByteActs(q + 1, signFlag, classes) |
+					ByteActs(q + 2, signFlag, classes) | ByteActs(q + 3, signFlag, classes);
+				if (acts != 0)
+					break;
+				q += 4;
+				if (clean) {
+					if ((classes & kClassByte) != 0)
+						clean = false;
+					else
+						high = q;
+				}
+			}
+		}
+		const unsigned char *const end = (last - q >= 4) ? q + 4 : last;
+		for (; q < end; q++) {
+			const unsigned flags = kByteFlags[*q];
+			if ((flags & signFlag) != 0 && SignMayAct(q, begin, last))
+				return q;
+			if (clean) {
+				if ((flags & kClassByte) != 0)
+					clean = false;
+				else
+					high = q + 1;
+			}
+		}
 	}
 	return q;
 }
@@ -604,7 +733,7 @@ public:
 // of its characters; the positions after the last character read as spaces, as positions
 // outside a document do. Where the pass ends is known once the text there has been read.
 class Utf8Source final : public TextSource {
-	enum : Sci_Position { kOut = 8192, kWalkBack = 2048, kLate = 1024 };
+	enum : Sci_Position { kOut = 16384, kWalkBack = 2048, kLate = 1024, kLengths = 32768, kBlock = 16 };
 	Scintilla::IDocument &doc;
 	const Sci_Position lengthDoc;
 	const Sci_Position startByte;
@@ -623,8 +752,109 @@ class Utf8Source final : public TextSource {
 	// The position of the first character at or after endByte, once read.
 	Sci_Position endPos = kUnknownEnd;
 	Sci_Position styleByte;
-	char out[kOut];
+	// The position of the character at styleByte.
+	Sci_Position stylePos;
+	// A character's styles are written four bytes at a time, whatever its length: the spare
+	// bytes take the last one's overshoot.
+	char out[kOut + 4];
 	Sci_Position outPending = 0;
+	// The byte lengths of the characters last read, by position modulo kLengths, for the
+	// positions [knownFrom, knownTo): styling them needs no second decoding. kLengths holds
+	// two text windows, and a style window ends in the text window last read.
+	unsigned char lengths[kLengths];
+	Sci_Position knownFrom = 0;
+	Sci_Position knownTo = 0;
+	// Whether the characters read and the characters styled are the same. They are unless the
+	// pass starts inside a character: reading walks back to whole characters before the start,
+	// while styling takes the byte at the start for a character of its own. A byte other than
+	// a continuation byte begins a character however the text before it is read.
+	bool sameCharacters = false;
+
+	void NoteLength(Sci_Position position, int length) noexcept {
+		lengths[position & (kLengths - 1)] = static_cast<unsigned char>(length);
+	}
+
+#if defined(__SSE2__)
+	// Masks of the bytes from 128 up, the continuation bytes and the first bytes of the
+	// characters U+0080-U+00FF and U+2000-U+2FFF among the sixteen at b.
+	static void Kinds(const unsigned char *b, unsigned &high, unsigned &continuations, unsigned &latin, unsigned &signs) noexcept {
+		const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b));
+		high = static_cast<unsigned>(_mm_movemask_epi8(v));
+		continuations = static_cast<unsigned>(
+			_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xC0))), _mm_set1_epi8(static_cast<char>(0x80)))));
+		latin = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+			_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xC2))), _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xC3))))));
+		signs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xE2)))));
+	}
+
+	// Reads the characters that begin in the 32 bytes at b if they are all ASCII,
+	// U+0080-U+00FF or U+2000-U+2FFF, as nearly all characters of art are: returns their
+	// number and sets the bytes they take, or returns -1 having written nothing when another
+	// character or a malformed sequence lies there. 64 bytes from b are at hand, and room for
+	// 64 characters from read and from position in lengths. The bytes' kinds are found
+	// sixteen at a time and the characters begin at the bytes other than continuation bytes,
+	// so no step waits on the length of the character before: art in UTF-8 mixes one- and
+	// three-byte characters with no pattern a branch predictor could learn.
+	Sci_Position DecodeBlock(const unsigned char *b, unsigned char *read, Sci_Position position, Sci_Position &taken) noexcept {
+		unsigned high0, continuations0, latin0, signs0, high1, continuations1, latin1, signs1;
+		Kinds(b, high0, continuations0, latin0, signs0);
+		Kinds(b + 16, high1, continuations1, latin1, signs1);
+		const uint64_t high = high0 | static_cast<uint64_t>(high1) << 16;
+		const uint64_t continuations = continuations0 | static_cast<uint64_t>(continuations1) << 16;
+		const uint64_t latin = latin0 | static_cast<uint64_t>(latin1) << 16;
+		const uint64_t signs = signs0 | static_cast<uint64_t>(signs1) << 16;
+		if ((high & ~(continuations | latin | signs)) != 0)
+			return -1;
+		// Where continuation bytes must lie, up to two bytes after the block, and where they do.
+		const uint64_t expected = (latin << 1) | (signs << 1) | (signs << 2);
+		const uint64_t present = continuations | (IsContinuationByte(b[32]) ? 1ull << 32 : 0u) | (IsContinuationByte(b[33]) ? 1ull << 33 : 0u);
+		if (((present ^ expected) & 0xFFFFFFFFull) != 0 || (expected & ~present) != 0)
+			return -1;
+		// The ASCII bytes between the multi-byte characters are copied 32 at a time, each
+		// copy overwritten by what follows it; the room for that is at hand.
+		const __m128i ones = _mm_set1_epi8(1);
+		Sci_Position k = 0;
+		Sci_Position j = 0;
+		for (uint64_t leads = latin | signs; leads != 0; leads &= leads - 1) {
+			const Sci_Position lead = __builtin_ctzll(leads);
+			CopyAscii(b + j, read + k, position + k, ones);
+			k += lead - j;
+			const unsigned char *const c = b + lead;
+			// From the mask, not the byte, so that the next position waits on no load.
+			const bool isLatin = ((latin >> lead) & 1) != 0;
+			const unsigned char latinRead = kLatinReads[(c[0] & 1) << 6 | (c[1] & 0x3F)];
+			const unsigned char signRead = kSignReads[(c[1] & 0x3F) << 6 | (c[2] & 0x3F)];
+			read[k] = isLatin ? latinRead : signRead;
+			lengths[(position + k) & (kLengths - 1)] = isLatin ? 2 : 3;
+			k++;
+			j = lead + (isLatin ? 2 : 3);
+		}
+		if (j < 32) {
+			CopyAscii(b + j, read + k, position + k, ones);
+			k += 32 - j;
+		}
+		taken = std::max<Sci_Position>(j, 32);
+		return k;
+	}
+
+	// Copies 32 bytes of which the first are ASCII, and notes them as characters of one byte.
+	void CopyAscii(const unsigned char *from, unsigned char *read, Sci_Position position, __m128i ones) noexcept {
+		for (int n = 0; n < 32; n += 16) {
+			_mm_storeu_si128(reinterpret_cast<__m128i *>(read + n), _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + n)));
+			_mm_storeu_si128(reinterpret_cast<__m128i *>(lengths + ((position + n) & (kLengths - 1))), ones);
+		}
+	}
+#endif
+
+	void NoteSingleBytes(Sci_Position position, Sci_Position count) noexcept {
+		while (count > 0) {
+			const Sci_Position at = position & (kLengths - 1);
+			const Sci_Position n = std::min(count, kLengths - at);
+			std::memset(lengths + at, 1, static_cast<size_t>(n));
+			position += n;
+			count -= n;
+		}
+	}
 
 	// The byte after count characters from byte, never past limit.
 	static Sci_Position Advance(ByteWindow &window, Sci_Position byte, Sci_Position count, Sci_Position limit) {
@@ -668,6 +898,8 @@ class Utf8Source final : public TextSource {
 	// passes them when buffer is null); returns the byte after them.
 	Sci_Position Decode(Sci_Position pos, Sci_Position byte, unsigned char *buffer, Sci_Position count) {
 		const Sci_Position mark = std::max<Sci_Position>(0, count - kLate);
+		if (buffer && (pos < knownFrom || pos > knownTo))
+			knownFrom = knownTo = pos;
 		Sci_Position i = 0;
 		while (i < count) {
 			if (byte >= endByte && endPos == kUnknownEnd)
@@ -691,17 +923,22 @@ class Utf8Source final : public TextSource {
 				room = std::min(room, mark - i);
 			const Sci_Position k = AsciiRun(s, room);
 			if (k > 0) {
-				if (buffer)
+				if (buffer) {
 					std::memcpy(buffer + i, s, static_cast<size_t>(k));
+					NoteSingleBytes(pos + i, k);
+				}
 				i += k;
 				byte += k;
 				continue;
 			}
 			if (!buffer || avail < 4) {
 				unsigned char read;
-				byte += CharacterAt(s, avail, read);
-				if (buffer)
+				const int n = CharacterAt(s, avail, read);
+				byte += n;
+				if (buffer) {
 					buffer[i] = read;
+					NoteLength(pos + i, n);
+				}
 				i++;
 				continue;
 			}
@@ -710,10 +947,47 @@ class Utf8Source final : public TextSource {
 			const unsigned char *const stop = s + std::min(room, avail - 3);
 			const Sci_Position units = (i < mark) ? mark : count;
 			do {
-				b += CharacterAt(b, 4, buffer[i]);
-				i++;
+				// A block at a time where it holds only the common characters, as art does;
+				// otherwise character by character.
+				const Sci_Position limit = std::min(stop - b, units - i);
+				Sci_Position ascii = 0;
+				for (uint64_t word; limit - ascii >= 8; ascii += 8) {
+					std::memcpy(&word, b + ascii, 8);
+					if (word & kHighBits)
+						break;
+				}
+				if (ascii > 0) {
+					std::memcpy(buffer + i, b, static_cast<size_t>(ascii));
+					NoteSingleBytes(pos + i, ascii);
+					i += ascii;
+					b += ascii;
+					continue;
+				}
+#if defined(__SSE2__)
+				if (limit >= 64 && ((pos + i) & (kLengths - 1)) <= kLengths - 64) {
+					Sci_Position taken;
+					const Sci_Position k = DecodeBlock(b, buffer + i, pos + i, taken);
+					if (k >= 0) {
+						i += k;
+						b += taken;
+						continue;
+					}
+				}
+#endif
+				const unsigned char *const blockEnd = b + std::min<Sci_Position>(kBlock, limit);
+				do {
+					const int n = CharacterAt(b, 4, buffer[i]);
+					NoteLength(pos + i, n);
+					b += n;
+					i++;
+				} while (b < blockEnd && i < units);
 			} while (b < stop && i < units);
 			byte += b - s;
+		}
+		if (buffer) {
+			knownTo = std::max(knownTo, pos + i);
+			// The blocks write up to 64 lengths past the last character read, over the oldest.
+			knownFrom = std::max(knownFrom, knownTo - (kLengths - 64));
 		}
 		if (byte >= endByte && endPos == kUnknownEnd)
 			endPos = pos + count;
@@ -730,7 +1004,8 @@ public:
 	Utf8Source(Scintilla::IDocument &doc_, Sci_Position startByte_, Sci_Position endByte_) :
 		doc(doc_), lengthDoc(doc_.Length()), startByte(startByte_), endByte(endByte_), reader(doc_, lengthDoc),
 		styler(doc_, lengthDoc), behindPos(startByte_), behindByte(startByte_), aheadPos(startByte_),
-		aheadByte(startByte_), latePos(startByte_), lateByte(startByte_), styleByte(startByte_) {
+		aheadByte(startByte_), latePos(startByte_), lateByte(startByte_), styleByte(startByte_), stylePos(startByte_) {
+		sameCharacters = startByte == 0 || !IsContinuationByte(reader.At(startByte));
 	}
 
 	Sci_Position Length() const override {
@@ -785,12 +1060,66 @@ public:
 
 	void StartStyling(Sci_Position) override {
 		styleByte = startByte;
+		stylePos = startByte;
 		doc.StartStyling(startByte);
 	}
 
 	// Each character's style goes to all its bytes; a character that runs past the pass's
 	// end is styled up to that end.
 	void SetStyles(Sci_Position length, const char *styles) override {
+		if (sameCharacters && stylePos >= knownFrom && stylePos + length <= knownTo)
+			SetKnownStyles(length, styles);
+		else
+			SetDecodedStyles(length, styles);
+		stylePos += length;
+	}
+
+	// SetStyles for characters whose lengths are known.
+	void SetKnownStyles(Sci_Position length, const char *styles) {
+		Sci_Position i = 0;
+		while (i < length && styleByte < endByte) {
+			if (kOut - outPending < 8)
+				FlushOut();
+			char *const start = out + outPending;
+			char *o = start;
+			char *const stop = start + std::min(endByte - styleByte, kOut - outPending);
+			// Eight characters at a time while they surely fit, without a test on their lengths,
+			// which mix in art with no pattern.
+			while (stop - o >= 32 && length - i >= 8) {
+				const Sci_Position at = (stylePos + i) & (kLengths - 1);
+				if (at > kLengths - 8)
+					break;
+				uint64_t eight;
+				std::memcpy(&eight, lengths + at, 8);
+				if (eight == 0x0101010101010101ull) {
+					std::memcpy(o, styles + i, 8);
+					o += 8;
+				} else {
+					for (int n = 0; n < 8; n++) {
+						const uint32_t four = static_cast<unsigned char>(styles[i + n]) * 0x01010101u;
+						std::memcpy(o, &four, 4);
+						o += lengths[at + n];
+					}
+				}
+				i += 8;
+			}
+			while (o < stop && i < length) {
+				const Sci_Position at = (stylePos + i) & (kLengths - 1);
+				const uint32_t four = static_cast<unsigned char>(styles[i]) * 0x01010101u;
+				std::memcpy(o, &four, 4);
+				o += lengths[at];
+				i++;
+			}
+			Sci_Position written = o - start;
+			const Sci_Position over = styleByte + written - endByte;
+			if (over > 0)
+				written -= over;
+			outPending += written;
+			styleByte += written;
+		}
+	}
+
+	void SetDecodedStyles(Sci_Position length, const char *styles) {
 		Sci_Position i = 0;
 		while (i < length && styleByte < endByte) {
 			if (kOut - outPending < 4)
@@ -831,6 +1160,7 @@ public:
 	}
 
 	void SetStyleFor(Sci_Position length, char style) override {
+		stylePos += length;
 		FlushOut();
 		const Sci_Position to = Advance(styler, styleByte, length, endByte);
 		if (to > styleByte)
@@ -1009,7 +1339,7 @@ public:
 	// byte from the first of them to the last takes its class's style or outer; the bytes after
 	// the last stay in the pending run.
 	void StyleClasses(const unsigned char *q, const unsigned char *stop, int outer) {
-		const unsigned char *const firstClass = FindClass(q, stop);
+		const unsigned char *const firstClass = FindClass(std::min(q, stop), stop);
 		if (firstClass == stop)
 			return;
 		const unsigned char *lastClass = stop - 1;
@@ -1032,7 +1362,22 @@ public:
 				FlushStyles();
 			const Sci_Position m = std::min(n, kStyleWindow - stylesPending);
 			char *const out = styles + stylesPending;
-			for (Sci_Position i = 0; i < m; i++)
+			Sci_Position i = 0;
+#if defined(__SSE2__)
+			// Sixteen bytes below 127, as the text between the art's blocks is, are no class bytes.
+			const __m128i high = _mm_set1_epi8(0x7E);
+			const __m128i plain = _mm_set1_epi8(static_cast<char>(outer));
+			for (; m - i >= 16; i += 16) {
+				const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
+				if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, high), v)) == 0xFFFF) {
+					_mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), plain);
+					continue;
+				}
+				for (Sci_Position j = i; j < i + 16; j++)
+					out[j] = static_cast<char>(table[b[j]]);
+			}
+#endif
+			for (; i < m; i++)
 				out[i] = static_cast<char>(table[b[i]]);
 			stylesPending += m;
 			b += m;
@@ -1057,8 +1402,9 @@ public:
 			const Sci_Position scanEnd = std::min(endPos, textStart + textLength);
 			const unsigned char *const q = text + (p - textStart);
 			const unsigned char *const last = text + (scanEnd - textStart);
-			const unsigned char *const sign = FindSign(q, last, signFlag, text);
-			StyleClasses(q, sign, outer);
+			const unsigned char *high;
+			const unsigned char *const sign = FindSign(q, last, signFlag, text, high);
+			StyleClasses(high, sign, outer);
 			p = textStart + (sign - text);
 			if (sign == last)
 				continue;
