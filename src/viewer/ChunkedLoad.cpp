@@ -96,6 +96,31 @@ uint64_t Utf8Bound(const char* data, size_t n, size_t start, size_t count, bool 
     return bound;
 }
 
+}  // namespace
+
+size_t ConvertBmpToUtf8(const char* units, size_t count, char* out) {
+    const Byte* u = reinterpret_cast<const Byte*>(units);
+    char* o = out;
+    for (size_t i = 0; i < count; ++i) {
+        const unsigned unit = u[2 * i] | (unsigned(u[2 * i + 1]) << 8);
+        if (unit < 0x80) {
+            *o++ = static_cast<char>(unit);
+        } else if (unit < 0x800) {
+            *o++ = static_cast<char>(0xC0 | (unit >> 6));
+            *o++ = static_cast<char>(0x80 | (unit & 0x3F));
+        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+            return 0;
+        } else {
+            *o++ = static_cast<char>(0xE0 | (unit >> 12));
+            *o++ = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+            *o++ = static_cast<char>(0x80 | (unit & 0x3F));
+        }
+    }
+    return static_cast<size_t>(o - out);
+}
+
+namespace {
+
 // Step 3 of DecodeDocument: false when the text takes the 8-bit rules after all.
 bool PlanUtf16(const char* data, size_t n, TUnicodeDecision unicode, TDecodePlatform& platform,
                TChunkedLoadPlan* plan) {
@@ -283,8 +308,12 @@ bool FeedUtf16(const TChunkedLoadPlan& plan, TChunkReader& reader, TDecodePlatfo
         const size_t count = unitBytes / 2;
         if (count > 0) {
             if (out.size() < 3 * count) out.resize(3 * count);
-            const size_t produced =
-                    platform.ConvertUtf16(plan.targetCodePage, units.data(), count, out.data(), out.size());
+            // Units without surrogates become UTF-8 the one way every converter has it; the
+            // platform's converter, slower, gets the pieces with surrogates.
+            size_t produced =
+                    plan.targetCodePage == kCodePageUtf8 ? ConvertBmpToUtf8(units.data(), count, out.data()) : 0;
+            if (produced == 0)
+                produced = platform.ConvertUtf16(plan.targetCodePage, units.data(), count, out.data(), out.size());
             if (produced == 0 || produced > out.size()) return feed.Failed(TFeedFailure::Conversion);
             if (!feed.Text(out.data(), produced)) return false;
         }

@@ -32,6 +32,10 @@ struct TChunkedLoadPlan {
 // be made (no view of a non-empty file); every file has a plan.
 bool PlanChunkedLoad(const char* data, size_t n, TDecodePlatform& platform, TChunkedLoadPlan* plan);
 
+// count UTF-16 units (little-endian) as UTF-8 into out (room for 3 bytes a unit) when none of
+// them is a surrogate; 0, and out unchanged up to where the surrogate stopped it, when one is.
+size_t ConvertBmpToUtf8(const char* units, size_t count, char* out);
+
 // Where FeedChunkedLoad reads the file.
 class TChunkReader {
 public:

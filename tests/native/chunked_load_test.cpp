@@ -357,9 +357,11 @@ TEST(ChunkedLoad, FailuresOnTheWayAreReported) {
         EXPECT_FALSE(FeedChunkedLoad(plan, again, portable, full, 8, &lineEnd, &why));
         EXPECT_EQ(why, TFeedFailure::Refused);
     }
-    // A conversion that fails after the plan's trial ends the load instead of mixing code pages.
+    // A conversion that fails after the plan's trial ends the load instead of mixing code pages
+    // (the platform converts the pieces that hold surrogates; the others convert without it).
     TScripted platform;
-    const std::string wide = Widened(file, false, true);
+    const std::string pair("\x3D\xD8\x00\xDE", 4);  // U+1F600
+    const std::string wide = "\xFF\xFE" + pair + Widened(file, false, false) + pair + std::string("x\0", 2);
     ASSERT_TRUE(PlanChunkedLoad(wide.data(), wide.size(), platform, &plan));
     platform.failFromCall = 1;
     TStringReader reader(wide);
@@ -370,3 +372,28 @@ TEST(ChunkedLoad, FailuresOnTheWayAreReported) {
 }
 
 }  // namespace
+
+// The fast conversion of units without surrogates against the portable converter, unit by
+// unit over the whole plane and in one long run; any surrogate leaves it to the platform.
+TEST(ChunkedLoad, UnitsWithoutSurrogatesConvertAsThePlatformDoes) {
+    TPortableDecodePlatform portable;
+    std::string all;
+    for (unsigned unit = 1; unit <= 0xFFFF; ++unit) {
+        if (unit >= 0xD800 && unit <= 0xDFFF) continue;
+        const char le[2] = {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+        all.append(le, 2);
+        char fast[3] = {}, slow[4] = {};
+        const size_t n = ConvertBmpToUtf8(le, 1, fast);
+        ASSERT_EQ(n, portable.ConvertUtf16(kCodePageUtf8, le, 1, slow, sizeof slow)) << unit;
+        ASSERT_EQ(std::string(fast, n), std::string(slow, n)) << unit;
+    }
+    std::string fast(3 * all.size() / 2, '\0'), slow(3 * all.size() / 2, '\0');
+    fast.resize(ConvertBmpToUtf8(all.data(), all.size() / 2, &fast[0]));
+    slow.resize(portable.ConvertUtf16(kCodePageUtf8, all.data(), all.size() / 2, &slow[0], slow.size()));
+    EXPECT_EQ(fast, slow);
+    for (unsigned unit : {0xD800u, 0xDBFFu, 0xDC00u, 0xDFFFu}) {
+        const char units[6] = {'a', 0, static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8), 'b', 0};
+        char out[9];
+        EXPECT_EQ(ConvertBmpToUtf8(units, 3, out), 0u) << unit;
+    }
+}

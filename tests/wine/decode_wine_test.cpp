@@ -127,6 +127,22 @@ void CheckZeroUnitLittleEndianFile() {
 }
 
 // Random bytes: whatever the test takes them for, the text shown is no silent fraction of them.
+// Every unit of the plane but the surrogates, in one file with its signature: the pieces
+// without surrogates convert without the system, and must come out as the system has them.
+void CheckTheWholePlane() {
+    std::string file = "\xFF\xFE";
+    for (unsigned unit = 1; unit <= 0xFFFF; ++unit) {
+        if (unit >= 0xD800 && unit <= 0xDFFF) continue;
+        file += static_cast<char>(unit & 0xFF);
+        file += static_cast<char>(unit >> 8);
+    }
+    const TShown whole = Whole(file);
+    Check(whole.ok && whole.codePage == kCodePageUtf8, "the plane's units decode as UTF-16 into UTF-8");
+    Check(Chunked(file, 4096) == whole && Chunked(file, 1 << 20) == whole && Chunked(file, 5) == whole,
+          "the chunked path converts every unit as the system does (" + std::to_string(whole.text.size()) +
+                  " bytes shown)");
+}
+
 void CheckRandomBinaryData() {
     std::string file(1 << 20, '\0');
     uint32_t state = 20261218;
@@ -343,6 +359,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     CheckZeroUnitLittleEndianFile();
+    CheckTheWholePlane();
     CheckRandomBinaryData();
     CheckCorpus(argv[1]);
     CheckFilesOnDisk(argv[1], argv[2]);
