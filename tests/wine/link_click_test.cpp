@@ -209,10 +209,18 @@ void RunMenuCommands(const TProgram& p) {
     std::string seen = TakeRecorded(5000);
     Check(seen == "snews://news.example.org/group1\n", "Open Weblink opens the link (saw \"" + seen + "\")");
     Check(ChooseFromMenu(p, "snews://", 2), "the web link's menu chooses its second item");
-    WaitFor([] { return Recorded().find("snews") != std::string::npos; }, 5000);
+    WaitFor(
+            [] {
+                const std::string r = Recorded();
+                return r.find("snews") != std::string::npos && r.find("about:blank") != std::string::npos;
+            },
+            5000);
     seen = TakeRecorded(1000);
-    Check(seen == "about:blank\nsnews://news.example.org/group1\n",
-          "Open in New Window opens \"about:blank\" first, then the link (saw \"" + seen + "\")");
+    // The two openings are two processes of the handler, which record in the order they
+    // happen to run; the order the program asks for them in is held by the native tests.
+    Check(seen == "about:blank\nsnews://news.example.org/group1\n" ||
+                  seen == "snews://news.example.org/group1\nabout:blank\n",
+          "Open in New Window opens \"about:blank\" and the link (saw \"" + seen + "\")");
 }
 
 void RunWithKey(const std::string& document) {
