@@ -361,7 +361,7 @@ namespace {
 bool FeedInTwoThreads(const TChunkedLoadPlan& plan, TChunkReader& reader, TDecodePlatform& platform,
                       TViewerTextSink& sink, size_t chunk, int32_t* lineEndMode, TFeedFailure* why,
                       TLongestLineScan* lines, bool* done) {
-    TPieceQueue queue(2);
+    TPieceQueue queue(1);
     TFeed feed(queue, chunk, lines);
     bool fed = false;
     int32_t mode = kLineEndCrLf;

@@ -131,7 +131,7 @@ public:
         if (fault_ == TLoaderFault::Slow) {
             // As if the window were uncovered now and then while the file loads.
             ::InvalidateRect(Viewer().viewer, nullptr, FALSE);
-            ::Sleep(30);
+            ::Sleep(10);
         }
         return real_->AddData(data, length);
     }
@@ -310,7 +310,7 @@ LRESULT CALLBACK RecordingViewerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
     return ::CallWindowProcA(g_viewerProc, hwnd, msg, wParam, lParam);
 }
 
-// A 20 MB file read slowly (30 ms a piece, the viewer's area made invalid at each): the
+// A 20 MB file read slowly (10 ms a piece, the viewer's area made invalid at each): the
 // status bar counts the load up in percent, a few times a second, while the viewer, which
 // still shows the previous document, repaints; then the file's own title.
 void RunProgress() {
@@ -356,7 +356,7 @@ void RunProgress() {
         }
     }
     for (size_t i = first; i < end; ++i) paintedBetween = paintedBetween || g_events[i] == "paint";
-    // 20 pieces of 30 ms at least: a report at the first piece, then one every 100 ms.
+    // A report soon after the start, then one every 100 ms at most.
     const int most = static_cast<int>(took / 100) + 2;
     Check(firstPercent >= 0 && firstPercent <= 10 && count >= 3 && count <= most && rising && last >= 75,
           "the status bar counts the load from " + std::to_string(firstPercent) + " up to " + std::to_string(last) +

@@ -11,7 +11,7 @@ namespace {
 
 // The file is read in pieces of this size, each filtered (and converted) on its way
 // into the component, so that it is never held whole beside the component's copy.
-constexpr size_t kLoadChunkSize = 1u << 20;
+constexpr size_t kLoadChunkSize = 256u << 10;
 
 // Progress is reported at most once in this many ms: each report paints the status bar.
 constexpr DWORD kProgressInterval = 100;
