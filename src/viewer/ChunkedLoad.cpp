@@ -78,22 +78,27 @@ void PutUnits(const char* bytes, size_t pairs, bool bigEndian, char* out) {
     }
 }
 
-// The most UTF-8 bytes the count units from start can become: 1, 2 or 3 by the unit's
-// value (a surrogate pair's 4 bytes fit its two units' 6, and a lone surrogate's
-// replacement character takes 3). The room the component is asked for, which it keeps.
-uint64_t Utf8Bound(const char* data, size_t n, size_t start, size_t count, bool bigEndian) {
+// The units from start before the first zero unit (as CountUtf16Units counts them) and the most
+// UTF-8 bytes they can become: 1, 2 or 3 by the unit's value (a surrogate pair's 4 bytes fit its two
+// units' 6, and a lone surrogate's replacement character takes 3; an odd last byte, 3). One pass over
+// the file, which may be long: the room the component is asked for, which it keeps.
+void CountUnitsAndBound(const char* data, size_t n, size_t start, bool bigEndian, size_t* count, uint64_t* bound) {
     const Byte* b = reinterpret_cast<const Byte*>(data);
-    uint64_t bound = 0;
-    for (size_t i = 0; i < count; ++i) {
-        const size_t at = start + 2 * i;
-        if (at + 1 >= n) {
-            bound += 3;  // an odd last byte
+    size_t units = 0;
+    uint64_t most = 0;
+    for (size_t at = start; at < n; at += 2) {
+        const bool odd = at + 1 >= n;
+        if (odd ? b[at] == 0 : (b[at] | b[at + 1]) == 0) break;
+        ++units;
+        if (odd) {
+            most += 3;
             continue;
         }
         const unsigned unit = bigEndian ? (b[at] << 8 | b[at + 1]) : (b[at + 1] << 8 | b[at]);
-        bound += unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
+        most += unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
     }
-    return bound;
+    *count = units;
+    *bound = most;
 }
 
 }  // namespace
@@ -125,7 +130,9 @@ namespace {
 bool PlanUtf16(const char* data, size_t n, TUnicodeDecision unicode, TDecodePlatform& platform,
                TChunkedLoadPlan* plan) {
     const size_t start = unicode.signature ? 2 : 0;
-    const size_t count = CountUtf16Units(data, n, start);
+    size_t count = 0;
+    uint64_t utf8Bound = 0;
+    CountUnitsAndBound(data, n, start, unicode.bigEndian, &count, &utf8Bound);
     if (!unicode.signature && Utf16ZeroUnitInFirstHalf(n, count)) return false;
 
     const size_t trial = std::min(count, kTrialUnits);
@@ -158,7 +165,7 @@ bool PlanUtf16(const char* data, size_t n, TUnicodeDecision unicode, TDecodePlat
     plan->length = produced == 0 ? 0 : std::min<uint64_t>(2 * uint64_t(count), n - start);
     // Every other code page the platform may convert to fits 3 bytes a unit.
     const bool utf8 = plan->targetCodePage == kCodePageUtf8;
-    const uint64_t most = utf8 ? Utf8Bound(data, n, start, count, unicode.bigEndian) : 3 * uint64_t(count);
+    const uint64_t most = utf8 ? utf8Bound : 3 * uint64_t(count);
     plan->sizeHint = plan->length == 0 ? 0 : most + 2;
     return true;
 }
