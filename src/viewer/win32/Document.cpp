@@ -138,6 +138,12 @@ CurrentDocumentState& DocumentState() { return *g_document; }
 TCurrentFileINFO& CurrentFileInfo() { return *g_fileInfo; }
 
 bool ResolveExistingFile(const char* name, char* resolved) {
+    // Whether a plain full path names something that exists needs no shell: only a
+    // shortcut's answer depends on its target, and only the resolved spelling needs the
+    // shell's parser (which under Wine takes milliseconds a name).
+    if (!resolved && std::strlen(name) < kPathBufferSize && !IsRelative(name) && !std::strchr(name, '%') &&
+        !IsShortcutPath(name) && FileExists(name))
+        return true;
     char path[kPathBufferSize];
     if (!ResolveName(name, path)) return false;
     if (resolved) std::memcpy(resolved, path, kPathBufferSize);
