@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <mutex>
@@ -72,9 +73,13 @@ bool ReadExactly(TChunkReader& reader, uint64_t offset, char* out, size_t size) 
 
 // The units of UTF-16 text in little-endian byte order, from raw bytes of either order.
 void PutUnits(const char* bytes, size_t pairs, bool bigEndian, char* out) {
+    if (!bigEndian) {
+        std::memmove(out, bytes, 2 * pairs);
+        return;
+    }
     for (size_t i = 0; i < pairs; ++i) {
-        out[2 * i] = bytes[2 * i + (bigEndian ? 1 : 0)];
-        out[2 * i + 1] = bytes[2 * i + (bigEndian ? 0 : 1)];
+        out[2 * i] = bytes[2 * i + 1];
+        out[2 * i + 1] = bytes[2 * i];
     }
 }
 
