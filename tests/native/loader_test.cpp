@@ -444,6 +444,10 @@ TEST(LoaderMapImage, SectionCopyStaysInsideFileAndImage) {
             {"raw pointer near 2^32", kAsIs, Poke32(kSectionHeader + 20, 0xFFFFFF00), kAnyBase, false, true},
             {"section past SizeOfImage", kAsIs, Poke32(kSectionHeader + 12, 0x2800), kAnyBase, false, true},
             {"section address near 2^32", kAsIs, Poke32(kSectionHeader + 12, 0xFFFFF800), kAnyBase, false, true},
+            // Copied over the headers, it would change the entry point the loader calls.
+            {"section over the headers", kAsIs, Poke32(kSectionHeader + 12, kNt), kAnyBase, false, true},
+            {"section over the section table", kAsIs, Poke32(kSectionHeader + 12, kSectionHeader + 8), kAnyBase, false,
+             true},
     });
 }
 

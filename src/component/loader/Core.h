@@ -20,8 +20,9 @@ constexpr uint32_t kProcessAttach = 1;
 
 // The mapped region, or an empty region (null memory) when any step failed.
 // Bad input of any kind gives an empty region; it never reads or writes outside
-// the stored file or the mapped region.
-TImageRegion MapImage(const TStoredImage& stored);
+// the stored file or the mapped region. entryPoint, when given, gets the entry
+// point's address in the image as the stored headers give it (0 for none).
+TImageRegion MapImage(const TStoredImage& stored, uint32_t* entryPoint = nullptr);
 
 class TCore {
 public:
@@ -40,4 +41,5 @@ public:
 
 private:
     TImageRegion mImage;
+    uint32_t mEntryPoint = 0;  // as the stored image's headers give it, for the detach
 };

@@ -1,5 +1,7 @@
 #include "viewer/win32/BackgroundLoad.h"
 
+#include <objbase.h>
+
 #include <algorithm>
 #include <new>
 #include <stdexcept>
@@ -36,14 +38,20 @@ TBackgroundLoad::~TBackgroundLoad() {
 }
 
 DWORD WINAPI TBackgroundLoad::Run(void* self) {
+    // The hidden editor would set up OLE's single-threaded apartment on this thread for
+    // dragging and dropping, which it never does; a multithreaded one costs nothing here.
+    const HRESULT com = ::CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     static_cast<TBackgroundLoad*>(self)->Read();
+    if (SUCCEEDED(com)) ::CoUninitialize();
     return 0;
 }
 
 void TBackgroundLoad::Read() {
     try {
         // The hidden editor where the document is made belongs to this thread.
+        StartupMark("load: thread");
         TViewerDocumentBuilder builder(haveComponent_, &progress_);
+        StartupMark("load: hidden editor");
         TChunkedLoadFailure failure = TChunkedLoadFailure::None;
         int32_t mode = kLineEndCrLf;
         TLongestLineScan lines;

@@ -173,13 +173,14 @@ LRESULT Send(HWND window, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) {
 }  // namespace
 
 // A hidden editor of the viewer's class, where the new document is made and checked
-// before the viewer sees it. Sent to the viewer itself, SCI_CREATELOADER would also
+// before the viewer sees it; a message-only window, so that the thread that makes it
+// needs nothing of the display (under Wine a first hidden pop-up on a thread took 58 ms). Sent to the viewer itself, SCI_CREATELOADER would also
 // reset the viewer's record of its shown lines, so that the document kept after a
 // failure would be drawn as one line.
 class TScratchEditor {
 public:
     TScratchEditor()
-        : window_(::CreateWindowExA(0, kViewerClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+        : window_(::CreateWindowExA(0, kViewerClassName, "", WS_CHILD, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                     ::GetModuleHandleA(nullptr), nullptr)) {}
     ~TScratchEditor() {
         if (window_) ::DestroyWindow(window_);
