@@ -4,9 +4,6 @@
 #include <objbase.h>
 #include <shlobj.h>
 
-#include <cstring>
-#include <new>
-
 #include "app/win32/App.h"
 #include "common/win32/GenHelperWin.h"
 #include "common/win32/StartupTrace.h"

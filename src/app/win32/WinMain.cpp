@@ -71,11 +71,8 @@ std::string ResolveStartupFile(const TStartup& startup) {
     return resolved;
 }
 
-// A file that loads in a moment is opened before the window is shown, so that the window's
-// first paint shows it; a folder (which asks with the Open dialog), several files (which
-// bring a message) and a file long enough to show its progress wait for the window.
-// The size of the start-up file when it is one file to open (no folder, not one of
-// several), or -1.
+// The size of the start-up file when it is one file to open (no folder, which asks with
+// the Open dialog; not one of several, which bring a message), or -1.
 int64_t StartupFileSize(const TStartup& startup, const std::string& resolved) {
     if (!startup.hasFile || startup.severalFiles || resolved.empty()) return -1;
     WIN32_FILE_ATTRIBUTE_DATA data{};
@@ -149,6 +146,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     const TStartFailure started = StartMainWindow(instance, window);
     if (started != TStartFailure::None) return ReportStartFailure(started);
     if (g_Settings.MainWindowMaximized) showCommand = SW_SHOWMAXIMIZED;
+    // A file that loads in a moment is opened before the window is shown, so that the
+    // window's first paint shows it; a long one waits for the window, to show its progress.
     const bool openFirst = startupSize >= 0 && static_cast<uint64_t>(startupSize) <= kLoadProgressFromBytes;
     if (openFirst) {
         OpenStartupFile(startup, resolved);

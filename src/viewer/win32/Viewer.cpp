@@ -173,10 +173,11 @@ LRESULT Send(HWND window, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) {
 }  // namespace
 
 // A hidden editor of the viewer's class, where the new document is made and checked
-// before the viewer sees it; a message-only window, so that the thread that makes it
-// needs nothing of the display (under Wine a first hidden pop-up on a thread took 58 ms). Sent to the viewer itself, SCI_CREATELOADER would also
-// reset the viewer's record of its shown lines, so that the document kept after a
-// failure would be drawn as one line.
+// before the viewer sees it: a message-only window, so that the thread that makes it
+// needs nothing of the display (under Wine a first hidden pop-up on a thread took
+// 58 ms). Sent to the viewer itself, SCI_CREATELOADER would also reset the viewer's
+// record of its shown lines, so that the document kept after a failure would be drawn
+// as one line.
 class TScratchEditor {
 public:
     TScratchEditor()
@@ -287,15 +288,6 @@ bool SwapInDocument(HWND viewer, void* document, size_t length, size_t longestLi
     return true;
 }
 
-// The paints the window owes, between two pieces of a load; input and commands wait for
-// the message loop, so nothing reaches the loader again. Bounded, in case a window
-// leaves its area invalid.
-void PaintPendingMessages() {
-    MSG msg;
-    for (int i = 0; i < 64 && ::PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i)
-        ::DispatchMessageA(&msg);
-}
-
 }  // namespace
 
 TViewerDocumentBuilder::TViewerDocumentBuilder(bool haveComponent, TLoadProgress* progress)
@@ -354,7 +346,13 @@ void ReleaseNewDocument(void* document) {
         Send(g_viewer->viewer, VM_RELEASEDOCUMENT, 0, reinterpret_cast<LPARAM>(document));
 }
 
-void PaintWhileLoading() { PaintPendingMessages(); }
+// Input and commands wait for the message loop, so nothing reaches the loader again.
+// Bounded, in case a window leaves its area invalid.
+void PaintWhileLoading() {
+    MSG msg;
+    for (int i = 0; i < 64 && ::PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i)
+        ::DispatchMessageA(&msg);
+}
 
 void UpdateLongestLine() {
     const int lines = static_cast<int>(Direct(viewer_protocol::PublishedStandard(VM_GETLINECOUNT)));
