@@ -1,0 +1,102 @@
+// Bookkeeping of the component's large blocks: which blocks came from the system's
+// virtual memory rather than the C runtime's heap (so that each is given back where it
+// came from), and how a new block's pages are split among the threads that touch them.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+
+// Blocks from 8 MB (a document's text or styles from about that length) are large.
+constexpr size_t kLargeBlockFrom = size_t{8} << 20;
+constexpr size_t kLargeBlockPage = 4096;
+// At most four threads touch a block, each at least 4 MB of it.
+constexpr unsigned kMaxTouchThreads = 4;
+constexpr size_t kMinTouchRun = size_t{4} << 20;
+
+struct TPageRun {
+    size_t offset;
+    size_t length;
+};
+
+// Splits a block of `length` bytes into runs of whole pages (the last takes the rest),
+// one per thread: as many as the processors allow, up to kMaxTouchThreads, and no run
+// shorter than kMinTouchRun unless there is only one. Returns the number of runs.
+inline unsigned SplitIntoPageRuns(size_t length, unsigned processors, TPageRun* runs) {
+    unsigned count = processors < kMaxTouchThreads ? processors : kMaxTouchThreads;
+    const size_t byLength = length / kMinTouchRun;
+    if (byLength < count) count = static_cast<unsigned>(byLength);
+    if (count == 0) count = 1;
+    const size_t pages = (length + kLargeBlockPage - 1) / kLargeBlockPage;
+    size_t offset = 0;
+    for (unsigned i = 0; i < count; ++i) {
+        const size_t end = i + 1 == count ? length : (pages * (i + 1) / count) * kLargeBlockPage;
+        runs[i] = TPageRun{offset, end - offset};
+        offset = end;
+    }
+    return count;
+}
+
+// The runs of one block, taken one at a time by whichever thread asks first: the thread that
+// asked for the block takes runs too, so that it never waits for a helper that has not
+// started yet (a new thread may wait a while to run), only for runs a helper has taken.
+class TTouchRuns {
+public:
+    TTouchRuns(size_t length, unsigned processors) : mCount(SplitIntoPageRuns(length, processors, mRuns)) {}
+
+    unsigned Count() const { return mCount; }
+    // The next run nobody has taken; false when all are taken.
+    bool Take(TPageRun* run) noexcept {
+        const unsigned at = mNext.fetch_add(1);
+        if (at >= mCount) return false;
+        *run = mRuns[at];
+        return true;
+    }
+    // A taken run is touched; true for the call that finishes the last run.
+    bool Finish() noexcept { return mFinished.fetch_add(1) + 1 == mCount; }
+    bool AllFinished() const noexcept { return mFinished.load() == mCount; }
+
+private:
+    TPageRun mRuns[kMaxTouchThreads];
+    unsigned mCount;
+    std::atomic<unsigned> mNext{0};
+    std::atomic<unsigned> mFinished{0};
+};
+
+// The large blocks alive, in a fixed number of slots (a viewer holds a few documents at
+// most, each with two large blocks). Add fails when every slot is taken; the caller then
+// takes the block from the heap. Remove tells whether the block was one of them. Both may
+// be called from any thread; a block is removed only after it was added.
+class TLargeBlockTable {
+public:
+    static constexpr int kSlots = 64;
+
+    bool Add(void* block) noexcept {
+        for (auto& slot : slots_) {
+            void* expected = nullptr;
+            if (slot.compare_exchange_strong(expected, block)) {
+                live_.fetch_add(1);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool Remove(void* block) noexcept {
+        // Every small block's release passes here: with no large block alive it is one load.
+        if (live_.load() == 0) return false;
+        for (auto& slot : slots_) {
+            void* expected = block;
+            if (slot.load(std::memory_order_relaxed) == block && slot.compare_exchange_strong(expected, nullptr)) {
+                live_.fetch_sub(1);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    int Live() const noexcept { return live_.load(); }
+
+private:
+    std::atomic<void*> slots_[kSlots] = {};
+    std::atomic<int> live_{0};
+};
