@@ -224,7 +224,8 @@ public:
     explicit TPieceQueue(size_t most) : mMost(most) {}
     // The reading side: false once the other side no longer takes pieces. Small pieces
     // (a few bytes of CR, or short chunks) gather in the last one until it is large
-    // enough to be worth handing over.
+    // enough to be worth handing over. A piece is copied outside the lock, into a buffer
+    // the other side has given back, so that neither side waits for the copy.
     bool AddData(const char* data, size_t length) override {
         std::unique_lock<std::mutex> lock(mMutex);
         if (mCancelled) return false;
@@ -235,7 +236,16 @@ public:
         }
         mChanged.wait(lock, [this] { return mPieces.size() < mMost || mCancelled; });
         if (mCancelled) return false;
-        mPieces.emplace_back(data, data + length);
+        std::vector<char> piece;
+        if (!mSpare.empty()) {
+            piece = std::move(mSpare.back());
+            mSpare.pop_back();
+        }
+        lock.unlock();
+        piece.assign(data, data + length);
+        lock.lock();
+        if (mCancelled) return false;
+        mPieces.push_back(std::move(piece));
         mChanged.notify_all();
         return true;
     }
@@ -244,9 +254,12 @@ public:
         mClosed = true;
         mChanged.notify_all();
     }
-    // The taking side: false when the reading side has closed and nothing is left.
+    // The taking side: false when the reading side has closed and nothing is left. The
+    // buffer piece held before goes back to the reading side.
     bool Pop(std::vector<char>& piece) {
         std::unique_lock<std::mutex> lock(mMutex);
+        if (piece.capacity() > 0 && mSpare.size() < mMost) mSpare.push_back(std::move(piece));
+        piece.clear();
         mChanged.wait(lock, [this] {
             return mPieces.size() > 1 || (!mPieces.empty() && mPieces.front().size() >= kGathered) || mClosed;
         });
@@ -268,6 +281,7 @@ private:
     std::mutex mMutex;
     std::condition_variable mChanged;
     std::deque<std::vector<char>> mPieces;
+    std::vector<std::vector<char>> mSpare;
     size_t mMost;
     bool mClosed = false, mCancelled = false;
 };
@@ -373,7 +387,7 @@ namespace {
 bool FeedInTwoThreads(const TChunkedLoadPlan& plan, TChunkReader& reader, TDecodePlatform& platform,
                       TViewerTextSink& sink, size_t chunk, int32_t* lineEndMode, TFeedFailure* why,
                       TLongestLineScan* lines, bool* done) {
-    TPieceQueue queue(1);
+    TPieceQueue queue(2);
     TFeed feed(queue, chunk, lines);
     bool fed = false;
     int32_t mode = kLineEndCrLf;
