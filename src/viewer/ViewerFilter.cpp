@@ -8,6 +8,11 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__i386__) || defined(__x86_64__)
+#include <emmintrin.h>
+#define QL_HAS_SSE2_PATH 1
+#endif
+
 namespace {
 
 using Byte = unsigned char;
@@ -56,6 +61,58 @@ inline size_t LowestMarkedByte(Word marks) {
 }
 
 }  // namespace
+
+// A machine word at a time. The lowest byte the test marks is always a real line end, so
+// the scan goes straight to it.
+size_t NextLineEndByWords(const char* bytes, size_t i, size_t length) {
+    const Byte* b = reinterpret_cast<const Byte*>(bytes);
+    for (; i + sizeof(Word) <= length; i += sizeof(Word)) {
+        Word w;
+        std::memcpy(&w, b + i, sizeof w);
+        if (const Word marks = LineEndMarks(w)) return i + LowestMarkedByte(marks);
+    }
+    while (i < length && b[i] != '\n' && b[i] != '\r') ++i;
+    return i;
+}
+
+#ifdef QL_HAS_SSE2_PATH
+// The same, sixteen bytes at a time, on processors with SSE2 (every x86-64 one, and the
+// 32-bit ones since about 2003: the 32-bit program asks the processor once).
+namespace {
+
+__attribute__((target("sse2"))) size_t NextLineEndBySse2(const char* bytes, size_t i, size_t length) {
+    const Byte* b = reinterpret_cast<const Byte*>(bytes);
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (; i + 16 <= length; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        const int marks = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+        if (marks) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(marks)));
+    }
+    return NextLineEndByWords(bytes, i, length);
+}
+
+bool ProcessorHasSse2() {
+#ifdef __SSE2__
+    return true;
+#else
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("sse2") != 0;
+    }();
+    return has;
+#endif
+}
+
+}  // namespace
+#endif
+
+size_t NextLineEnd(const char* bytes, size_t i, size_t length) {
+#ifdef QL_HAS_SSE2_PATH
+    if (ProcessorHasSse2()) return NextLineEndBySse2(bytes, i, length);
+#endif
+    return NextLineEndByWords(bytes, i, length);
+}
 
 size_t FilterViewerText(const char* bytes, size_t length, char* out) {
     if (length == 0) return 0;
@@ -167,21 +224,8 @@ void TLongestLineScan::Put(const char* bytes, size_t length) {
         EndLine();
     }
     while (i < length) {
-        // Whole words up to the one that holds the next line end; the lowest byte the
-        // test marks is always a real line end, so the scan goes straight to it.
         const size_t from = i;
-        bool found = false;
-        for (; i + sizeof(Word) <= length; i += sizeof(Word)) {
-            Word w;
-            std::memcpy(&w, b + i, sizeof w);
-            if (const Word marks = LineEndMarks(w)) {
-                i += LowestMarkedByte(marks);
-                found = true;
-                break;
-            }
-        }
-        if (!found)
-            while (i < length && b[i] != '\n' && b[i] != '\r') ++i;
+        i = NextLineEnd(bytes, i, length);
         mCurrent += i - from;
         if (i == length) break;
         ++mCurrent;

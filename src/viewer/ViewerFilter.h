@@ -51,6 +51,11 @@ private:
     bool mFailed = false;
 };
 
+// The first CR or LF at or after `from` in bytes[0, length), or length: NextLineEnd the
+// fastest way the processor allows, NextLineEndByWords a machine word at a time everywhere.
+size_t NextLineEnd(const char* bytes, size_t from, size_t length);
+size_t NextLineEndByWords(const char* bytes, size_t from, size_t length);
+
 // The longest line of text that arrives in pieces, as the viewer counts a line's length: its
 // bytes with its line end (CR LF, LF or CR), the last line with none.
 class TLongestLineScan {

@@ -240,3 +240,28 @@ TEST(LongestLineScan, MatchesTheComponentsLinesInAnyPieces) {
         EXPECT_EQ(LongestInPieces(text, 1 + round % 13), LongestLineOf(text)) << round;
     }
 }
+
+// Both scans for the next line end find the first CR or LF from any start, with the line end
+// at every place of a 16-byte block and of a word, high bytes and the other control bytes
+// around it.
+TEST(NextLineEnd, FindsTheFirstLineEndFromEveryStart) {
+    std::string text(80, 'x');
+    for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>(i % 3 == 0 ? 0x8D : i % 3 == 1 ? 0x0C : 'a');
+    for (char end : {'\r', '\n'})
+        for (size_t place = 0; place <= text.size(); ++place) {
+            std::string t = text;
+            if (place < t.size()) t[place] = end;
+            if (place + 37 < t.size()) t[place + 37] = end == '\r' ? '\n' : '\r';
+            for (size_t from = 0; from <= t.size(); ++from)
+                for (size_t length : {t.size(), t.size() - 5}) {
+                    if (from > length) continue;
+                    const size_t want = static_cast<size_t>(
+                            std::find_if(t.begin() + from, t.begin() + length,
+                                         [](char c) { return c == '\r' || c == '\n'; }) -
+                            t.begin());
+                    ASSERT_EQ(NextLineEnd(t.data(), from, length), want) << place << " " << from << " " << length;
+                    ASSERT_EQ(NextLineEndByWords(t.data(), from, length), want)
+                            << place << " " << from << " " << length;
+                }
+        }
+}
