@@ -13,6 +13,12 @@
 #include <thread>
 #include <vector>
 
+#include "common/Sse2.h"
+
+#ifdef QL_HAS_SSE2_PATH
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 using Byte = unsigned char;
@@ -87,20 +93,68 @@ void PutUnits(const char* bytes, size_t pairs, bool bigEndian, char* out) {
 // UTF-8 bytes they can become: 1, 2 or 3 by the unit's value (a surrogate pair's 4 bytes fit its two
 // units' 6, and a lone surrogate's replacement character takes 3; an odd last byte, 3). One pass over
 // the file, which may be long: the room the component is asked for, which it keeps.
+#ifdef QL_HAS_SSE2_PATH
+// Eight units at a time from at up to the first block of eight that holds a zero unit, adding
+// to *beyondOne the bytes over one a unit; returns where it stopped.
+QL_SSE2 size_t CountBySse2(const Byte* b, size_t at, size_t pairsEnd, bool bigEndian, uint64_t* beyondOne) {
+    const __m128i none = _mm_setzero_si128();
+    const __m128i most1 = _mm_set1_epi16(0x7F), most2 = _mm_set1_epi16(0x7FF), ones = _mm_set1_epi16(1);
+    while (at + 16 <= pairsEnd) {
+        // Each lane falls by at most 2 a step: 4096 steps stay within 16 bits.
+        const size_t blockEnd = std::min<size_t>(pairsEnd, at + 16 * 4096);
+        __m128i fewer = none;  // minus the units of one byte, minus those of at most two
+        size_t steps = 0;
+        bool zero = false;
+        for (; at + 16 <= blockEnd; at += 16, ++steps) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at));
+            if (bigEndian) v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(v, none))) {
+                zero = true;
+                break;
+            }
+            const __m128i oneByte = _mm_cmpeq_epi16(_mm_subs_epu16(v, most1), none);
+            const __m128i twoAtMost = _mm_cmpeq_epi16(_mm_subs_epu16(v, most2), none);
+            fewer = _mm_add_epi16(fewer, _mm_add_epi16(oneByte, twoAtMost));
+        }
+        const __m128i sums = _mm_madd_epi16(fewer, ones);
+        int32_t lanes[4];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), sums);
+        *beyondOne += 16 * uint64_t(steps) + int64_t(lanes[0]) + lanes[1] + lanes[2] + lanes[3];
+        if (zero) break;
+    }
+    return at;
+}
+#endif
+
 void CountUnitsAndBound(const char* data, size_t n, size_t start, bool bigEndian, size_t* count, uint64_t* bound) {
     const Byte* b = reinterpret_cast<const Byte*>(data);
-    size_t units = 0;
-    uint64_t most = 0;
-    for (size_t at = start; at < n; at += 2) {
-        const bool odd = at + 1 >= n;
-        if (odd ? b[at] == 0 : (b[at] | b[at + 1]) == 0) break;
-        ++units;
-        if (odd) {
-            most += 3;
-            continue;
+    const size_t high = bigEndian ? 0 : 1, low = 1 - high;
+    const size_t pairsEnd = n > start ? start + (n - start) / 2 * 2 : start;
+    uint64_t beyondOne = 0;  // the bytes over one a unit
+    size_t at = start;
+#ifdef QL_HAS_SSE2_PATH
+    if (ProcessorHasSse2()) at = CountBySse2(b, at, pairsEnd, bigEndian, &beyondOne);
+#endif
+    bool zero = false;
+    // Without a branch on the unit's value, in blocks whose sums fit 32 bits.
+    while (at < pairsEnd && !zero) {
+        const size_t blockEnd = std::min<size_t>(pairsEnd, at + (size_t{1} << 20));
+        uint32_t sum = 0;
+        for (; at < blockEnd; at += 2) {
+            const uint32_t unit = uint32_t(b[at + high]) << 8 | b[at + low];
+            if (unit == 0) {
+                zero = true;
+                break;
+            }
+            sum += (unit >= 0x80) + (unit >= 0x800);
         }
-        const unsigned unit = bigEndian ? (b[at] << 8 | b[at + 1]) : (b[at + 1] << 8 | b[at]);
-        most += unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
+        beyondOne += sum;
+    }
+    size_t units = (at - start) / 2;
+    uint64_t most = units + beyondOne;
+    if (!zero && at < n && b[at] != 0) {  // an odd last byte
+        ++units;
+        most += 3;
     }
     *count = units;
     *bound = most;

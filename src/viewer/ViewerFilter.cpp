@@ -8,9 +8,10 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__i386__) || defined(__x86_64__)
+#include "common/Sse2.h"
+
+#ifdef QL_HAS_SSE2_PATH
 #include <emmintrin.h>
-#define QL_HAS_SSE2_PATH 1
 #endif
 
 namespace {
@@ -76,11 +77,10 @@ size_t NextLineEndByWords(const char* bytes, size_t i, size_t length) {
 }
 
 #ifdef QL_HAS_SSE2_PATH
-// The same, sixteen bytes at a time, on processors with SSE2 (every x86-64 one, and the
-// 32-bit ones since about 2003: the 32-bit program asks the processor once).
 namespace {
 
-__attribute__((target("sse2"))) size_t NextLineEndBySse2(const char* bytes, size_t i, size_t length) {
+// The same, sixteen bytes at a time.
+QL_SSE2 size_t NextLineEndBySse2(const char* bytes, size_t i, size_t length) {
     const Byte* b = reinterpret_cast<const Byte*>(bytes);
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r');
@@ -90,18 +90,6 @@ __attribute__((target("sse2"))) size_t NextLineEndBySse2(const char* bytes, size
         if (marks) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(marks)));
     }
     return NextLineEndByWords(bytes, i, length);
-}
-
-bool ProcessorHasSse2() {
-#ifdef __SSE2__
-    return true;
-#else
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("sse2") != 0;
-    }();
-    return has;
-#endif
 }
 
 }  // namespace

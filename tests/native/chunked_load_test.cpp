@@ -303,6 +303,44 @@ TEST(ChunkedLoad, TheUtf16SizeHintIsTheMostUtf8TheUnitsCanBecome) {
     ASSERT_TRUE(plan.utf16 && plan.bigEndian);
     EXPECT_EQ(plan.sizeHint, 1u + 2u + 3u + 6u + 2u);
     EXPECT_EQ(Chunked(be, platform, 3), Whole(be, platform));
+    // An odd last byte is a unit of its own (3 bytes at most), a zero one is not; the units end at a
+    // zero unit; and a long text counts the same across the counting's blocks of 512 K units.
+    const std::string block = "\x88\x25"s;
+    std::string longText = "\xFF\xFE"s;
+    for (int i = 0; i < 600000; ++i) longText += i % 3 == 0 ? "a\0"s : i % 3 == 1 ? "\xE9\0"s : block;
+    const struct {
+        std::string file;
+        uint64_t length, hint;
+    } rows[] = {
+            {"\xFF\xFE" "a\0b\0c"s, 5, 1 + 1 + 3 + 2},
+            {"\xFF\xFE" "a\0b\0\0"s, 4, 1 + 1 + 2},
+            {"\xFF\xFE" "a\0\xE9\0\0\0\x88\x25"s, 4, 1 + 2 + 2},
+            {longText, 1200000, 200000 * (1 + 2 + 3) + 2},
+            {longText + "\0\0"s + longText, 1200000, 200000 * (1 + 2 + 3) + 2},
+    };
+    // A zero unit at every place of the first blocks of eight, in both byte orders.
+    const unsigned classes[] = {'a', 0xE9, 0x2588, 0x7F, 0x80, 0x7FF, 0x800, 0xFFFF};
+    for (bool bigEndian : {false, true})
+        for (size_t zeroAt = 0; zeroAt < 40; ++zeroAt) {
+            std::string file = bigEndian ? "\xFE\xFF"s : "\xFF\xFE"s;
+            uint64_t hint = 2;
+            for (size_t i = 0; i < 48; ++i) {
+                const unsigned unit = i == zeroAt ? 0 : classes[(i * 5) % 8];
+                if (i < zeroAt) hint += unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
+                const char hi = static_cast<char>(unit >> 8), lo = static_cast<char>(unit & 0xFF);
+                file += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
+            }
+            ASSERT_TRUE(PlanChunkedLoad(file.data(), file.size(), platform, &plan));
+            ASSERT_TRUE(plan.utf16) << zeroAt;
+            EXPECT_EQ(plan.length, 2 * zeroAt) << zeroAt << (bigEndian ? " big-endian" : "");
+            EXPECT_EQ(plan.sizeHint, zeroAt == 0 ? 0 : hint) << zeroAt << (bigEndian ? " big-endian" : "");
+        }
+    for (const auto& row : rows) {
+        ASSERT_TRUE(PlanChunkedLoad(row.file.data(), row.file.size(), platform, &plan)) << row.file.size();
+        ASSERT_TRUE(plan.utf16) << row.file.size();
+        EXPECT_EQ(plan.length, row.length) << row.file.size();
+        EXPECT_EQ(plan.sizeHint, row.hint) << row.file.size();
+    }
 }
 
 TEST(ChunkedLoad, FailuresOnTheWayAreReported) {
@@ -391,9 +429,35 @@ TEST(ChunkedLoad, UnitsWithoutSurrogatesConvertAsThePlatformDoes) {
     fast.resize(ConvertBmpToUtf8(all.data(), all.size() / 2, &fast[0]));
     slow.resize(portable.ConvertUtf16(kCodePageUtf8, all.data(), all.size() / 2, &slow[0], slow.size()));
     EXPECT_EQ(fast, slow);
-    for (unsigned unit : {0xD800u, 0xDBFFu, 0xDC00u, 0xDFFFu}) {
-        const char units[6] = {'a', 0, static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8), 'b', 0};
-        char out[9];
-        EXPECT_EQ(ConvertBmpToUtf8(units, 3, out), 0u) << unit;
+    // Runs of one, two and three bytes a unit of every length, mixed as art mixes them, and a
+    // surrogate at every place of a run, with the exact room of 3 bytes a unit.
+    uint32_t seed = 7;
+    const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+    for (int round = 0; round < 3000; ++round) {
+        std::string units;
+        const size_t runs = 1 + next() % 6;
+        for (size_t r = 0; r < runs; ++r) {
+            const unsigned kind = next() % 3, length = next() % 11;
+            for (unsigned k = 0; k < length; ++k) {
+                unsigned unit = kind == 0 ? 1 + next() % 0x7F : kind == 1 ? 0x80 + next() % 0x780 : 0x2500 + next() % 0xA0;
+                if (kind == 2 && next() % 4 == 0) unit = 0xE000 + next() % 0x2000;  // above the surrogates
+                units += static_cast<char>(unit & 0xFF);
+                units += static_cast<char>(unit >> 8);
+            }
+        }
+        const size_t count = units.size() / 2;
+        // Exactly the room, so that the sanitizer sees a byte written past it.
+        std::vector<char> fast(3 * count);
+        std::string slow(3 * count + 1, '\0');
+        const size_t made = ConvertBmpToUtf8(units.data(), count, fast.data());
+        slow.resize(portable.ConvertUtf16(kCodePageUtf8, units.data(), count, &slow[0], slow.size()));
+        ASSERT_EQ(std::string(fast.data(), made), slow) << round;
+        if (count == 0) continue;
+        const size_t at = next() % count;
+        const unsigned surrogate = 0xD800 + next() % 0x800;
+        units[2 * at] = static_cast<char>(surrogate & 0xFF);
+        units[2 * at + 1] = static_cast<char>(surrogate >> 8);
+        std::vector<char> out(3 * count);
+        EXPECT_EQ(ConvertBmpToUtf8(units.data(), count, out.data()), 0u) << round << " at " << at;
     }
 }

@@ -1,0 +1,21 @@
+// Whether the processor runs SSE2 code. Every x86-64 processor does, and the 32-bit ones
+// since about 2003; the 32-bit program asks the processor once, and its SSE2 paths are
+// compiled with the target attribute QL_SSE2 so that the rest of it runs anywhere.
+#pragma once
+
+#if defined(__i386__) || defined(__x86_64__)
+#define QL_HAS_SSE2_PATH 1
+#define QL_SSE2 __attribute__((target("sse2")))
+
+inline bool ProcessorHasSse2() {
+#ifdef __SSE2__
+    return true;
+#else
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("sse2") != 0;
+    }();
+    return has;
+#endif
+}
+#endif
