@@ -102,20 +102,50 @@ size_t NextLineEnd(const char* bytes, size_t i, size_t length) {
     return NextLineEndByWords(bytes, i, length);
 }
 
-size_t FilterViewerText(const char* bytes, size_t length, char* out) {
+namespace {
+
+// Copies the bytes from i on that need no change, a machine word at a time, and returns
+// where the first word that may need one starts (or where too few bytes for a word are left).
+size_t CopyPlainByWords(const Byte* b, size_t i, size_t length, char* out, size_t* written) {
+    while (i + sizeof(Word) <= length) {
+        Word w;
+        std::memcpy(&w, b + i, sizeof w);
+        if (NeedsBytewise(w)) break;
+        std::memcpy(out + *written, &w, sizeof w);
+        i += sizeof w;
+        *written += sizeof w;
+    }
+    return i;
+}
+
+#ifdef QL_HAS_SSE2_PATH
+// The same, sixteen bytes at a time, then words. Each block is read before it is written,
+// so that filtering in place stays right.
+QL_SSE2 size_t CopyPlainBySse2(const Byte* b, size_t i, size_t length, char* out, size_t* written) {
+    const __m128i lowest = _mm_set1_epi8(0x20);
+    const __m128i ff = _mm_set1_epi8(static_cast<char>(0xFF));
+    while (i + 16 <= length) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        const __m128i atLeast20 = _mm_cmpeq_epi8(_mm_max_epu8(v, lowest), v);
+        const __m128i plain = _mm_andnot_si128(_mm_cmpeq_epi8(v, ff), atLeast20);
+        if (_mm_movemask_epi8(plain) != 0xFFFF) break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + *written), v);
+        i += 16;
+        *written += 16;
+    }
+    return CopyPlainByWords(b, i, length, out, written);
+}
+#endif
+
+using TCopyPlain = size_t (*)(const Byte*, size_t, size_t, char*, size_t*);
+
+size_t FilterWith(TCopyPlain copyPlain, const char* bytes, size_t length, char* out) {
     if (length == 0) return 0;
     const Byte* b = reinterpret_cast<const Byte*>(bytes);
     size_t written = 0;
     size_t i = 0;
     while (i < length) {
-        while (i + sizeof(Word) <= length) {
-            Word w;
-            std::memcpy(&w, b + i, sizeof w);
-            if (NeedsBytewise(w)) break;
-            std::memcpy(out + written, &w, sizeof w);
-            i += sizeof w;
-            written += sizeof w;
-        }
+        i = copyPlain(b, i, length, out, &written);
         if (i >= length) break;
         if (b[i] != '\r') {
             out[written++] = static_cast<char>(kShown.shown[b[i]]);
@@ -131,6 +161,19 @@ size_t FilterViewerText(const char* bytes, size_t length, char* out) {
     out[written++] = '\r';
     out[written++] = '\n';
     return written;
+}
+
+}  // namespace
+
+size_t FilterViewerText(const char* bytes, size_t length, char* out) {
+#ifdef QL_HAS_SSE2_PATH
+    if (ProcessorHasSse2()) return FilterWith(CopyPlainBySse2, bytes, length, out);
+#endif
+    return FilterWith(CopyPlainByWords, bytes, length, out);
+}
+
+size_t FilterViewerTextByWords(const char* bytes, size_t length, char* out) {
+    return FilterWith(CopyPlainByWords, bytes, length, out);
 }
 
 std::string FilterViewerText(const char* bytes, size_t length) {

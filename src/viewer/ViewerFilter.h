@@ -14,6 +14,9 @@ inline size_t FilteredCapacity(size_t length) { return length == 0 ? 0 : length 
 // 0x0F becomes 0xA4, TAB and 0x20-0xFE pass, every other byte becomes a space, and CR LF ends the text.
 // Length 0 writes nothing. out may be bytes itself: no byte is written after the place it was read from.
 size_t FilterViewerText(const char* bytes, size_t length, char* out);
+// The same a machine word at a time, as on processors without SSE2 (FilterViewerText takes
+// sixteen bytes at a time where the processor has it).
+size_t FilterViewerTextByWords(const char* bytes, size_t length, char* out);
 
 // The same into a string, for callers that do not hold a buffer of their own.
 std::string FilterViewerText(const char* bytes, size_t length);

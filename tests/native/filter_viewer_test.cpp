@@ -16,6 +16,12 @@ using namespace std::string_literals;
 
 std::string Filter(const std::string& in) { return FilterViewerText(in.data(), in.size()); }
 
+std::string FilterByWords(const std::string& in) {
+    std::string out(FilteredCapacity(in.size()), '\0');
+    out.resize(FilterViewerTextByWords(in.data(), in.size(), &out[0]));
+    return out;
+}
+
 // CR runs that end in LF end one line; every other CR and every LF is a line end of the file's own.
 TEST(FilterViewerText, LineEndCases) {
     const struct {
@@ -52,12 +58,18 @@ TEST(FilterViewerText, RunsOfEveryLength) {
     }
 }
 
-// Filtering in place, as the viewer does over its read buffer, gives what a separate copy gives.
+// Filtering in place, as the viewer does over its read buffer, gives what a separate copy gives,
+// also where whole blocks of plain text follow the bytes that shrink.
 TEST(FilterViewerText, InPlaceEqualsACopy) {
-    const std::string in = "\r\r\r\na\n\n\r\rb\x01\x0F\r\r\n\r"s;
-    std::string buffer = in + "\0\0"s;
-    buffer.resize(FilterViewerText(buffer.data(), in.size(), buffer.data()));
-    EXPECT_EQ(buffer, Filter(in));
+    for (const std::string& in : {"\r\r\r\na\n\n\r\rb\x01\x0F\r\r\n\r"s,
+                                  "\r\r\r\n" + std::string(40, 'p') + "\r\r\n" + std::string(33, 'q') + "\x01"}) {
+        std::string buffer = in + "\0\0"s;
+        buffer.resize(FilterViewerText(buffer.data(), in.size(), buffer.data()));
+        EXPECT_EQ(buffer, Filter(in));
+        buffer = in + "\0\0"s;
+        buffer.resize(FilterViewerTextByWords(buffer.data(), in.size(), buffer.data()));
+        EXPECT_EQ(buffer, Filter(in));
+    }
 }
 
 TEST(FilterViewerText, EveryByteValue) {
@@ -75,19 +87,20 @@ TEST(FilterViewerText, EveryByteValue) {
     EXPECT_EQ(Filter("\x0F\xFF\x01\x1A\x7F\x80\xFE\t"), "\xA4   \x7F\x80\xFE\t\r\n");
 }
 
-// Plain text goes a machine word at a time; every byte value at every place of two words
-// must still be seen, between bytes that need no change.
+// Plain text goes sixteen bytes or a machine word at a time; every byte value at every place
+// of two blocks must still be seen, between bytes that need no change, by both ways.
 TEST(FilterViewerText, EveryByteValueAtEveryPlaceOfAWord) {
-    const std::string plain = "The fish went to the sea, ~{}|\x80\xFE";
+    const std::string plain = "The fish went to the sea, ~{}|\x80\xFE and came back.";
     for (int v = 0; v < 256; ++v) {
         const char c = static_cast<char>(v);
         const std::string alone = Filter(std::string(1, c) + "z");
-        for (size_t at = 0; at < 18; ++at) {
+        for (size_t at = 0; at < plain.size(); ++at) {
             std::string in = plain;
             in[at] = c;
             std::string expected = plain + "\r\n";
             expected[at] = alone[0];
             ASSERT_EQ(Filter(in), expected) << "byte " << v << " at " << at;
+            ASSERT_EQ(FilterByWords(in), expected) << "byte " << v << " at " << at;
         }
     }
 }
