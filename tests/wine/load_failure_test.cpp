@@ -364,8 +364,9 @@ void RunProgress() {
                   std::to_string(took) + " ms)");
     Check(paintedBetween, "the viewer repaints while the file loads");
     Check(Title() == "long.nfo - QUARTZLOOM", "then the title names the file (saw \"" + Title() + "\")");
-    Check(SendViewer(VM_GETLENGTH) == static_cast<LRESULT>(e2e::Filtered(bytes).size()),
-          "and the viewer holds its text");
+    // Its text and styles are the component's large blocks, which threads made ready before
+    // the text came in: every byte arrives as it was.
+    Check(ViewerBytes() == e2e::Filtered(bytes), "and the viewer holds its text, every byte of it");
 }
 
 // Lets the window do its waiting work (paints, timers, idle styling) for up to ms, or until

@@ -349,8 +349,14 @@ void ReleaseNewDocument(void* document) {
 // Input and commands wait for the message loop, so nothing reaches the loader again.
 // Bounded, in case a window leaves its area invalid.
 void PaintWhileLoading() {
+    // What is owed, for a moment at most: a window made invalid again and again while the
+    // file loads would otherwise keep this thread painting and its progress unreported.
+    constexpr DWORD kMostMs = 50;
+    const DWORD started = ::GetTickCount();
     MSG msg;
-    for (int i = 0; i < 64 && ::PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i)
+    for (int i = 0; i < 64 && ::GetTickCount() - started < kMostMs &&
+                    ::PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE);
+         ++i)
         ::DispatchMessageA(&msg);
 }
 
