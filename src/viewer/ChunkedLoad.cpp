@@ -352,9 +352,31 @@ bool FeedBytes(const TChunkedLoadPlan& plan, TChunkReader& reader, TFeed& feed) 
     return true;
 }
 
+// The converting side of a UTF-16 text that is filtered on another thread: the converted pieces go
+// to a queue, and why reading or converting stopped is kept for the caller.
+class TConvertedFeed {
+public:
+    TConvertedFeed(TPieceQueue& queue, size_t chunkSize) : mQueue(queue), mChunk(std::max<size_t>(chunkSize, 1)) {}
+    bool Text(const char* bytes, size_t length) {
+        return mQueue.AddData(bytes, length) || Failed(TFeedFailure::Refused);
+    }
+    size_t Chunk() const { return mChunk; }
+    bool Failed(TFeedFailure why) {
+        failure = why;
+        return false;
+    }
+    TFeedFailure failure = TFeedFailure::None;
+
+private:
+    TPieceQueue& mQueue;
+    size_t mChunk;
+};
+
 // Each chunk becomes whole units; a byte without its partner, and a high surrogate without the low one
 // that may follow, wait for the next chunk. The last byte of an odd text is a unit with a zero high byte.
-bool FeedUtf16(const TChunkedLoadPlan& plan, TChunkReader& reader, TDecodePlatform& platform, TFeed& feed) {
+// The feed is a TFeed, or a TConvertedFeed when the filtering is done on another thread.
+template <class TOut>
+bool FeedUtf16(const TChunkedLoadPlan& plan, TChunkReader& reader, TDecodePlatform& platform, TOut& feed) {
     std::vector<char> raw(feed.Chunk() + 1);    // a waiting byte, then the chunk
     std::vector<char> units(feed.Chunk() + 6);  // a waiting high surrogate, the units, an odd last byte
     std::vector<char> out;
@@ -435,31 +457,63 @@ bool PlanChunkedLoad(const char* data, size_t n, TDecodePlatform& platform, TChu
 
 namespace {
 
-// Reads, converts and filters on a thread of its own while the calling thread hands the
-// pieces to the sink, which has taken room for the whole text already. False with *done
-// unset when the thread cannot be had.
-bool FeedInTwoThreads(const TChunkedLoadPlan& plan, TChunkReader& reader, TDecodePlatform& platform,
-                      TViewerTextSink& sink, size_t chunk, int32_t* lineEndMode, TFeedFailure* why,
-                      TLongestLineScan* lines, bool* done) {
+// Reads, converts and filters on threads of their own while the calling thread hands the pieces
+// to the sink, which has taken room for the whole text already: code page text is read and
+// filtered on one thread, UTF-16 read and converted on one and filtered on another (converting
+// takes about as long as the rest). False with *done unset when the threads cannot be had.
+bool FeedInThreads(const TChunkedLoadPlan& plan, TChunkReader& reader, TDecodePlatform& platform,
+                   TViewerTextSink& sink, size_t chunk, int32_t* lineEndMode, TFeedFailure* why,
+                   TLongestLineScan* lines, bool* done) {
     TPieceQueue queue(2);
     TFeed feed(queue, chunk, lines);
-    bool fed = false;
+    TPieceQueue converted(2);
+    TConvertedFeed converting(converted, chunk);
+    bool convertedAll = false, fed = false;
     int32_t mode = kLineEndCrLf;
-    std::exception_ptr thrown;
-    std::thread producer;
+    std::exception_ptr convertThrown, thrown;
+    std::thread converter, producer;
     try {
+        if (plan.utf16)
+            converter = std::thread([&] {
+                try {
+                    convertedAll = FeedUtf16(plan, reader, platform, converting);
+                } catch (...) {
+                    convertThrown = std::current_exception();
+                }
+                converted.Close();
+            });
         producer = std::thread([&] {
             try {
-                fed = plan.utf16 ? FeedUtf16(plan, reader, platform, feed) : FeedBytes(plan, reader, feed);
+                if (plan.utf16) {
+                    bool filtered = true;
+                    std::vector<char> piece;
+                    while (converted.Pop(piece))
+                        if (filtered && !feed.Text(piece.data(), piece.size())) {
+                            filtered = false;
+                            converted.Cancel();
+                        }
+                    fed = filtered;
+                } else {
+                    fed = FeedBytes(plan, reader, feed);
+                }
                 fed = fed && feed.Finish(&mode);
             } catch (...) {
                 thrown = std::current_exception();
+                converted.Cancel();
             }
             queue.Close();
         });
     } catch (const std::system_error&) {
+        if (converter.joinable()) {
+            converted.Cancel();
+            converter.join();
+        }
         return false;
     }
+    const auto stopAndJoin = [&] {
+        producer.join();
+        if (converter.joinable()) converter.join();
+    };
     bool taken = true;
     std::vector<char> piece;
     try {
@@ -470,16 +524,21 @@ bool FeedInTwoThreads(const TChunkedLoadPlan& plan, TChunkReader& reader, TDecod
             }
     } catch (...) {
         queue.Cancel();
-        producer.join();
+        converted.Cancel();
+        stopAndJoin();
         throw;
     }
-    producer.join();
+    stopAndJoin();
+    if (convertThrown) std::rethrow_exception(convertThrown);
     if (thrown) std::rethrow_exception(thrown);
+    if (plan.utf16) fed = fed && convertedAll;
     TFeedFailure failure = TFeedFailure::None;
     if (!taken)
         failure = TFeedFailure::Refused;
     else if (!fed)
-        failure = feed.failure == TFeedFailure::None ? TFeedFailure::Refused : feed.failure;
+        failure = converting.failure != TFeedFailure::None ? converting.failure
+                  : feed.failure != TFeedFailure::None     ? feed.failure
+                                                           : TFeedFailure::Refused;
     if (why) *why = failure;
     *done = failure == TFeedFailure::None;
     if (*done && lineEndMode) *lineEndMode = mode;
@@ -497,10 +556,10 @@ bool FeedChunkedLoad(const TChunkedLoadPlan& plan, TChunkReader& reader, TDecode
         if (why) *why = TFeedFailure::Refused;
         return false;
     }
-    bool twoThreadsDone = false;
+    bool threadsDone = false;
     if (plan.length >= kTwoThreadsFrom * chunk &&
-        FeedInTwoThreads(plan, reader, platform, sink, chunk, lineEndMode, why, lines, &twoThreadsDone))
-        return twoThreadsDone;
+        FeedInThreads(plan, reader, platform, sink, chunk, lineEndMode, why, lines, &threadsDone))
+        return threadsDone;
     TFeed feed(sink, chunk, lines);
     const bool fed = plan.utf16 ? FeedUtf16(plan, reader, platform, feed) : FeedBytes(plan, reader, feed);
     const bool done = fed && feed.Finish(lineEndMode);

@@ -52,7 +52,7 @@ enum class TFeedFailure { None, Read, Conversion, Refused };
 // fails or comes short of the planned length (the file changed), a conversion fails, or the sink refuses
 // the text (it cannot hold it); *why says which. The sink may then hold part of the text and is to be
 // discarded.
-// A text of at least this many chunks is read, converted and filtered on a thread of its own
+// A text of at least this many chunks is read, converted and filtered on threads of their own
 // while the calling thread hands the pieces to the sink; lines, when given, measures the
 // longest line of the filtered text as it passes.
 constexpr uint64_t kTwoThreadsFrom = 4;

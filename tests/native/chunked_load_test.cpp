@@ -347,53 +347,59 @@ TEST(ChunkedLoad, FailuresOnTheWayAreReported) {
     TPortableDecodePlatform portable;
     const std::string file = "line one\r\nline two\r\nline three\r\n";
     TChunkedLoadPlan plan;
-    ASSERT_TRUE(PlanChunkedLoad(file.data(), file.size(), portable, &plan));
     int32_t lineEnd = -1;
-    {
-        TStringReader reader(file);
-        reader.failAt = 12;
-        TStringSink sink;
-        TFeedFailure why = TFeedFailure::None;
-        EXPECT_FALSE(FeedChunkedLoad(plan, reader, portable, sink, 5, &lineEnd, &why)) << "a read error";
-        EXPECT_EQ(why, TFeedFailure::Read);
-    }
-    {
-        const std::string shorter = file.substr(0, 20);  // the file shrank after the plan
-        TStringReader reader(shorter);
-        TStringSink sink;
-        TFeedFailure why = TFeedFailure::None;
-        EXPECT_FALSE(FeedChunkedLoad(plan, reader, portable, sink, 8, &lineEnd, &why)) << "a file that came short";
-        EXPECT_EQ(why, TFeedFailure::Read);
-    }
-    {
-        TStringReader reader(file);
-        reader.readCap = 3;  // short reads are read on, not taken for the end
-        TStringSink sink;
-        TFeedFailure why = TFeedFailure::Read;
-        EXPECT_TRUE(FeedChunkedLoad(plan, reader, portable, sink, 8, &lineEnd, &why));
-        EXPECT_EQ(why, TFeedFailure::None);
-        EXPECT_EQ(sink.text, FilterViewerText(file.data(), file.size()));
-    }
-    {
-        TStringReader reader(file);
-        TStringSink sink;
-        sink.refuseAfter = 10;
-        TFeedFailure why = TFeedFailure::None;
-        EXPECT_FALSE(FeedChunkedLoad(plan, reader, portable, sink, 8, &lineEnd, &why)) << "the sink refused";
-        EXPECT_EQ(why, TFeedFailure::Refused);
-        // The first allocation can be refused, before any text.
-        TStringReader first(file);
-        TStringSink small;
-        small.refuseReserve = true;
-        EXPECT_FALSE(FeedChunkedLoad(plan, first, portable, small, 8, &lineEnd, &why));
-        EXPECT_EQ(why, TFeedFailure::Refused);
-        EXPECT_EQ(first.reads, 0u);
-        // The appended line end can be refused too.
-        TStringReader again(file);
-        TStringSink full;
-        full.refuseAfter = file.size();
-        EXPECT_FALSE(FeedChunkedLoad(plan, again, portable, full, 8, &lineEnd, &why));
-        EXPECT_EQ(why, TFeedFailure::Refused);
+    // The same in code page text and in UTF-16, which is converted and filtered on threads of
+    // their own: a failure on any of them ends the load with its reason.
+    for (const std::string& text : {file, Widened(file, false, true)}) {
+        SCOPED_TRACE(text.size());
+        ASSERT_TRUE(PlanChunkedLoad(text.data(), text.size(), portable, &plan));
+        const std::string shown = Whole(text, portable).shown;
+        {
+            TStringReader reader(text);
+            reader.failAt = 12;
+            TStringSink sink;
+            TFeedFailure why = TFeedFailure::None;
+            EXPECT_FALSE(FeedChunkedLoad(plan, reader, portable, sink, 5, &lineEnd, &why)) << "a read error";
+            EXPECT_EQ(why, TFeedFailure::Read);
+        }
+        {
+            const std::string shorter = text.substr(0, 20);  // the file shrank after the plan
+            TStringReader reader(shorter);
+            TStringSink sink;
+            TFeedFailure why = TFeedFailure::None;
+            EXPECT_FALSE(FeedChunkedLoad(plan, reader, portable, sink, 8, &lineEnd, &why)) << "a file that came short";
+            EXPECT_EQ(why, TFeedFailure::Read);
+        }
+        {
+            TStringReader reader(text);
+            reader.readCap = 3;  // short reads are read on, not taken for the end
+            TStringSink sink;
+            TFeedFailure why = TFeedFailure::Read;
+            EXPECT_TRUE(FeedChunkedLoad(plan, reader, portable, sink, 8, &lineEnd, &why));
+            EXPECT_EQ(why, TFeedFailure::None);
+            EXPECT_EQ(sink.text, shown);
+        }
+        {
+            TStringReader reader(text);
+            TStringSink sink;
+            sink.refuseAfter = 10;
+            TFeedFailure why = TFeedFailure::None;
+            EXPECT_FALSE(FeedChunkedLoad(plan, reader, portable, sink, 8, &lineEnd, &why)) << "the sink refused";
+            EXPECT_EQ(why, TFeedFailure::Refused);
+            // The first allocation can be refused, before any text.
+            TStringReader first(text);
+            TStringSink small;
+            small.refuseReserve = true;
+            EXPECT_FALSE(FeedChunkedLoad(plan, first, portable, small, 8, &lineEnd, &why));
+            EXPECT_EQ(why, TFeedFailure::Refused);
+            EXPECT_EQ(first.reads, 0u);
+            // The appended line end can be refused too.
+            TStringReader again(text);
+            TStringSink full;
+            full.refuseAfter = shown.size() - 2;
+            EXPECT_FALSE(FeedChunkedLoad(plan, again, portable, full, 8, &lineEnd, &why));
+            EXPECT_EQ(why, TFeedFailure::Refused);
+        }
     }
     // A conversion that fails after the plan's trial ends the load instead of mixing code pages
     // (the platform converts the pieces that hold surrogates; the others convert without it).
