@@ -243,10 +243,25 @@ private:
     TLongestLineScan* mLines;
 };
 
-class TFeed {
+// What every feed of text keeps: the size of its chunks, and why it stopped.
+class TFeedState {
+public:
+    explicit TFeedState(size_t chunkSize) : mChunk(std::max<size_t>(chunkSize, 1)) {}
+    size_t Chunk() const { return mChunk; }
+    bool Failed(TFeedFailure why) {
+        failure = why;
+        return false;
+    }
+    TFeedFailure failure = TFeedFailure::None;
+
+private:
+    size_t mChunk;
+};
+
+class TFeed : public TFeedState {
 public:
     TFeed(TViewerTextSink& sink, size_t chunkSize, TLongestLineScan* lines = nullptr)
-        : mMeasured(sink, lines), mFilter(mMeasured), mChunk(std::max<size_t>(chunkSize, 1)) {}
+        : TFeedState(chunkSize), mMeasured(sink, lines), mFilter(mMeasured) {}
 
     bool Text(const char* bytes, size_t length) {
         mScan.Put(bytes, length);
@@ -257,18 +272,11 @@ public:
         if (lineEndMode) *lineEndMode = mScan.Finish();
         return true;
     }
-    size_t Chunk() const { return mChunk; }
-    bool Failed(TFeedFailure why) {
-        failure = why;
-        return false;
-    }
-    TFeedFailure failure = TFeedFailure::None;
 
 private:
     TLineEndScan mScan;
     TMeasuringSink mMeasured;
     TViewerFilterStream mFilter;
-    size_t mChunk;
 };
 
 // Filtered pieces between the thread that reads and filters them and the one that hands
@@ -354,22 +362,15 @@ bool FeedBytes(const TChunkedLoadPlan& plan, TChunkReader& reader, TFeed& feed) 
 
 // The converting side of a UTF-16 text that is filtered on another thread: the converted pieces go
 // to a queue, and why reading or converting stopped is kept for the caller.
-class TConvertedFeed {
+class TConvertedFeed : public TFeedState {
 public:
-    TConvertedFeed(TPieceQueue& queue, size_t chunkSize) : mQueue(queue), mChunk(std::max<size_t>(chunkSize, 1)) {}
+    TConvertedFeed(TPieceQueue& queue, size_t chunkSize) : TFeedState(chunkSize), mQueue(queue) {}
     bool Text(const char* bytes, size_t length) {
         return mQueue.AddData(bytes, length) || Failed(TFeedFailure::Refused);
     }
-    size_t Chunk() const { return mChunk; }
-    bool Failed(TFeedFailure why) {
-        failure = why;
-        return false;
-    }
-    TFeedFailure failure = TFeedFailure::None;
 
 private:
     TPieceQueue& mQueue;
-    size_t mChunk;
 };
 
 // Each chunk becomes whole units; a byte without its partner, and a high surrogate without the low one

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "ProgramBeside.h"
 #include "WineCheck.h"
 #include "app/win32/App.h"
 #include "app/win32/Startup.h"
@@ -17,17 +18,6 @@
 #include "settings/win32/SettingsPlatformWin32.h"
 
 namespace inprocess {
-
-// The program this test program was built beside: build/win/QUARTZLOOM.exe for
-// build/win/tests/<test>.exe.
-inline std::string ProgramBesideThisFolder() {
-    char self[MAX_PATH] = {};
-    ::GetModuleFileNameA(nullptr, self, MAX_PATH);
-    std::string path = self;
-    path = path.substr(0, path.find_last_of('\\'));  // tests
-    path = path.substr(0, path.find_last_of('\\'));  // the build folder
-    return path + "\\QUARTZLOOM.exe";
-}
 
 // The clipboard's text, opened for window owner.
 inline std::string ClipboardText(HWND owner) {

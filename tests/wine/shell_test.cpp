@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "E2eHarness.h"
+#include "ProgramBeside.h"
 #include "WineCheck.h"
 #include "language/LangTables.h"
 #include "settings/IniFile.h"
@@ -647,14 +648,7 @@ bool SetUp(const std::string& program) {
     return true;
 }
 
-std::string ProgramBesideThisFolder() {
-    char self[MAX_PATH] = {};
-    ::GetModuleFileNameA(nullptr, self, MAX_PATH);
-    std::string path = self;
-    path = path.substr(0, path.find_last_of('\\'));  // tests
-    path = path.substr(0, path.find_last_of('\\'));  // the build folder
-    return path + "\\QUARTZLOOM.exe";
-}
+using inprocess::ProgramBesideThisFolder;
 
 void RemoveFolder(const std::string& folder) {
     std::vector<char> names(folder.begin(), folder.end());
