@@ -89,10 +89,6 @@ void PutUnits(const char* bytes, size_t pairs, bool bigEndian, char* out) {
     }
 }
 
-// The units from start before the first zero unit (as CountUtf16Units counts them) and the most
-// UTF-8 bytes they can become: 1, 2 or 3 by the unit's value (a surrogate pair's 4 bytes fit its two
-// units' 6, and a lone surrogate's replacement character takes 3; an odd last byte, 3). One pass over
-// the file, which may be long: the room the component is asked for, which it keeps.
 #ifdef QL_HAS_SSE2_PATH
 // Eight units at a time from at up to the first block of eight that holds a zero unit, adding
 // to *beyondOne the bytes over one a unit; returns where it stopped.
@@ -125,6 +121,11 @@ QL_SSE2 size_t CountBySse2(const Byte* b, size_t at, size_t pairsEnd, bool bigEn
     return at;
 }
 #endif
+
+// The units from start before the first zero unit (as CountUtf16Units counts them) and the most
+// UTF-8 bytes they can become: 1, 2 or 3 by the unit's value (a surrogate pair's 4 bytes fit its two
+// units' 6, and a lone surrogate's replacement character takes 3; an odd last byte, 3). One pass over
+// the file, which may be long: the room the component is asked for, which it keeps.
 
 void CountUnitsAndBound(const char* data, size_t n, size_t start, bool bigEndian, size_t* count, uint64_t* bound) {
     const Byte* b = reinterpret_cast<const Byte*>(data);
