@@ -18,15 +18,15 @@ TEST(SplitIntoPageRuns, RunsCoverTheBlockInWholePages) {
         unsigned processors;
         unsigned runs;
     } rows[] = {
-            {0, 8, 1},                   // nothing to share
-            {1, 8, 1},                   // one byte, one page
-            {kLargeBlockFrom, 0, 1},     // no processor count known
-            {kLargeBlockFrom, 1, 1},     // one processor
-            {kLargeBlockFrom, 2, 2},     // 8 MB: two runs of 4 MB
-            {kLargeBlockFrom, 16, 2},    // no run shorter than 4 MB
+            {0, 8, 1},                 // nothing to share
+            {1, 8, 1},                 // one byte, one page
+            {kLargeBlockFrom, 0, 1},   // no processor count known
+            {kLargeBlockFrom, 1, 1},   // one processor
+            {kLargeBlockFrom, 2, 2},   // 8 MB: two runs of 4 MB
+            {kLargeBlockFrom, 16, 2},  // no run shorter than 4 MB
             {kLargeBlockFrom - 1, 16, 1},
             {12 * kMB + 4097, 16, 3},
-            {50 * kMB + 123, 2, 2},      // a 2-core machine
+            {50 * kMB + 123, 2, 2},  // a 2-core machine
             {50 * kMB + 123, 3, 3},
             {50 * kMB + 123, 16, kMaxTouchThreads},
             {size_t{1} << 30, 64, kMaxTouchThreads},
@@ -92,7 +92,7 @@ TEST(LargeBlockTable, TellsLargeBlocksFromOthers) {
     EXPECT_FALSE(table.Remove(&heapBlock));
     EXPECT_FALSE(table.Remove(&blocks[TLargeBlockTable::kSlots]));
     EXPECT_TRUE(table.Remove(&blocks[7]));
-    EXPECT_FALSE(table.Remove(&blocks[7]));  // given back once only
+    EXPECT_FALSE(table.Remove(&blocks[7]));                     // given back once only
     EXPECT_TRUE(table.Add(&blocks[TLargeBlockTable::kSlots]));  // the freed slot is taken again
     for (int i = 0; i <= TLargeBlockTable::kSlots; ++i)
         if (i != 7) EXPECT_TRUE(table.Remove(&blocks[i])) << i;

@@ -70,8 +70,8 @@ void TouchPages(char* block, size_t length) {
     if (job->finished) {
         for (unsigned i = 1; i < job->runs.Count(); ++i) {
             job->holders.fetch_add(1);
-            HANDLE helper = ::CreateThread(nullptr, 64 * 1024, TouchHelper, job, STACK_SIZE_PARAM_IS_A_RESERVATION,
-                                           nullptr);
+            HANDLE helper =
+                    ::CreateThread(nullptr, 64 * 1024, TouchHelper, job, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
             if (helper)
                 ::CloseHandle(helper);
             else
