@@ -15,9 +15,11 @@ add_compile_options(-Wall -Wextra)
 add_library(ql_core STATIC ${QL_CORE_SRC})
 target_include_directories(ql_core PUBLIC ${CMAKE_SOURCE_DIR}/src)
 
-add_library(ql_lexers STATIC ${QL_LEXER_SRC} ${LEXLIB_SRC})
-target_include_directories(ql_lexers PUBLIC ${QL_LEXER_INCLUDES})
+add_library(ql_lexlib STATIC ${LEXLIB_SRC})
+target_include_directories(ql_lexlib PUBLIC ${QL_LEXER_INCLUDES})
 set_source_files_properties(${LEXLIB_SRC} PROPERTIES COMPILE_OPTIONS "-w")
+add_library(ql_lexers STATIC ${QL_LEXER_SRC})
+target_link_libraries(ql_lexers PUBLIC ql_lexlib)
 
 set(QL_COMPONENT_DLL "${CMAKE_SOURCE_DIR}/build/win/QLComponent.dll" CACHE FILEPATH "the built component DLL, read by the loader tests")
 enable_testing()
@@ -41,6 +43,16 @@ target_compile_definitions(ql_unit_tests PRIVATE
   QL_CORPUS_DIR="${CMAKE_SOURCE_DIR}/../shared/corpus"
   QL_COMPONENT_DLL="${QL_COMPONENT_DLL}")
 gtest_discover_tests(ql_unit_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS native)
+
+# The lexer's tests once more with its UTF-8 reading by SSE2 alone: a processor with the byte
+# shuffles (nearly every one) takes their way, and would never run the other.
+add_library(ql_lexers_without_shuffles STATIC ${QL_LEXER_SRC})
+target_compile_definitions(ql_lexers_without_shuffles PRIVATE QL_LEXER_WITHOUT_SHUFFLES)
+target_link_libraries(ql_lexers_without_shuffles PUBLIC ql_lexlib)
+add_executable(ql_lexer_sse2_tests ${CMAKE_SOURCE_DIR}/tests/native/lexer_test.cpp)
+target_link_libraries(ql_lexer_sse2_tests PRIVATE ql_core ql_lexers_without_shuffles GTest::gtest GTest::gtest_main pthread)
+target_compile_definitions(ql_lexer_sse2_tests PRIVATE QL_CORPUS_DIR="${CMAKE_SOURCE_DIR}/../shared/corpus")
+gtest_discover_tests(ql_lexer_sse2_tests TEST_PREFIX "WithoutShuffles." DISCOVERY_TIMEOUT 60 PROPERTIES LABELS native)
 
 # Benchmarks: one program per bench/*.cpp; they print figures and are not tests.
 file(GLOB QL_BENCH_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)

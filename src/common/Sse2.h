@@ -1,6 +1,7 @@
 // Whether the processor runs SSE2 code. Every x86-64 processor does, and the 32-bit ones
 // since about 2003; the 32-bit program asks the processor once, and its SSE2 paths are
-// compiled with the target attribute QL_SSE2 so that the rest of it runs anywhere.
+// compiled with the target attribute QL_SSE2 so that the rest of it runs anywhere. SSSE3
+// (the byte shuffle, since about 2006) is asked for in both programs.
 #pragma once
 
 #if defined(__i386__) || defined(__x86_64__)
@@ -14,6 +15,20 @@ inline bool ProcessorHasSse2() {
     static const bool has = [] {
         __builtin_cpu_init();
         return __builtin_cpu_supports("sse2") != 0;
+    }();
+    return has;
+#endif
+}
+
+#define QL_SSSE3 __attribute__((target("ssse3")))
+
+inline bool ProcessorHasSsse3() {
+#ifdef __SSSE3__
+    return true;
+#else
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("ssse3") != 0;
     }();
     return has;
 #endif

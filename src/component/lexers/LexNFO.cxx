@@ -7,9 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <algorithm>
 #include <array>
 #include <string>
@@ -22,6 +19,12 @@
 #include "DefaultLexer.h"
 
 #include "QlLexers.h"
+#include "common/Sse2.h"
+
+#if defined(QL_HAS_SSE2_PATH)
+#include <emmintrin.h>
+#include <tmmintrin.h>
+#endif
 
 using namespace Lexilla;
 using namespace QlLexers;
@@ -386,7 +389,7 @@ static inline __attribute__((always_inline)) int CharacterAt(const unsigned char
 	return OtherCharacterAt(s, n, read);
 }
 
-#if defined(__SSE2__)
+#if defined(QL_HAS_SSE2_PATH)
 // The bytes read for U+0080-U+00FF and for U+2000-U+2FFF (the block, shade, line and most
 // sign characters of code page 437), by the code less the first.
 constexpr std::array<unsigned char, 128> MakeLatinReads() {
@@ -403,8 +406,82 @@ constexpr std::array<unsigned char, 4096> MakeSignReads() {
 	return reads;
 }
 
+// For each set of the eight bytes of a word (a bit each), the places of its bytes in order,
+// as a shuffle gathers them, and their number.
+struct Gathers {
+	uint64_t order[256];
+	unsigned char count[256];
+};
+
+constexpr Gathers MakeGathers() {
+	Gathers gathers{};
+	for (unsigned mask = 0; mask < 256; mask++) {
+		uint64_t order = 0;
+		unsigned n = 0;
+		for (unsigned bit = 0; bit < 8; bit++) {
+			if (mask & (1u << bit))
+				order |= static_cast<uint64_t>(bit) << (8 * n++);
+		}
+		gathers.order[mask] = order;
+		gathers.count[mask] = static_cast<unsigned char>(n);
+	}
+	return gathers;
+}
+
+alignas(64) constexpr Gathers kGathers = MakeGathers();
+
+// For the lengths of four characters, one to four bytes each (each less one in two bits, the
+// first lowest), the character each of their bytes belongs to, as a shuffle spreads the
+// characters' styles, and the number of bytes.
+struct Spreads {
+	alignas(16) unsigned char order[256][16];
+	unsigned char bytes[256];
+};
+
+constexpr Spreads MakeSpreads() {
+	Spreads spreads{};
+	for (unsigned index = 0; index < 256; index++) {
+		unsigned n = 0;
+		for (unsigned character = 0; character < 4; character++) {
+			const unsigned length = ((index >> (2 * character)) & 3) + 1;
+			for (unsigned k = 0; k < length; k++)
+				spreads.order[index][n++] = static_cast<unsigned char>(character);
+		}
+		spreads.bytes[index] = static_cast<unsigned char>(n);
+	}
+	return spreads;
+}
+
+alignas(64) constexpr Spreads kSpreads = MakeSpreads();
+
 constexpr std::array<unsigned char, 128> kLatinReads = MakeLatinReads();
 constexpr std::array<unsigned char, 4096> kSignReads = MakeSignReads();
+
+// Both in one table: the signs first, then the Latin characters.
+constexpr unsigned kLatinReadsAt = 4096;
+
+constexpr std::array<unsigned char, 4096 + 128> MakeHighReads() {
+	std::array<unsigned char, 4096 + 128> reads{};
+	for (unsigned i = 0; i < 4096; i++)
+		reads[i] = kSignReads[i];
+	for (unsigned i = 0; i < 128; i++)
+		reads[kLatinReadsAt + i] = kLatinReads[i];
+	return reads;
+}
+
+alignas(64) constexpr std::array<unsigned char, 4096 + 128> kHighReads = MakeHighReads();
+#endif
+
+#if defined(QL_HAS_SSE2_PATH)
+// Whether the UTF-8 reading takes the byte shuffles' way. A build for tests can leave them
+// out, so that the SSE2 way is tested on processors that have both.
+static inline bool UseShuffles() noexcept {
+#if defined(QL_LEXER_WITHOUT_SHUFFLES)
+	return false;
+#else
+	return ProcessorHasSsse3();
+#endif
+}
 #endif
 
 constexpr uint64_t kHighBits = 0x8080808080808080ull;
@@ -547,17 +624,11 @@ static inline unsigned ByteActs(const unsigned char *c, unsigned char signFlag, 
 	return (flags & signFlag) | (flags & kSeparatorAfter[c[-1]]);
 }
 
-// The first byte in [q, last) that has a sign flag (kSignInTags or kSignInPlain) and may act
-// there, or last; begin is where the text at hand starts. Sixteen bytes at a time where the
-// processor can, four otherwise. It also notes in high where the class bytes may begin (a
-// byte from the given q on), so that the text before the sign need not be searched again
-// for them where it has none.
-static inline const unsigned char *FindSign(const unsigned char *q, const unsigned char *last, unsigned char signFlag,
-	const unsigned char *begin, const unsigned char *&high) noexcept {
-	high = q;
-	// Whether no class byte lies before q; high keeps up with q while so.
-	bool clean = true;
-#if defined(__SSE2__)
+#if defined(QL_HAS_SSE2_PATH)
+// FindSign sixteen bytes at a time: the sign, or null with q moved to where fewer than sixteen
+// bytes are left.
+QL_SSE2 static const unsigned char *FindSignBy16(const unsigned char *&q, const unsigned char *last, unsigned char signFlag,
+	const unsigned char *begin, const unsigned char *&high, bool &clean) noexcept {
 	const bool tags = (signFlag & kSignInTags) != 0;
 	const __m128i below = _mm_set1_epi8(0x7E);
 	while (last - q >= 16) {
@@ -592,6 +663,25 @@ static inline const unsigned char *FindSign(const unsigned char *q, const unsign
 				return candidate;
 		}
 		q += 16;
+	}
+	return nullptr;
+}
+#endif
+
+// The first byte in [q, last) that has a sign flag (kSignInTags or kSignInPlain) and may act
+// there, or last; begin is where the text at hand starts. Sixteen bytes at a time where the
+// processor can, four otherwise. It also notes in high where the class bytes may begin (a
+// byte from the given q on), so that the text before the sign need not be searched again
+// for them where it has none.
+static inline const unsigned char *FindSign(const unsigned char *q, const unsigned char *last, unsigned char signFlag,
+	const unsigned char *begin, const unsigned char *&high) noexcept {
+	high = q;
+	// Whether no class byte lies before q; high keeps up with q while so.
+	bool clean = true;
+#if defined(QL_HAS_SSE2_PATH)
+	if (ProcessorHasSse2()) {
+		if (const unsigned char *const sign = FindSignBy16(q, last, signFlag, begin, high, clean))
+			return sign;
 	}
 #endif
 	// Four bytes at a time where none of them acts.
@@ -628,9 +718,10 @@ static inline const unsigned char *FindSign(const unsigned char *q, const unsign
 	return q;
 }
 
-// The first class byte in [q, last), or last: only bytes from 127 up can be.
-static inline const unsigned char *FindClass(const unsigned char *q, const unsigned char *last) noexcept {
-#if defined(__SSE2__)
+#if defined(QL_HAS_SSE2_PATH)
+// FindClass sixteen bytes at a time: the class byte, or null with q moved to where fewer than
+// sixteen bytes are left.
+QL_SSE2 static const unsigned char *FindClassBy16(const unsigned char *&q, const unsigned char *last) noexcept {
 	const __m128i high = _mm_set1_epi8(0x7F);
 	while (last - q >= 16) {
 		const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
@@ -642,11 +733,43 @@ static inline const unsigned char *FindClass(const unsigned char *q, const unsig
 		}
 		q += 16;
 	}
+	return nullptr;
+}
+#endif
+
+// The first class byte in [q, last), or last: only bytes from 127 up can be.
+static inline const unsigned char *FindClass(const unsigned char *q, const unsigned char *last) noexcept {
+#if defined(QL_HAS_SSE2_PATH)
+	if (ProcessorHasSse2()) {
+		if (const unsigned char *const found = FindClassBy16(q, last))
+			return found;
+	}
 #endif
 	while (q < last && kClassStyle[*q] == 0)
 		q++;
 	return q;
 }
+
+#if defined(QL_HAS_SSE2_PATH)
+// The styles of the m bytes at b by table, sixteen bytes at a time while that many are left:
+// sixteen bytes below 127, as the text between the art's blocks is, are no class bytes and
+// take the outer style. Returns the number of bytes done.
+QL_SSE2 static Sci_Position ClassesBy16(const unsigned char *b, char *out, Sci_Position m, const unsigned char *table, int outer) noexcept {
+	const __m128i high = _mm_set1_epi8(0x7E);
+	const __m128i plain = _mm_set1_epi8(static_cast<char>(outer));
+	Sci_Position i = 0;
+	for (; m - i >= 16; i += 16) {
+		const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
+		if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, high), v)) == 0xFFFF) {
+			_mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), plain);
+			continue;
+		}
+		for (Sci_Position j = i; j < i + 16; j++)
+			out[j] = static_cast<char>(table[b[j]]);
+	}
+	return i;
+}
+#endif
 
 namespace {
 
@@ -774,10 +897,10 @@ class Utf8Source final : public TextSource {
 		lengths[position & (kLengths - 1)] = static_cast<unsigned char>(length);
 	}
 
-#if defined(__SSE2__)
+#if defined(QL_HAS_SSE2_PATH)
 	// Masks of the bytes from 128 up, the continuation bytes and the first bytes of the
 	// characters U+0080-U+00FF and U+2000-U+2FFF among the sixteen at b.
-	static void Kinds(const unsigned char *b, unsigned &high, unsigned &continuations, unsigned &latin, unsigned &signs) noexcept {
+	QL_SSE2 static void Kinds(const unsigned char *b, unsigned &high, unsigned &continuations, unsigned &latin, unsigned &signs) noexcept {
 		const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b));
 		high = static_cast<unsigned>(_mm_movemask_epi8(v));
 		continuations = static_cast<unsigned>(
@@ -785,6 +908,36 @@ class Utf8Source final : public TextSource {
 		latin = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
 			_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xC2))), _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xC3))))));
 		signs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xE2)))));
+	}
+
+	// The kinds of the 32 bytes of a block, a bit each: continuation bytes, first bytes of
+	// U+0080-U+00FF and of U+2000-U+2FFF, and where continuation bytes must lie (up to two
+	// bytes after the block).
+	struct BlockKinds {
+		uint64_t continuations;
+		uint64_t latin;
+		uint64_t signs;
+		uint64_t expected;
+	};
+
+	// Whether the 32 bytes at b hold only ASCII and well-formed characters U+0080-U+00FF and
+	// U+2000-U+2FFF, the last of which may end up to two bytes after them; their kinds if so.
+	QL_SSE2 static bool CommonBlock(const unsigned char *b, BlockKinds &kinds) noexcept {
+		unsigned high0, continuations0, latin0, signs0, high1, continuations1, latin1, signs1;
+		Kinds(b, high0, continuations0, latin0, signs0);
+		Kinds(b + 16, high1, continuations1, latin1, signs1);
+		const uint64_t high = high0 | static_cast<uint64_t>(high1) << 16;
+		const uint64_t continuations = continuations0 | static_cast<uint64_t>(continuations1) << 16;
+		const uint64_t latin = latin0 | static_cast<uint64_t>(latin1) << 16;
+		const uint64_t signs = signs0 | static_cast<uint64_t>(signs1) << 16;
+		if ((high & ~(continuations | latin | signs)) != 0)
+			return false;
+		const uint64_t expected = (latin << 1) | (signs << 1) | (signs << 2);
+		const uint64_t present = continuations | (IsContinuationByte(b[32]) ? 1ull << 32 : 0u) | (IsContinuationByte(b[33]) ? 1ull << 33 : 0u);
+		if (((present ^ expected) & 0xFFFFFFFFull) != 0 || (expected & ~present) != 0)
+			return false;
+		kinds = {continuations, latin, signs, expected};
+		return true;
 	}
 
 	// Reads the characters that begin in the 32 bytes at b if they are all ASCII,
@@ -795,29 +948,18 @@ class Utf8Source final : public TextSource {
 	// sixteen at a time and the characters begin at the bytes other than continuation bytes,
 	// so no step waits on the length of the character before: art in UTF-8 mixes one- and
 	// three-byte characters with no pattern a branch predictor could learn.
-	Sci_Position DecodeBlock(const unsigned char *b, unsigned char *read, Sci_Position position, Sci_Position &taken) noexcept {
-		unsigned high0, continuations0, latin0, signs0, high1, continuations1, latin1, signs1;
-		Kinds(b, high0, continuations0, latin0, signs0);
-		Kinds(b + 16, high1, continuations1, latin1, signs1);
-		const uint64_t high = high0 | static_cast<uint64_t>(high1) << 16;
-		const uint64_t continuations = continuations0 | static_cast<uint64_t>(continuations1) << 16;
-		const uint64_t latin = latin0 | static_cast<uint64_t>(latin1) << 16;
-		const uint64_t signs = signs0 | static_cast<uint64_t>(signs1) << 16;
-		if ((high & ~(continuations | latin | signs)) != 0)
+	QL_SSE2 Sci_Position DecodeBlock(const unsigned char *b, unsigned char *read, Sci_Position position, Sci_Position &taken) noexcept {
+		BlockKinds kinds;
+		if (!CommonBlock(b, kinds))
 			return -1;
-		// Where continuation bytes must lie, up to two bytes after the block, and where they do.
-		const uint64_t expected = (latin << 1) | (signs << 1) | (signs << 2);
-		const uint64_t present = continuations | (IsContinuationByte(b[32]) ? 1ull << 32 : 0u) | (IsContinuationByte(b[33]) ? 1ull << 33 : 0u);
-		if (((present ^ expected) & 0xFFFFFFFFull) != 0 || (expected & ~present) != 0)
-			return -1;
+		const uint64_t latin = kinds.latin, signs = kinds.signs;
 		// The ASCII bytes between the multi-byte characters are copied 32 at a time, each
 		// copy overwritten by what follows it; the room for that is at hand.
-		const __m128i ones = _mm_set1_epi8(1);
 		Sci_Position k = 0;
 		Sci_Position j = 0;
 		for (uint64_t leads = latin | signs; leads != 0; leads &= leads - 1) {
 			const Sci_Position lead = __builtin_ctzll(leads);
-			CopyAscii(b + j, read + k, position + k, ones);
+			CopyAscii(b + j, read + k, position + k);
 			k += lead - j;
 			const unsigned char *const c = b + lead;
 			// From the mask, not the byte, so that the next position waits on no load.
@@ -830,15 +972,62 @@ class Utf8Source final : public TextSource {
 			j = lead + (isLatin ? 2 : 3);
 		}
 		if (j < 32) {
-			CopyAscii(b + j, read + k, position + k, ones);
+			CopyAscii(b + j, read + k, position + k);
 			k += 32 - j;
 		}
 		taken = std::max<Sci_Position>(j, 32);
 		return k;
 	}
 
+	// DecodeBlock where the processor shuffles bytes (SSSE3): the bytes other than
+	// continuation bytes are gathered eight at a time into the characters' places, ASCII and
+	// first bytes alike, and only the multi-byte characters are then read one by one, each at
+	// its place (its first byte less the continuation bytes before it).
+	QL_SSSE3 Sci_Position DecodeBlockGathered(const unsigned char *b, unsigned char *read, Sci_Position position, Sci_Position &taken) noexcept {
+		BlockKinds kinds;
+		if (!CommonBlock(b, kinds))
+			return -1;
+		const uint64_t continuations = kinds.continuations, latin = kinds.latin, signs = kinds.signs, expected = kinds.expected;
+		const unsigned starts = ~static_cast<unsigned>(continuations);
+		unsigned char *const lengthsAt = lengths + (position & (kLengths - 1));
+		Sci_Position k = 0;
+		for (int half = 0; half < 2; half++) {
+			// The length of the character each byte would begin.
+			const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + 16 * half));
+			const __m128i signLeads = _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xE2)));
+			const __m128i latinLeads = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xC2))),
+				_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xC3))));
+			const __m128i characterLengths =
+				_mm_sub_epi8(_mm_sub_epi8(_mm_sub_epi8(_mm_set1_epi8(1), latinLeads), signLeads), signLeads);
+			for (int quarter = 0; quarter < 2; quarter++) {
+				const unsigned mask = (starts >> (16 * half + 8 * quarter)) & 0xFF;
+				const __m128i order = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(&kGathers.order[mask]));
+				const __m128i bytes = quarter ? _mm_srli_si128(v, 8) : v;
+				const __m128i byteLengths = quarter ? _mm_srli_si128(characterLengths, 8) : characterLengths;
+				_mm_storel_epi64(reinterpret_cast<__m128i *>(read + k), _mm_shuffle_epi8(bytes, order));
+				_mm_storel_epi64(reinterpret_cast<__m128i *>(lengthsAt + k), _mm_shuffle_epi8(byteLengths, order));
+				k += kGathers.count[mask];
+			}
+		}
+		// Each multi-byte character's read, from one table and without a branch on its kind.
+		unsigned skipped = 0;
+		for (uint64_t leads = latin | signs; leads != 0; leads &= leads - 1) {
+			const unsigned lead = static_cast<unsigned>(__builtin_ctzll(leads));
+			const unsigned char *const c = b + lead;
+			const unsigned isLatin = static_cast<unsigned>(latin >> lead) & 1;
+			const unsigned latinMask = 0u - isLatin;
+			const unsigned signIndex = (c[1] & 0x3Fu) << 6 | (c[2] & 0x3Fu);
+			const unsigned latinIndex = kLatinReadsAt | (c[0] & 1u) << 6 | (c[1] & 0x3Fu);
+			read[lead - skipped] = kHighReads[(latinIndex & latinMask) | (signIndex & ~latinMask)];
+			skipped += 2 - isLatin;
+		}
+		taken = 32 + static_cast<Sci_Position>((expected >> 32) & 1) + static_cast<Sci_Position>((expected >> 33) & 1);
+		return k;
+	}
+
 	// Copies 32 bytes of which the first are ASCII, and notes them as characters of one byte.
-	void CopyAscii(const unsigned char *from, unsigned char *read, Sci_Position position, __m128i ones) noexcept {
+	QL_SSE2 void CopyAscii(const unsigned char *from, unsigned char *read, Sci_Position position) noexcept {
+		const __m128i ones = _mm_set1_epi8(1);
 		for (int n = 0; n < 32; n += 16) {
 			_mm_storeu_si128(reinterpret_cast<__m128i *>(read + n), _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + n)));
 			_mm_storeu_si128(reinterpret_cast<__m128i *>(lengths + ((position + n) & (kLengths - 1))), ones);
@@ -963,10 +1152,11 @@ class Utf8Source final : public TextSource {
 					b += ascii;
 					continue;
 				}
-#if defined(__SSE2__)
-				if (limit >= 64 && ((pos + i) & (kLengths - 1)) <= kLengths - 64) {
+#if defined(QL_HAS_SSE2_PATH)
+				if (ProcessorHasSse2() && limit >= 64 && ((pos + i) & (kLengths - 1)) <= kLengths - 64) {
 					Sci_Position taken;
-					const Sci_Position k = DecodeBlock(b, buffer + i, pos + i, taken);
+					const Sci_Position k = UseShuffles() ? DecodeBlockGathered(b, buffer + i, pos + i, taken)
+															   : DecodeBlock(b, buffer + i, pos + i, taken);
 					if (k >= 0) {
 						i += k;
 						b += taken;
@@ -1083,6 +1273,11 @@ public:
 			char *const start = out + outPending;
 			char *o = start;
 			char *const stop = start + std::min(endByte - styleByte, kOut - outPending);
+#if defined(QL_HAS_SSE2_PATH)
+			if (UseShuffles()) {
+				i += SpreadKnownStyles(styles + i, length - i, stylePos + i, o, stop);
+			}
+#endif
 			// Eight characters at a time while they surely fit, without a test on their lengths,
 			// which mix in art with no pattern.
 			while (stop - o >= 32 && length - i >= 8) {
@@ -1118,6 +1313,45 @@ public:
 			styleByte += written;
 		}
 	}
+
+#if defined(QL_HAS_SSE2_PATH)
+	// SetKnownStyles' spreading where the processor shuffles bytes: the styles of the
+	// characters from position first on go to their bytes eight characters at a time while
+	// they surely fit; the bytes of four characters of one to four bytes each are placed by a
+	// shuffle taken from a table by their lengths. Returns the number of characters done and
+	// moves o past their bytes.
+	QL_SSSE3 Sci_Position SpreadKnownStyles(const char *styles, Sci_Position length, Sci_Position first, char *&o, const char *stop) noexcept {
+		Sci_Position i = 0;
+		char *out = o;
+		while (stop - out >= 32 && length - i >= 8) {
+			const Sci_Position at = (first + i) & (kLengths - 1);
+			if (at > kLengths - 8)
+				break;
+			uint64_t eight;
+			std::memcpy(&eight, lengths + at, 8);
+			const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(styles + i));
+			if (eight == 0x0101010101010101ull) {
+				_mm_storel_epi64(reinterpret_cast<__m128i *>(out), v);
+				out += 8;
+			} else {
+				// Each length less one in two bits: the table's index.
+				const uint32_t low = static_cast<uint32_t>(eight) - 0x01010101u;
+				const uint32_t high = static_cast<uint32_t>(eight >> 32) - 0x01010101u;
+				const unsigned lowIndex = (low * 0x01041040u) >> 24;
+				const unsigned highIndex = (high * 0x01041040u) >> 24;
+				const __m128i lowOrder = _mm_load_si128(reinterpret_cast<const __m128i *>(kSpreads.order[lowIndex]));
+				const __m128i highOrder = _mm_load_si128(reinterpret_cast<const __m128i *>(kSpreads.order[highIndex]));
+				_mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_shuffle_epi8(v, lowOrder));
+				out += kSpreads.bytes[lowIndex];
+				_mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_shuffle_epi8(_mm_srli_si128(v, 4), highOrder));
+				out += kSpreads.bytes[highIndex];
+			}
+			i += 8;
+		}
+		o = out;
+		return i;
+	}
+#endif
 
 	void SetDecodedStyles(Sci_Position length, const char *styles) {
 		Sci_Position i = 0;
@@ -1363,19 +1597,9 @@ public:
 			const Sci_Position m = std::min(n, kStyleWindow - stylesPending);
 			char *const out = styles + stylesPending;
 			Sci_Position i = 0;
-#if defined(__SSE2__)
-			// Sixteen bytes below 127, as the text between the art's blocks is, are no class bytes.
-			const __m128i high = _mm_set1_epi8(0x7E);
-			const __m128i plain = _mm_set1_epi8(static_cast<char>(outer));
-			for (; m - i >= 16; i += 16) {
-				const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
-				if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, high), v)) == 0xFFFF) {
-					_mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), plain);
-					continue;
-				}
-				for (Sci_Position j = i; j < i + 16; j++)
-					out[j] = static_cast<char>(table[b[j]]);
-			}
+#if defined(QL_HAS_SSE2_PATH)
+			if (ProcessorHasSse2())
+				i = ClassesBy16(b, out, m, table, outer);
 #endif
 			for (; i < m; i++)
 				out[i] = static_cast<char>(table[b[i]]);
