@@ -129,10 +129,11 @@ if notes:
     print("\n".join(notes))
 
 lexer = open(sys.argv[2]).read()
-def rate(label):
-    m = re.search(label + r"\s+([0-9.]+) MB/s", lexer)
-    return float(m.group(1)) if m else None
-lex, loop = rate("NFO lexer, one pass"), rate("byte classification loop")
+def rates(label):
+    # One figure for code page 437 text and one for UTF-8 text.
+    m = re.search(label + r"\s+([0-9.]+) MB/s\s+([0-9.]+) MB/s", lexer)
+    return (float(m.group(1)), float(m.group(2))) if m else (None, None)
+lex, loop = rates("NFO lexer, one pass"), rates("byte classification loop")
 
 def goal(text, value, ok):
     print("  %-64s %-34s %s" % (text, value, "-" if ok is None else ("pass" if ok else "FAIL")))
@@ -154,9 +155,10 @@ for name in small:
          None if rf is None else rf <= 1.25)
     goal("17 KB (%s): at most 0.5x SciTE's" % name, "-" if rs is None else "%.2fx" % rs,
          None if rs is None else rs <= 0.5)
-lr = None if lex is None or loop is None else lex / loop
-goal("Lexer: at least 0.5x the classification loop",
-     "-" if lr is None else "%.2fx (%.0f of %.0f MB/s)" % (lr, lex, loop), None if lr is None else lr >= 0.5)
+for text, l, c in zip(("code page 437", "UTF-8"), lex, loop):
+    lr = None if l is None or c is None else l / c
+    goal("Lexer, %s text: at least 0.5x the classification loop" % text,
+         "-" if lr is None else "%.2fx (%.0f of %.0f MB/s)" % (lr, l, c), None if lr is None else lr >= 0.5)
 big = results.get(("cp437-1gb.nfo", "QUARTZLOOM"))
 if big:
     ms, peak, complete, mb = big[0]
