@@ -44,15 +44,18 @@ target_compile_definitions(ql_unit_tests PRIVATE
   QL_COMPONENT_DLL="${QL_COMPONENT_DLL}")
 gtest_discover_tests(ql_unit_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS native)
 
-# The lexer's tests once more with its UTF-8 reading by SSE2 alone: a processor with the byte
-# shuffles (nearly every one) takes their way, and would never run the other.
-add_library(ql_lexers_without_shuffles STATIC ${QL_LEXER_SRC})
-target_compile_definitions(ql_lexers_without_shuffles PRIVATE QL_LEXER_WITHOUT_SHUFFLES)
-target_link_libraries(ql_lexers_without_shuffles PUBLIC ql_lexlib)
-add_executable(ql_lexer_sse2_tests ${CMAKE_SOURCE_DIR}/tests/native/lexer_test.cpp)
-target_link_libraries(ql_lexer_sse2_tests PRIVATE ql_core ql_lexers_without_shuffles GTest::gtest GTest::gtest_main pthread)
-target_compile_definitions(ql_lexer_sse2_tests PRIVATE QL_CORPUS_DIR="${CMAKE_SOURCE_DIR}/../shared/corpus")
-gtest_discover_tests(ql_lexer_sse2_tests TEST_PREFIX "WithoutShuffles." DISCOVERY_TIMEOUT 60 PROPERTIES LABELS native)
+# The lexer's tests once more for each way a processor with SSSE3 (nearly every one) never
+# takes: its UTF-8 reading by SSE2 alone, and the lexer without SSE2 (older 32-bit processors).
+foreach(way without_shuffles without_sse2)
+  string(TOUPPER ${way} WAY)
+  add_library(ql_lexers_${way} STATIC ${QL_LEXER_SRC})
+  target_compile_definitions(ql_lexers_${way} PRIVATE QL_LEXER_${WAY})
+  target_link_libraries(ql_lexers_${way} PUBLIC ql_lexlib)
+  add_executable(ql_lexer_tests_${way} ${CMAKE_SOURCE_DIR}/tests/native/lexer_test.cpp)
+  target_link_libraries(ql_lexer_tests_${way} PRIVATE ql_core ql_lexers_${way} GTest::gtest GTest::gtest_main pthread)
+  target_compile_definitions(ql_lexer_tests_${way} PRIVATE QL_CORPUS_DIR="${CMAKE_SOURCE_DIR}/../shared/corpus")
+  gtest_discover_tests(ql_lexer_tests_${way} TEST_PREFIX "${way}." DISCOVERY_TIMEOUT 60 PROPERTIES LABELS native)
+endforeach()
 
 # Benchmarks: one program per bench/*.cpp; they print figures and are not tests.
 file(GLOB QL_BENCH_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)

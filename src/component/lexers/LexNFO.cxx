@@ -473,10 +473,19 @@ alignas(64) constexpr std::array<unsigned char, 4096 + 128> kHighReads = MakeHig
 #endif
 
 #if defined(QL_HAS_SSE2_PATH)
-// Whether the UTF-8 reading takes the byte shuffles' way. A build for tests can leave them
-// out, so that the SSE2 way is tested on processors that have both.
+// Whether the lexer takes its SSE2 ways, and its UTF-8 reading the byte shuffles' way, as the
+// processor allows. Builds for tests can leave either out, so that the ways a processor with
+// both never takes are tested as well.
+static inline bool UseSse2() noexcept {
+#if defined(QL_LEXER_WITHOUT_SSE2)
+	return false;
+#else
+	return ProcessorHasSse2();
+#endif
+}
+
 static inline bool UseShuffles() noexcept {
-#if defined(QL_LEXER_WITHOUT_SHUFFLES)
+#if defined(QL_LEXER_WITHOUT_SHUFFLES) || defined(QL_LEXER_WITHOUT_SSE2)
 	return false;
 #else
 	return ProcessorHasSsse3();
@@ -679,7 +688,7 @@ static inline const unsigned char *FindSign(const unsigned char *q, const unsign
 	// Whether no class byte lies before q; high keeps up with q while so.
 	bool clean = true;
 #if defined(QL_HAS_SSE2_PATH)
-	if (ProcessorHasSse2()) {
+	if (UseSse2()) {
 		if (const unsigned char *const sign = FindSignBy16(q, last, signFlag, begin, high, clean))
 			return sign;
 	}
@@ -740,7 +749,7 @@ QL_SSE2 static const unsigned char *FindClassBy16(const unsigned char *&q, const
 // The first class byte in [q, last), or last: only bytes from 127 up can be.
 static inline const unsigned char *FindClass(const unsigned char *q, const unsigned char *last) noexcept {
 #if defined(QL_HAS_SSE2_PATH)
-	if (ProcessorHasSse2()) {
+	if (UseSse2()) {
 		if (const unsigned char *const found = FindClassBy16(q, last))
 			return found;
 	}
@@ -1153,7 +1162,7 @@ class Utf8Source final : public TextSource {
 					continue;
 				}
 #if defined(QL_HAS_SSE2_PATH)
-				if (ProcessorHasSse2() && limit >= 64 && ((pos + i) & (kLengths - 1)) <= kLengths - 64) {
+				if (UseSse2() && limit >= 64 && ((pos + i) & (kLengths - 1)) <= kLengths - 64) {
 					Sci_Position taken;
 					const Sci_Position k = UseShuffles() ? DecodeBlockGathered(b, buffer + i, pos + i, taken)
 															   : DecodeBlock(b, buffer + i, pos + i, taken);
@@ -1598,7 +1607,7 @@ public:
 			char *const out = styles + stylesPending;
 			Sci_Position i = 0;
 #if defined(QL_HAS_SSE2_PATH)
-			if (ProcessorHasSse2())
+			if (UseSse2())
 				i = ClassesBy16(b, out, m, table, outer);
 #endif
 			for (; i < m; i++)
