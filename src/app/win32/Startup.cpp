@@ -74,7 +74,6 @@ TStartFailure StartMainWindow(HINSTANCE instance, HWND& window) {
 }
 
 void FinishProgram(HINSTANCE instance) {
-    StopShellPrefetch();
     DiscardPreload();
     SetSettingsMainWindow(nullptr);
     if (g_allocator) g_allocator->Release();
@@ -87,7 +86,6 @@ void FinishProgram(HINSTANCE instance) {
 }
 
 int ReportStartFailure(TStartFailure failure) {
-    StopShellPrefetch();
     DiscardPreload();
     // Neither failure has a text in the language tables, and the component's fails
     // before a language is chosen, so both speak English.

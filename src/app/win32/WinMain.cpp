@@ -133,10 +133,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
         FinishProgram(instance);
         return 0;
     }
-    // The shell builds its system image list on the first icon asked for, which under Wine
-    // takes longer than the rest of a small file's opening: the start-up file's icons and
-    // type name are read while the window comes up. A file handed over needs none here.
-    if (startup.hasFile && !IsFolder(resolved.c_str())) PrefetchShellFacts(resolved.c_str());
     // The start-up file is read while the window is made.
     const int64_t startupSize = StartupFileSize(startup, resolved);
     if (startupSize >= 0) PreloadDocument(resolved.c_str(), App().componentMapped);

@@ -109,46 +109,12 @@ void ReadShellFacts(TShellFacts& facts) {
     }
 }
 
-// The start-up file's facts, read on a thread while the window comes up.
-struct TShellPrefetch {
-    HANDLE thread = nullptr;
-    TShellFacts facts;
-};
-TShellPrefetch g_prefetch;
-
-DWORD WINAPI PrefetchShellFactsThread(void*) {
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    ReadShellFacts(g_prefetch.facts);
-    if (SUCCEEDED(com)) CoUninitialize();
-    return 0;
-}
-
-// The prefetched facts once they are there, when they are of path; otherwise none (and
-// whatever was fetched for another path is let go).
-bool TakePrefetchedFacts(const std::string& path, TShellFacts& out) {
-    if (!g_prefetch.thread) return false;
-    WaitForSingleObject(g_prefetch.thread, INFINITE);
-    CloseHandle(g_prefetch.thread);
-    g_prefetch.thread = nullptr;
-    TShellFacts facts = g_prefetch.facts;
-    g_prefetch.facts = TShellFacts{};
-    if (lstrcmpiA(facts.path.c_str(), path.c_str()) == 0) {
-        out = facts;
-        return true;
-    }
-    if (facts.largeIcon) DestroyIcon(facts.largeIcon);
-    if (facts.smallIcon) DestroyIcon(facts.smallIcon);
-    return false;
-}
-
 // The shell's icons and type name of the file.
 void QueryShell(TCurrentFileINFO& info, const char* path) {
     ReleaseIcons(info);
     TShellFacts facts;
-    if (!TakePrefetchedFacts(path, facts)) {
-        facts.path = path;
-        ReadShellFacts(facts);
-    }
+    facts.path = path;
+    ReadShellFacts(facts);
     info.largeIcon = facts.largeIcon;
     info.smallIcon = facts.smallIcon;
     if (facts.typeKnown)
@@ -280,18 +246,6 @@ INT_PTR CALLBACK FileInfoProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
 }  // namespace
 
 bool FileInfoAvailable() { return true; }
-
-void PrefetchShellFacts(const char* path) {
-    if (g_prefetch.thread || !path || !path[0]) return;
-    g_prefetch.facts = TShellFacts{};
-    g_prefetch.facts.path = path;
-    g_prefetch.thread = CreateThread(nullptr, 0, PrefetchShellFactsThread, nullptr, 0, nullptr);
-}
-
-void StopShellPrefetch() {
-    TShellFacts unused;
-    TakePrefetchedFacts(std::string(), unused);
-}
 
 void GatherFileFacts() {
     TCurrentFileINFO& info = CurrentFileInfo();
