@@ -8,15 +8,25 @@
 #define QL_HAS_SSE2_PATH 1
 #define QL_SSE2 __attribute__((target("sse2")))
 
+// What the processor runs, asked once (in the 32-bit program, and for SSSE3 in both).
+struct TProcessorFeatures {
+    bool sse2;
+    bool ssse3;
+};
+
+inline const TProcessorFeatures& ProcessorFeatures() {
+    static const TProcessorFeatures features = [] {
+        __builtin_cpu_init();
+        return TProcessorFeatures{__builtin_cpu_supports("sse2") != 0, __builtin_cpu_supports("ssse3") != 0};
+    }();
+    return features;
+}
+
 inline bool ProcessorHasSse2() {
 #ifdef __SSE2__
     return true;
 #else
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("sse2") != 0;
-    }();
-    return has;
+    return ProcessorFeatures().sse2;
 #endif
 }
 
@@ -26,11 +36,7 @@ inline bool ProcessorHasSsse3() {
 #ifdef __SSSE3__
     return true;
 #else
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("ssse3") != 0;
-    }();
-    return has;
+    return ProcessorFeatures().ssse3;
 #endif
 }
 #endif

@@ -1282,11 +1282,6 @@ public:
 			char *const start = out + outPending;
 			char *o = start;
 			char *const stop = start + std::min(endByte - styleByte, kOut - outPending);
-#if defined(QL_HAS_SSE2_PATH)
-			if (UseShuffles()) {
-				i += SpreadKnownStyles(styles + i, length - i, stylePos + i, o, stop);
-			}
-#endif
 			// Eight characters at a time while they surely fit, without a test on their lengths,
 			// which mix in art with no pattern.
 			while (stop - o >= 32 && length - i >= 8) {
@@ -1299,6 +1294,13 @@ public:
 					std::memcpy(o, styles + i, 8);
 					o += 8;
 				} else {
+#if defined(QL_HAS_SSE2_PATH)
+					if (UseShuffles()) {
+						o = SpreadEight(styles + i, eight, o);
+						i += 8;
+						continue;
+					}
+#endif
 					for (int n = 0; n < 8; n++) {
 						const uint32_t four = static_cast<unsigned char>(styles[i + n]) * 0x01010101u;
 						std::memcpy(o, &four, 4);
@@ -1324,41 +1326,20 @@ public:
 	}
 
 #if defined(QL_HAS_SSE2_PATH)
-	// SetKnownStyles' spreading where the processor shuffles bytes: the styles of the
-	// characters from position first on go to their bytes eight characters at a time while
-	// they surely fit; the bytes of four characters of one to four bytes each are placed by a
-	// shuffle taken from a table by their lengths. Returns the number of characters done and
-	// moves o past their bytes.
-	QL_SSSE3 Sci_Position SpreadKnownStyles(const char *styles, Sci_Position length, Sci_Position first, char *&o, const char *stop) noexcept {
-		Sci_Position i = 0;
-		char *out = o;
-		while (stop - out >= 32 && length - i >= 8) {
-			const Sci_Position at = (first + i) & (kLengths - 1);
-			if (at > kLengths - 8)
-				break;
-			uint64_t eight;
-			std::memcpy(&eight, lengths + at, 8);
-			const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(styles + i));
-			if (eight == 0x0101010101010101ull) {
-				_mm_storel_epi64(reinterpret_cast<__m128i *>(out), v);
-				out += 8;
-			} else {
-				// Each length less one in two bits: the table's index.
-				const uint32_t low = static_cast<uint32_t>(eight) - 0x01010101u;
-				const uint32_t high = static_cast<uint32_t>(eight >> 32) - 0x01010101u;
-				const unsigned lowIndex = (low * 0x01041040u) >> 24;
-				const unsigned highIndex = (high * 0x01041040u) >> 24;
-				const __m128i lowOrder = _mm_load_si128(reinterpret_cast<const __m128i *>(kSpreads.order[lowIndex]));
-				const __m128i highOrder = _mm_load_si128(reinterpret_cast<const __m128i *>(kSpreads.order[highIndex]));
-				_mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_shuffle_epi8(v, lowOrder));
-				out += kSpreads.bytes[lowIndex];
-				_mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_shuffle_epi8(_mm_srli_si128(v, 4), highOrder));
-				out += kSpreads.bytes[highIndex];
-			}
-			i += 8;
-		}
-		o = out;
-		return i;
+	// The styles of eight characters of mixed lengths onto their bytes where the processor
+	// shuffles bytes: the bytes of four characters of one to four bytes each are placed by a
+	// shuffle taken from a table by their lengths (each less one in two bits). 32 bytes from
+	// out are at hand; returns the byte after the eight characters'.
+	QL_SSSE3 static char *SpreadEight(const char *styles, uint64_t eight, char *out) noexcept {
+		const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(styles));
+		const unsigned lowIndex = ((static_cast<uint32_t>(eight) - 0x01010101u) * 0x01041040u) >> 24;
+		const unsigned highIndex = ((static_cast<uint32_t>(eight >> 32) - 0x01010101u) * 0x01041040u) >> 24;
+		const __m128i lowOrder = _mm_load_si128(reinterpret_cast<const __m128i *>(kSpreads.order[lowIndex]));
+		const __m128i highOrder = _mm_load_si128(reinterpret_cast<const __m128i *>(kSpreads.order[highIndex]));
+		_mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_shuffle_epi8(v, lowOrder));
+		out += kSpreads.bytes[lowIndex];
+		_mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_shuffle_epi8(_mm_srli_si128(v, 4), highOrder));
+		return out + kSpreads.bytes[highIndex];
 	}
 #endif
 
