@@ -315,7 +315,18 @@ void CheckStatusBar() {
     const std::string shortFile = g_folder + "\\s.nfo";
     e2e::WriteFileBytes(shortFile, "text\r\n");
     OpenDocument(shortFile.c_str(), false);
-    Pump();
+    // The shell's icon of the file comes after the text is shown, and replaces the
+    // default document icon in part 0 by itself.
+    const HICON shownFirst = reinterpret_cast<HICON>(::SendMessageA(StatusBar(), SB_GETICON, 0, 0));
+    const DWORD asked = ::GetTickCount();
+    while (!CurrentFileInfo().smallIcon && ::GetTickCount() - asked < 3000) {
+        Pump();
+        ::Sleep(5);
+    }
+    const HICON fileIcon = CurrentFileInfo().smallIcon;
+    Check(fileIcon && shownFirst != fileIcon &&
+                  reinterpret_cast<HICON>(::SendMessageA(StatusBar(), SB_GETICON, 0, 0)) == fileIcon,
+          "part 0 shows the default icon, then the shell's icon of the file");
     UpdateStatusTexts();
     Check(PartText(0) == CurrentFileInfo().fullPath, "a short path shows whole (\"" + PartText(0) + "\")");
     Check(::SendMessageA(StatusBar(), SB_GETICON, 0, 0) != 0, "part 0 shows the document's icon");

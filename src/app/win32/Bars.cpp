@@ -311,9 +311,16 @@ void UpdateStatusTexts() {
     g_schemeText = ActiveSchemeName();
     SetPartText(1, g_faceText);
     SetPartText(2, g_schemeText);
+    ShowStatusDocumentIcon();
+    LayoutStatusParts();
+}
+
+void ShowStatusDocumentIcon() {
+    HWND status = Bars().statusBar;
+    if (!g_Settings.ShowStatusbar || !status) return;
+    const TCurrentFileINFO& file = CurrentFileInfo();
     HICON icon = file.fullPath[0] && file.smallIcon ? file.smallIcon : g_defaultDocumentIcon;
     ::SendMessageA(status, SB_SETICON, 0, reinterpret_cast<LPARAM>(icon));
-    LayoutStatusParts();
 }
 
 void LayoutStatusParts() {

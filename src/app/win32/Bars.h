@@ -21,6 +21,9 @@ void CreateBars(HWND mainWindow, TMainBars& bars);
 void UpdateToolbarState();
 void UpdateStatusTexts();
 void LayoutStatusParts();
+// Part 0's icon: the shown file's small icon once the shell has given it, else the
+// default document icon.
+void ShowStatusDocumentIcon();
 // The status bar's "Opening ..." text (text 10007) while a file is read.
 // The status bar's one-part "Opening" text, with the percentage of a long load when
 // percent is 0 or more; false when there is no status bar to show it.

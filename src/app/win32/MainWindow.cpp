@@ -52,6 +52,8 @@ constexpr int kStatusBarControlId = 64256;
 constexpr int kToolbarControlId = 64257;
 constexpr int kMinTrackWidth = 400;
 constexpr int kMinTrackHeight = 260;
+// Fires once a file's text is on screen: WM_TIMER comes after the window's paint.
+constexpr UINT_PTR kShellFactsTimer = 1;
 
 // --- the frame behind the viewer ------------------------------------------------
 
@@ -655,7 +657,10 @@ void TApplication::OnLoadProgress(int percent) {
     text += " " + std::to_string(percent) + "%";
     ::SetWindowTextA(g_main.hwnd, text.c_str());
 }
-void TApplication::OnFileFactsDue() { GatherFileFacts(); }
+void TApplication::OnFileFactsDue() {
+    GatherFileFacts();
+    ::SetTimer(main.hwnd, kShellFactsTimer, 0, nullptr);
+}
 
 void TApplication::OnFileShown(const char* path) {
     if (!g_Settings.RememberRecentFiles || !g_RecentFiles) return;
@@ -804,6 +809,11 @@ LRESULT OnMainWindowMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_INITMENU:
         // The states belong to the bar; the context menus come with their own.
         if (reinterpret_cast<HMENU>(wParam) == ::GetMenu(hwnd)) UpdateMenuStates(reinterpret_cast<HMENU>(wParam));
+        return 0;
+    case WM_TIMER:
+        if (wParam != kShellFactsTimer) break;
+        ::KillTimer(hwnd, kShellFactsTimer);
+        if (ReadDueShellFacts()) ShowStatusDocumentIcon();
         return 0;
     case WM_DROPFILES:
         HandleDroppedFiles(hwnd, reinterpret_cast<HDROP>(wParam));

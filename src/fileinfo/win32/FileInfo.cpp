@@ -109,6 +109,9 @@ void ReadShellFacts(TShellFacts& facts) {
     }
 }
 
+// The file whose shell facts are still to be read (empty: none are due).
+std::string g_shellFactsDue;
+
 // The shell's icons and type name of the file.
 void QueryShell(TCurrentFileINFO& info, const char* path) {
     ReleaseIcons(info);
@@ -252,14 +255,28 @@ void GatherFileFacts() {
     const std::string path = info.fullPath;
     const DWORD attributes = GetFileAttributesA(path.c_str());
     const uint32_t before = attributes == INVALID_FILE_ATTRIBUTES ? 0 : attributes;
-    GatherFileFacts(
-            g_facts, g_checksums, path, info.displayName, before, UserLocale(), [&] { QueryShell(info, path.c_str()); },
-            [&](TFileAttributeData& data) { return QueryAttributes(path.c_str(), data); });
+    // The previous file's icons and type name go at once; this file's come when asked.
+    ReleaseIcons(info);
+    info.typeName[0] = '\0';
+    g_shellFactsDue = path;
+    GatherFileFacts(g_facts, g_checksums, path, info.displayName, before, UserLocale(), nullptr,
+                    [&](TFileAttributeData& data) { return QueryAttributes(path.c_str(), data); });
     StoreFacts(info, g_facts);
+}
+
+bool ReadDueShellFacts() {
+    if (g_shellFactsDue.empty()) return false;
+    TCurrentFileINFO& info = CurrentFileInfo();
+    const std::string path = g_shellFactsDue;
+    g_shellFactsDue.clear();
+    if (path != info.fullPath) return false;  // only the shown file's
+    QueryShell(info, path.c_str());
+    return true;
 }
 
 void ShowFileInfoDialog(HWND owner, HINSTANCE resources) {
     if (!CurrentFileInfo().fullPath[0] || g_facts.fullPath.empty()) return;
+    ReadDueShellFacts();
     if (!g_checksums.Ready()) SetCursor(LoadCursor(nullptr, IDC_WAIT));
     CompleteFileChecksums(g_facts, g_checksums);
     StoreFacts(CurrentFileInfo(), g_facts);
