@@ -87,10 +87,11 @@ bool RegisterEditorClass() {
     wc.cbSize = sizeof(wc);
     wc.style = CS_GLOBALCLASS | CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = EditorWindowProc;
-    wc.cbWndExtra = sci.cbWndExtra;
+    wc.cbWndExtra = sci.cbWndExtra + static_cast<int>(sizeof(LONG_PTR));
     wc.hInstance = g_instance;
     wc.lpszClassName = kEditorClass;
     g_editorAtom = ::RegisterClassExA(&wc);
+    SetEditorClass(g_editorAtom, sci.cbWndExtra);
     // Only our narrow class is offered; Scintilla's own class name stays private.
     ::UnregisterClassW(L"Scintilla", g_instance);
     return g_editorAtom != 0;
@@ -98,6 +99,7 @@ bool RegisterEditorClass() {
 
 void UnregisterClasses() {
     DropClass(g_editorAtom, kEditorClass);
+    SetEditorClass(0, -1);
     DropClass(g_callTipAtom, kCallTipClass);
     DropClass(g_listAtom, kListClass);
     g_callTipProc = g_listProc = nullptr;

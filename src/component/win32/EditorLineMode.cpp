@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cwchar>
+#include <utility>
+#include <vector>
 
 #include "component/win32/EditorState.h"
 
@@ -15,8 +18,8 @@ struct TFontExtent {
     int descent = 0;
 };
 
-// The cell of one style's font, realised as Scintilla's GDI layer realises it.
-TFontExtent StyleExtent(HWND hwnd, HDC dc, int style) {
+// One style's font, as Scintilla's GDI layer asks for it.
+LOGFONTW StyleFont(HWND hwnd, HDC dc, int style) {
     char face[LF_FACESIZE + 1] = {};
     if (Sci(hwnd, SCI_STYLEGETFONT, style) < static_cast<LRESULT>(sizeof face))
         Sci(hwnd, SCI_STYLEGETFONT, style, reinterpret_cast<LPARAM>(face));
@@ -31,6 +34,16 @@ TFontExtent StyleExtent(HWND hwnd, HDC dc, int style) {
     lf.lfItalic = Sci(hwnd, SCI_STYLEGETITALIC, style) ? 1 : 0;
     lf.lfCharSet = static_cast<BYTE>(Sci(hwnd, SCI_STYLEGETCHARACTERSET, style));
     ::MultiByteToWideChar(CP_UTF8, 0, face, -1, lf.lfFaceName, LF_FACESIZE);
+    return lf;
+}
+
+bool SameFont(const LOGFONTW& a, const LOGFONTW& b) {
+    return a.lfHeight == b.lfHeight && a.lfWeight == b.lfWeight && a.lfItalic == b.lfItalic &&
+           a.lfCharSet == b.lfCharSet && std::wcscmp(a.lfFaceName, b.lfFaceName) == 0;
+}
+
+// The cell of a font as the system realises it.
+TFontExtent FontExtent(HDC dc, const LOGFONTW& lf) {
     TFontExtent extent;
     HFONT font = ::CreateFontIndirectW(&lf);
     if (!font) return extent;
@@ -55,9 +68,14 @@ TLineExtents MeasureStyles(HWND hwnd) {
     extents.smallest.ascent = extents.smallest.descent = 1 << 20;
     HDC dc = ::GetDC(hwnd);
     if (!dc) return extents;
+    // Most styles share a font; realising one is the slow part, so each is measured once.
+    std::vector<std::pair<LOGFONTW, TFontExtent>> measured;
     for (int style = 0; style <= STYLE_LASTPREDEFINED; ++style) {
         if (style == STYLE_CALLTIP) continue;
-        const TFontExtent extent = StyleExtent(hwnd, dc, style);
+        const LOGFONTW lf = StyleFont(hwnd, dc, style);
+        auto found = std::find_if(measured.begin(), measured.end(), [&](const auto& m) { return SameFont(m.first, lf); });
+        if (found == measured.end()) found = measured.insert(measured.end(), {lf, FontExtent(dc, lf)});
+        const TFontExtent extent = found->second;
         extents.tallest.ascent = std::max(extents.tallest.ascent, extent.ascent);
         extents.tallest.descent = std::max(extents.tallest.descent, extent.descent);
         // Text is drawn in the lexer's styles and the default style only.

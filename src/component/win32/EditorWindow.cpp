@@ -15,10 +15,15 @@
 
 namespace {
 WNDPROC g_scintillaProc;
-const char kStateProp[] = "QlEditorState";
+// Our state sits in the window's extra bytes after Scintilla's: a window property is
+// a round trip to the server under Wine, and the state is looked up on every message.
+int g_stateSlot = -1;
+ATOM g_editorClass;
 }  // namespace
 
-EditorState* StateOf(HWND hwnd) { return static_cast<EditorState*>(::GetPropA(hwnd, kStateProp)); }
+EditorState* StateOf(HWND hwnd) {
+    return g_stateSlot < 0 ? nullptr : reinterpret_cast<EditorState*>(::GetWindowLongPtrA(hwnd, g_stateSlot));
+}
 
 LRESULT Sci(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return ::CallWindowProcA(g_scintillaProc, hwnd, msg, wParam, lParam);
@@ -140,7 +145,9 @@ bool IsLeftOut(UINT published) { return std::binary_search(std::begin(kLeftOut),
 
 const UINT_PTR kRelayId = 0x514C;  // the parent subclass that renumbers notifications
 
-bool IsEditor(HWND hwnd) { return hwnd && ::GetPropA(hwnd, kStateProp) != nullptr; }
+bool IsEditor(HWND hwnd) {
+    return hwnd && g_editorClass && ::GetClassWord(hwnd, GCW_ATOM) == g_editorClass && StateOf(hwnd) != nullptr;
+}
 
 LRESULT CALLBACK NotifyRelay(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR);
 
@@ -209,7 +216,7 @@ void Select(HWND hwnd, const EditorState& state, Sci_Position caret, Sci_Positio
 
 LRESULT OnCreate(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     EditorState* state = new EditorState();
-    ::SetPropA(hwnd, kStateProp, state);
+    ::SetWindowLongPtrA(hwnd, g_stateSlot, reinterpret_cast<LONG_PTR>(state));
     const LRESULT result = Sci(hwnd, WM_CREATE, wParam, lParam);
     if (result == -1) return result;
     AdoptScintillaPopupClasses();
@@ -221,7 +228,7 @@ LRESULT OnCreate(HWND hwnd, WPARAM wParam, LPARAM lParam) {
 
 void OnNcDestroy(HWND hwnd) {
     delete StateOf(hwnd);
-    ::RemovePropA(hwnd, kStateProp);
+    ::SetWindowLongPtrA(hwnd, g_stateSlot, 0);
 }
 
 LRESULT OnGetText(HWND hwnd, WPARAM size, LPARAM buffer) {
@@ -401,6 +408,11 @@ LRESULT OnLexerMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void SetScintillaWindowProc(WNDPROC proc) { g_scintillaProc = proc; }
+
+void SetEditorClass(ATOM atom, int stateSlot) {
+    g_editorClass = atom;
+    g_stateSlot = atom ? stateSlot : -1;
+}
 
 namespace {
 
