@@ -59,6 +59,7 @@ TStartFailure StartMainWindow(HINSTANCE instance, HWND& window) {
     g_SettingsPlatform.SaveRecentFiles = SaveRecentFilesAtClose;
     // The shortcut link paths default to these folders.
     FindShellFolders();
+    StartupMark("settings: shell folders");
     // Linked files' shortcuts are written through the shell integration's links.
     SetLinkShellLinks(&ShellLinks());
     LoadSettings();

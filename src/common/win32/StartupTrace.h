@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <mutex>
 
 inline void StartupMark(const char* step) {
     static HANDLE file = [] {
@@ -22,6 +23,9 @@ inline void StartupMark(const char* step) {
     char line[128];
     const int n = std::snprintf(line, sizeof line, "%s\t%lld\n", step, static_cast<long long>(now.QuadPart));
     DWORD written = 0;
+    // Appends from two threads at once would overwrite each other's lines.
+    static std::mutex one;
+    std::lock_guard<std::mutex> hold(one);
     ::WriteFile(file, line, static_cast<DWORD>(n), &written, nullptr);
 }
 #else

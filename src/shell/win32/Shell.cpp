@@ -1,5 +1,7 @@
 #include "shell/win32/Shell.h"
 
+#include "common/win32/StartupTrace.h"
+
 #include <memory>
 
 #include "settings/Settings.h"
@@ -34,7 +36,10 @@ TFileTypeRegistration& FileTypeRegistration() {
     return registration;
 }
 
-void CheckFileTypes(bool registerOnStartUp) { StartUpFileTypeCheck(FileTypeRegistration())(registerOnStartUp); }
+void CheckFileTypes(bool registerOnStartUp) {
+    StartupMark("settings: read");
+    StartUpFileTypeCheck(FileTypeRegistration())(registerOnStartUp);
+}
 
 TShellLinks& ShellLinks() {
     static TWin32ShellLinks links;
