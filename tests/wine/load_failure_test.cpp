@@ -455,10 +455,28 @@ bool SetUp(const std::string& program) {
     return true;
 }
 
+// The parent of message-only windows, a window of another process that every program
+// shares.
+HWND MessageRoot() {
+    HWND probe = ::CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    HWND root = probe ? ::GetParent(probe) : nullptr;
+    if (probe) ::DestroyWindow(probe);
+    return root;
+}
+
 void Run() {
     const std::string shownPath = g_folder + "\\shown.nfo";
     e2e::WriteFileBytes(shownPath, ShownBytes());
+    // The load's hidden editor is a message-only window made on the loading thread; the
+    // shared root above it must not be given a subclass record of this process (a second
+    // program would write into its own memory at that record's address).
+    HWND root = MessageRoot();
+    DWORD rootProcess = 0;
+    if (root) ::GetWindowThreadProcessId(root, &rootProcess);
+    Check(root && rootProcess != ::GetCurrentProcessId(), "the message-only root belongs to another process");
+    if (root) ::RemovePropW(root, L"CC32SubclassInfo");
     Check(OpenDocument(shownPath.c_str(), false), "the first file opens");
+    Check(root && !::GetPropW(root, L"CC32SubclassInfo"), "the load leaves the shared root without a subclass record");
     const std::string shownText = ViewerBytes();
     Check(shownText == e2e::Filtered(ShownBytes()), "the viewer shows its filtered bytes");
     Check(Title() == "shown.nfo - QUARTZLOOM", "the title names it (saw \"" + Title() + "\")");

@@ -222,7 +222,15 @@ LRESULT OnCreate(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     AdoptScintillaPopupClasses();
     SetDefaultStyle(hwnd);
     SelectLexer(hwnd, 1);
-    if (HWND parent = ::GetParent(hwnd)) ::SetWindowSubclass(parent, NotifyRelay, kRelayId, 0);
+    // The relay is installed on the parent from the parent's own thread only: the common
+    // controls keep a subclass's record in the window's property, which another thread
+    // or process must not touch. A hidden editor made on a loading thread has the
+    // message-only root of another process as its parent; subclassing that left a pointer
+    // into this process's heap on a window every process shares, and the next program
+    // to do the same wrote into its own memory at that address.
+    HWND parent = ::GetParent(hwnd);
+    if (parent && ::GetWindowThreadProcessId(parent, nullptr) == ::GetCurrentThreadId())
+        ::SetWindowSubclass(parent, NotifyRelay, kRelayId, 0);
     return result;
 }
 
