@@ -19,6 +19,10 @@ constexpr unsigned kPublishedLexerFirst = 4000, kPublishedLexerEnd = 5000;
 constexpr unsigned kOwnFirst = 6001, kOwnLast = 6015;
 constexpr unsigned kOwnUnused = 6003;
 
+// VM_CREATELOADER's options (lParam): a document with styles, or one without (its
+// text is drawn in the default style).
+constexpr unsigned kDocumentWithStyles = 0x0, kDocumentStylesNone = 0x1;
+
 constexpr unsigned Standard(unsigned published) { return published + kStandardOffset; }
 constexpr unsigned Lexer(unsigned published) { return published + kLexerOffset; }
 constexpr unsigned Notification(unsigned published) { return published + kNotificationOffset; }
@@ -158,6 +162,7 @@ enum TViewerMessage : unsigned {
     VM_GETRECTANGULARSELECTIONANCHORVIRTUALSPACE = viewer_protocol::Standard(2595),
     VM_SETFIRSTVISIBLELINE = viewer_protocol::Standard(2613),
     VM_CREATELOADER = viewer_protocol::Standard(2632),
+    VM_GETDOCUMENTOPTIONS = viewer_protocol::Standard(2379),
     VM_CLEARREPRESENTATION = viewer_protocol::Standard(2667),
     VM_SETIDLESTYLING = viewer_protocol::Standard(2692),
 

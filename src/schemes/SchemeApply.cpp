@@ -184,6 +184,11 @@ void ApplyScheme(TEditorSink& window, EDITLEXER* scheme, bool preview, bool rand
             ApplyElement(window, scheme->Styles[i], i == g_HoverElementIndex);
 
     SendOtherFonts(window, column);
+    // A document without styles (one that fits the memory only without them) draws all
+    // its text in style 0, which takes the font of the solid blocks: the art stays whole,
+    // in the text's colour.
+    if (window.Send(VM_GETDOCUMENTOPTIONS, 0, 0) & viewer_protocol::kDocumentStylesNone)
+        SendStyleFont(window, 0, FontForStyle(column, scheme->Styles[kElementSolidBlock].StyleId));
     ApplyHotspotRule(window, settings);
     RestyleDocument(window);
 

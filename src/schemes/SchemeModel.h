@@ -38,6 +38,7 @@ struct EDITLEXER {
 
 // Element indexes that the program addresses by position.
 constexpr int kElementDefaultChar = 0;
+constexpr int kElementSolidBlock = 5;
 constexpr int kElementSelectedText = 13;
 
 // Scheme by index 0-4; nullptr outside that range.

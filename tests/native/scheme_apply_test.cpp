@@ -40,9 +40,13 @@ public:
     std::vector<TMsg> Log;
     intptr_t DocumentLength = 0;  // what the window answers for its length...
     intptr_t EndStyled = 1;       // ...and for the end of its styled text
+    intptr_t DocumentOptions = 0;  // ...and for its document's options
     intptr_t Send(unsigned msg, uintptr_t w, intptr_t l) override {
         Log.push_back(M(msg, w, l));
-        return msg == VM_GETLENGTH ? DocumentLength : msg == VM_GETENDSTYLED ? EndStyled : 0;
+        return msg == VM_GETLENGTH            ? DocumentLength
+               : msg == VM_GETENDSTYLED       ? EndStyled
+               : msg == VM_GETDOCUMENTOPTIONS ? DocumentOptions
+                                              : 0;
     }
     intptr_t SendText(unsigned msg, uintptr_t w, const char* text) override {
         Log.push_back({msg, w, 0, true, text ? text : "(null)"});
@@ -206,6 +210,7 @@ TEST_F(SchemeApply, SchemeO1TerminalFaceSendsTheFullSequence) {
     expected.push_back(M(VM_STYLESETSIZE, 12, 8));
     expected.push_back(T(VM_STYLESETFONT, 14, "Terminal"));
     expected.push_back(M(VM_STYLESETSIZE, 14, 9));
+    expected.push_back(M(VM_GETDOCUMENTOPTIONS, 0, 0));  // a document with styles
     // hotspots for all three link kinds, a plain click suffices
     expected.push_back(M(VM_STYLESETHOTSPOT, 1, 1));
     expected.push_back(M(VM_STYLESETHOTSPOT, 2, 1));
@@ -263,6 +268,31 @@ TEST_F(SchemeApply, CourierFaceWithCaretKeysAndCtrlLinks) {
     EXPECT_EQ(0, Last(VM_STYLESETHOTSPOT, 17));
     EXPECT_EQ(std::vector<TMsg>{M(VM_SETHOTSPOTNEEDCTRL, 1, 0)}, sink.Only(VM_SETHOTSPOTNEEDCTRL));
     EXPECT_EQ(M(VM_COLOURISE, 0, -1), sink.Log.back());
+}
+
+// Without styles every character is drawn in style 0: in either face it takes the solid
+// blocks' font, so that the art of a text too long for its styles stays whole.
+TEST_F(SchemeApply, DocumentWithoutStylesDrawsInTheBlocksFont) {
+    struct TCase {
+        int face;
+        intptr_t options;
+        const char* font0;  // the font style 0 is given after the copy to all styles
+        intptr_t size0;
+    };
+    const TCase cases[] = {
+            {1, 0, "(none)", -999},    // Courier face, styles: style 0 keeps the copy of style 32
+            {1, 1, "Terminal", 9},     // Courier face, no styles: the blocks' font
+            {0, 1, "Terminal", 9},     // Terminal face, no styles
+            {1, 0x100, "(none)", -999},  // another option alone changes nothing
+    };
+    for (const TCase& c : cases) {
+        g_CurrentFaceIndex = c.face;
+        sink.DocumentOptions = c.options;
+        Apply(SchemeByIndex(1));
+        EXPECT_EQ(c.font0, LastFont(0)) << c.face << " " << c.options;
+        EXPECT_EQ(c.size0, Last(VM_STYLESETSIZE, 0)) << c.face << " " << c.options;
+        EXPECT_EQ(c.face == 1 ? "Courier" : "Terminal", LastFont(32));
+    }
 }
 
 TEST_F(SchemeApply, PreviewUsesItsOwnColumnWhateverTheFace) {

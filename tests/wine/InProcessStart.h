@@ -13,6 +13,7 @@
 #include "app/win32/App.h"
 #include "app/win32/Startup.h"
 #include "language/LangTables.h"
+#include "schemes/win32/StandInFont.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
 #include "settings/win32/SettingsPlatformWin32.h"
@@ -49,6 +50,12 @@ inline HWND StartProgramInProcess(const std::string& program, const std::string&
     HINSTANCE resources = ::LoadLibraryExA(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     Check(resources != nullptr, "the program's resources load from " + program);
     App().resources = resources;
+    // The stand-in fonts are resources of the program, not of this test: registered from
+    // there, the viewer draws in the faces the program itself gets.
+    if (resources) {
+        ReleaseStandInFonts();
+        RegisterStandInFonts(resources);
+    }
 
     InitSettingsPlatform();
     ComposeIniPaths(folder);

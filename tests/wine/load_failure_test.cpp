@@ -17,6 +17,7 @@
 #include <future>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "InProcessStart.h"
@@ -428,6 +429,53 @@ void RunLongDocumentStyling() {
                   ", " + std::to_string(SendViewer(VM_GETSTYLEAT, at + 1)) + ")");
 }
 
+// A file whose text fits the address space but not beside its styles (as a text near
+// 1 GB in a 32-bit process under Wine): it is shown, every byte, without colours, its art
+// in the blocks' font; with the room back the same file is coloured again.
+int OneBlockFits(size_t) { return 1; }
+
+void RunOnlyRoomForText() {
+    const std::string file = g_folder + "\\room.nfo";
+    std::string bytes;
+    while (bytes.size() < (3u << 20)) bytes += "room \xDB\xB2\xB1\xB0 for the text\r\n";
+    e2e::WriteFileBytes(file, bytes);
+    std::string message;
+    Win32LoadPlatform().BlocksThatFit = OneBlockFits;
+    const bool opened = OpenWatchingForMessage(file, message);
+    Win32LoadPlatform() = DefaultWin32LoadPlatform();
+    Check(opened && message.empty(), "the file opens without a message (saw \"" + message + "\")");
+    Check(Title() == "room.nfo - QUARTZLOOM", "the title names it (saw \"" + Title() + "\")");
+    Check(ViewerBytes() == e2e::Filtered(bytes), "the viewer holds its text, every byte of it");
+    SendViewer(VM_SETFIRSTVISIBLELINE, 0);
+    SendViewer(VM_SETXOFFSET, 0);
+    ::SetForegroundWindow(g_main);
+    ::RedrawWindow(Viewer().viewer, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    SendViewer(VM_COLOURISE, 0, -1);
+    Check(SendViewer(VM_GETSTYLEAT, 5) == 0 && SendViewer(VM_GETSTYLEAT, 6) == 0,
+          "its blocks have no colours of their own (styles " + std::to_string(SendViewer(VM_GETSTYLEAT, 5)) + ", " +
+                  std::to_string(SendViewer(VM_GETSTYLEAT, 6)) + ")");
+    // On screen the solid block (the sixth character) fills its cell, as in the art's
+    // font; in the text's font it would be a letter.
+    ::Sleep(150);
+    e2e::TShot shot;
+    Check(e2e::TakeShot(Viewer().viewer, shot, g_folder + "\\room.bmp"), "the viewer can be read from the screen");
+    const int left = static_cast<int>(SendViewer(VM_POINTXFROMPOSITION, 0, 5));
+    const int right = static_cast<int>(SendViewer(VM_POINTXFROMPOSITION, 0, 6));
+    const int top = static_cast<int>(SendViewer(VM_POINTYFROMPOSITION, 0, 5));
+    const int height = static_cast<int>(SendViewer(VM_TEXTHEIGHT, 0));
+    const COLORREF paper = static_cast<COLORREF>(SendViewer(VM_STYLEGETBACK, 0));
+    int cell = 0, inked = 0;
+    for (int y = top; y < top + height && y < shot.height; ++y)
+        for (int x = left; x < right && x < shot.width && x >= 0; ++x, ++cell) inked += shot.At(x, y) != paper;
+    Check(cell > 20 && inked * 10 >= cell * 8, "the solid block fills its cell (" + std::to_string(inked) + " of " +
+                                                        std::to_string(cell) + " pixels)");
+    Check(OpenDocument(file.c_str(), false), "with the room back it opens again");
+    ::UpdateWindow(Viewer().viewer);
+    Check(SendViewer(VM_GETSTYLEAT, 5) == 11 && SendViewer(VM_GETSTYLEAT, 6) == 8,
+          "coloured: solid block " + std::to_string(SendViewer(VM_GETSTYLEAT, 5)) + ", shade " +
+                  std::to_string(SendViewer(VM_GETSTYLEAT, 6)));
+}
+
 // --- set-up as start-up does it ----------------------------------------------------------
 
 // "ReuseWindow" off: every change of the recent-files list is written at once.
@@ -486,6 +534,7 @@ void Run() {
     for (const TFailureCase& c : kFailures) RunFailure(c, shownPath, shownText);
     RunProgress();
     RunLongDocumentStyling();
+    RunOnlyRoomForText();
 
     // Without the faults the same files load, in every encoding and with mixed line ends.
     struct TLater {
@@ -527,6 +576,20 @@ void Run() {
     }
 }
 
+// The files of the run (tens of MB) go with it.
+void RemoveWorkFolder() {
+    WIN32_FIND_DATAA found;
+    HANDLE search = ::FindFirstFileA((g_folder + "\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                ::DeleteFileA((g_folder + "\\" + found.cFileName).c_str());
+        } while (::FindNextFileA(search, &found));
+        ::FindClose(search);
+    }
+    ::RemoveDirectoryA(g_folder.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -536,5 +599,6 @@ int main(int argc, char** argv) {
         Run();
         ::DestroyWindow(g_main);
     }
+    RemoveWorkFolder();
     return wine_check::Summary();
 }

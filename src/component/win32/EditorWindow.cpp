@@ -13,6 +13,10 @@
 #include "component/win32/EditorState.h"
 #include "QlLexers.h"
 
+static_assert(viewer_protocol::kDocumentWithStyles == SC_DOCUMENTOPTION_DEFAULT &&
+                      viewer_protocol::kDocumentStylesNone == SC_DOCUMENTOPTION_STYLES_NONE,
+              "the host's document options are the component's");
+
 namespace {
 WNDPROC g_scintillaProc;
 // Our state sits in the window's extra bytes after Scintilla's: a window property is

@@ -120,30 +120,35 @@ bool LoadFileChunked(const char* path, TViewerTextSink& sink, size_t chunkSize, 
 
 namespace {
 
-// Whether two blocks of size bytes fit the address space at once. The component
-// reserves the text and its styles as two such blocks and cannot give back the first
-// when the second fails, so a reservation it is not sure to get is not asked for.
-bool RoomForTwoBlocks(size_t size) {
+// How many blocks of size bytes, up to two, fit the address space at once. The
+// component reserves the text and its styles as two such blocks and cannot give back
+// the first when the second fails, so a reservation it is not sure to get is not asked for.
+int BlocksThatFit(size_t size) {
     void* first = ::VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS);
     void* second = first ? ::VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS) : nullptr;
     if (second) ::VirtualFree(second, 0, MEM_RELEASE);
     if (first) ::VirtualFree(first, 0, MEM_RELEASE);
-    return second != nullptr;
+    return second ? 2 : first ? 1 : 0;
 }
 
+// A text that fits the address space only without its styles (near 1 GB in a 32-bit
+// process under Wine, where no two such blocks are free) is shown without colours rather
+// than not at all.
 Scintilla::ILoader* CreateDocumentLoader(HWND editor, size_t reserve) {
-    if (reserve > 0 && !RoomForTwoBlocks(reserve)) return nullptr;
-    return reinterpret_cast<Scintilla::ILoader*>(SendMessageA(editor, VM_CREATELOADER, reserve, 0));
+    const int fit = reserve > 0 ? Win32LoadPlatform().BlocksThatFit(reserve) : 2;
+    if (fit == 0) return nullptr;
+    const LPARAM options = fit == 2 ? viewer_protocol::kDocumentWithStyles : viewer_protocol::kDocumentStylesNone;
+    return reinterpret_cast<Scintilla::ILoader*>(SendMessageA(editor, VM_CREATELOADER, reserve, options));
 }
 
 void AttachDocument(HWND viewer, void* document) {
     SendMessageA(viewer, VM_SETDOCPOINTER, 0, reinterpret_cast<LPARAM>(document));
 }
 
-TWin32LoadPlatform g_loadPlatform{CreateDocumentLoader, AttachDocument};
+TWin32LoadPlatform g_loadPlatform{CreateDocumentLoader, AttachDocument, BlocksThatFit};
 
 }  // namespace
 
-TWin32LoadPlatform DefaultWin32LoadPlatform() { return {CreateDocumentLoader, AttachDocument}; }
+TWin32LoadPlatform DefaultWin32LoadPlatform() { return {CreateDocumentLoader, AttachDocument, BlocksThatFit}; }
 
 TWin32LoadPlatform& Win32LoadPlatform() { return g_loadPlatform; }

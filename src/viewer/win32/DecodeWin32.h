@@ -53,6 +53,10 @@ struct TWin32LoadPlatform {
     // Makes document the one the viewer shows (SCI_SETDOCPOINTER); the component
     // reports a failure through its status.
     void (*AttachDocument)(HWND viewer, void* document);
+    // How many blocks of size bytes, up to two, the address space holds at once: the
+    // default CreateDocumentLoader asks for the text with its styles when two fit, for
+    // the text alone when one does.
+    int (*BlocksThatFit)(size_t size);
 };
 
 // The table the loading code reads; tests may replace its entries.
