@@ -6,6 +6,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <mutex>
+
 #include "ScintillaTypes.h"
 #include "ScintillaMessages.h"
 #include "ScintillaStructures.h"
@@ -108,6 +110,10 @@ void UnregisterClasses() {
 }  // namespace
 
 void AdoptScintillaPopupClasses() {
+    // The viewer and a load's hidden editor are made on two threads at once at start-up:
+    // the second to come must find the classes taken over, not take over what is gone.
+    static std::mutex one;
+    std::lock_guard<std::mutex> hold(one);
     if (!g_callTipProc) g_callTipProc = TakeOverClass(kScintillaCallTipClass);
     if (!g_listProc) g_listProc = TakeOverClass(kScintillaListClass);
 }
