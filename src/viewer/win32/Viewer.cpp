@@ -285,6 +285,7 @@ bool SwapInDocument(HWND viewer, void* document, size_t length, size_t longestLi
     Send(viewer, VM_SETREADONLY, 1);
     StartupMark("load: viewer set");
     SetLongestLine(longestLine);
+    StartupMark("load: scroll bars");
     return true;
 }
 
