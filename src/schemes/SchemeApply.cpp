@@ -60,11 +60,13 @@ EDITLEXER* DrawAtRandom(EDITLEXER* scheme, const TSchemeSettings& settings, TSch
     return scheme;
 }
 
-void SendLexerAndReset(TEditorSink& window, const EDITLEXER& scheme) {
+void SendLexerAndReset(TEditorSink& window, const EDITLEXER& scheme, bool withoutStyles) {
     // A document none of which is styled yet (one just loaded) holds no style but 0, and
     // clearing a long one would take a pass over all of it.
     if (window.Send(VM_GETENDSTYLED, 0, 0) != 0) window.Send(VM_CLEARDOCUMENTSTYLE, 0, 0);
-    window.Send(VM_SETLEXER, static_cast<uintptr_t>(scheme.LexerId), 0);
+    // A document without styles keeps none of the lexer's work: the plain lexer spares
+    // the pass over all of it while the program waits.
+    window.Send(VM_SETLEXER, static_cast<uintptr_t>(withoutStyles ? SCLEX_PLAIN : scheme.LexerId), 0);
     window.Send(VM_SETSTYLEBITS, kStyleBits, 0);
     for (int list = 0; list < kKeywordListCount; ++list)
         window.SendText(VM_SETKEYWORDS, list, scheme.KeywordLists ? scheme.KeywordLists[list] : "");
@@ -159,7 +161,10 @@ void ApplyScheme(TEditorSink& window, EDITLEXER* scheme, bool preview, bool rand
     if (randomAllowed && settings.EnableRandomize) scheme = DrawAtRandom(scheme, settings, platform);
     if (!scheme) scheme = SchemeByIndex(LimitRange(g_CurrentSchemeIndex, 0, kSchemeCount - 1));
 
-    SendLexerAndReset(window, *scheme);
+    // A document without styles (one that fits the memory only without them) draws all
+    // its text in style 0.
+    const bool withoutStyles = (window.Send(VM_GETDOCUMENTOPTIONS, 0, 0) & viewer_protocol::kDocumentStylesNone) != 0;
+    SendLexerAndReset(window, *scheme, withoutStyles);
 
     const LEXERSTYLE& defaultChar = scheme->Styles[kElementDefaultChar];
     const TColour text = ReadStyleColour(defaultChar.Value, "f:").value_or(platform.WindowTextColour());
@@ -184,11 +189,9 @@ void ApplyScheme(TEditorSink& window, EDITLEXER* scheme, bool preview, bool rand
             ApplyElement(window, scheme->Styles[i], i == g_HoverElementIndex);
 
     SendOtherFonts(window, column);
-    // A document without styles (one that fits the memory only without them) draws all
-    // its text in style 0, which takes the font of the solid blocks: the art stays whole,
-    // in the text's colour.
-    if (window.Send(VM_GETDOCUMENTOPTIONS, 0, 0) & viewer_protocol::kDocumentStylesNone)
-        SendStyleFont(window, 0, FontForStyle(column, scheme->Styles[kElementSolidBlock].StyleId));
+    // Style 0 then takes the font of the solid blocks: the art stays whole, in the text's
+    // colour.
+    if (withoutStyles) SendStyleFont(window, 0, FontForStyle(column, scheme->Styles[kElementSolidBlock].StyleId));
     ApplyHotspotRule(window, settings);
     RestyleDocument(window);
 

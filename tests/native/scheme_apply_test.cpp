@@ -144,7 +144,9 @@ TEST_F(SchemeApply, SchemeO1TerminalFaceSendsTheFullSequence) {
             M(VM_ASSIGNCMDKEY, 307 + 65536, VM_PAGEDOWNEXTEND),
             M(VM_ASSIGNCMDKEY, 304 + 65536, VM_HOMEEXTEND),
             M(VM_ASSIGNCMDKEY, 305 + 65536, VM_LINEENDEXTEND),
-            // lexer, style bits, nine keyword lists, default style reset and its charset
+            // lexer (the document has styles), style bits, nine keyword lists, default
+            // style reset and its charset
+            M(VM_GETDOCUMENTOPTIONS, 0, 0),
             M(VM_GETENDSTYLED, 0, 0),
             M(VM_CLEARDOCUMENTSTYLE, 0, 0),
             M(VM_SETLEXER, 79, 0),
@@ -210,7 +212,6 @@ TEST_F(SchemeApply, SchemeO1TerminalFaceSendsTheFullSequence) {
     expected.push_back(M(VM_STYLESETSIZE, 12, 8));
     expected.push_back(T(VM_STYLESETFONT, 14, "Terminal"));
     expected.push_back(M(VM_STYLESETSIZE, 14, 9));
-    expected.push_back(M(VM_GETDOCUMENTOPTIONS, 0, 0));  // a document with styles
     // hotspots for all three link kinds, a plain click suffices
     expected.push_back(M(VM_STYLESETHOTSPOT, 1, 1));
     expected.push_back(M(VM_STYLESETHOTSPOT, 2, 1));
@@ -271,7 +272,8 @@ TEST_F(SchemeApply, CourierFaceWithCaretKeysAndCtrlLinks) {
 }
 
 // Without styles every character is drawn in style 0: in either face it takes the solid
-// blocks' font, so that the art of a text too long for its styles stays whole.
+// blocks' font, so that the art of a text too long for its styles stays whole, and the
+// plain lexer takes the NFO lexer's place.
 TEST_F(SchemeApply, DocumentWithoutStylesDrawsInTheBlocksFont) {
     struct TCase {
         int face;
@@ -292,6 +294,8 @@ TEST_F(SchemeApply, DocumentWithoutStylesDrawsInTheBlocksFont) {
         EXPECT_EQ(c.font0, LastFont(0)) << c.face << " " << c.options;
         EXPECT_EQ(c.size0, Last(VM_STYLESETSIZE, 0)) << c.face << " " << c.options;
         EXPECT_EQ(c.face == 1 ? "Courier" : "Terminal", LastFont(32));
+        // Without styles the NFO lexer's work would be lost: the plain lexer goes over it.
+        EXPECT_EQ((c.options & 1) ? 1 : 79, static_cast<int>(sink.Only(VM_SETLEXER).at(0).W));
     }
 }
 
