@@ -88,42 +88,21 @@ void ReleaseIcons(TCurrentFileINFO& info) {
     info.largeIcon = info.smallIcon = nullptr;
 }
 
-// What the shell says of a file: its icons and its type name.
-struct TShellFacts {
-    std::string path;
-    HICON largeIcon = nullptr, smallIcon = nullptr;
-    bool typeKnown = false;
-    char typeName[80] = {};
-};
-
-void ReadShellFacts(TShellFacts& facts) {
-    SHFILEINFOA shell{};
-    if (SHGetFileInfoA(facts.path.c_str(), 0, &shell, sizeof shell, SHGFI_ICON | SHGFI_LARGEICON))
-        facts.largeIcon = shell.hIcon;
-    shell = SHFILEINFOA{};
-    if (SHGetFileInfoA(facts.path.c_str(), 0, &shell, sizeof shell,
-                       SHGFI_SYSICONINDEX | SHGFI_TYPENAME | SHGFI_DISPLAYNAME | SHGFI_ICON | SHGFI_SMALLICON)) {
-        facts.smallIcon = shell.hIcon;
-        facts.typeKnown = true;
-        CopyText(facts.typeName, shell.szTypeName);
-    }
-}
-
 // The file whose shell facts are still to be read (empty: none are due).
 std::string g_shellFactsDue;
 
 // The shell's icons and type name of the file.
 void QueryShell(TCurrentFileINFO& info, const char* path) {
     ReleaseIcons(info);
-    TShellFacts facts;
-    facts.path = path;
-    ReadShellFacts(facts);
-    info.largeIcon = facts.largeIcon;
-    info.smallIcon = facts.smallIcon;
-    if (facts.typeKnown)
-        CopyText(info.typeName, facts.typeName);
-    else
-        info.typeName[0] = '\0';
+    info.typeName[0] = '\0';
+    SHFILEINFOA shell{};
+    if (SHGetFileInfoA(path, 0, &shell, sizeof shell, SHGFI_ICON | SHGFI_LARGEICON)) info.largeIcon = shell.hIcon;
+    shell = SHFILEINFOA{};
+    if (SHGetFileInfoA(path, 0, &shell, sizeof shell,
+                       SHGFI_SYSICONINDEX | SHGFI_TYPENAME | SHGFI_DISPLAYNAME | SHGFI_ICON | SHGFI_SMALLICON)) {
+        info.smallIcon = shell.hIcon;
+        CopyText(info.typeName, shell.szTypeName);
+    }
 }
 
 bool QueryAttributes(const char* path, TFileAttributeData& data) {
