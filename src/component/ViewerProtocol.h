@@ -162,6 +162,7 @@ enum TViewerMessage : unsigned {
     VM_GETRECTANGULARSELECTIONANCHORVIRTUALSPACE = viewer_protocol::Standard(2595),
     VM_SETFIRSTVISIBLELINE = viewer_protocol::Standard(2613),
     VM_CREATELOADER = viewer_protocol::Standard(2632),
+    VM_GETRANGEPOINTER = viewer_protocol::Standard(2643),
     VM_GETDOCUMENTOPTIONS = viewer_protocol::Standard(2379),
     VM_CLEARREPRESENTATION = viewer_protocol::Standard(2667),
     VM_SETIDLESTYLING = viewer_protocol::Standard(2692),

@@ -403,7 +403,13 @@ std::vector<LRESULT> SampledStyles() {
 void RunLongDocumentStyling() {
     const std::string file = g_folder + "\\long.nfo";
     Check(OpenDocument(file.c_str(), false), "the 20 MB file opens again");
+    // Nothing of it is filtered out, so the load gets exactly its bytes. The lexer reads
+    // the text in one piece, with a zero after it: the first styling must find room for
+    // that zero rather than move the whole text into a larger block.
+    const LRESULT loadedAt = SendViewer(VM_GETRANGEPOINTER, 0, 1);
     ::UpdateWindow(Viewer().viewer);
+    Check(loadedAt != 0 && SendViewer(VM_GETRANGEPOINTER, 0, 1) == loadedAt,
+          "the first styling leaves the text where the load put it");
     const LRESULT length = SendViewer(VM_GETLENGTH);
     const LRESULT styledAtFirst = SendViewer(VM_GETENDSTYLED);
     Check(styledAtFirst < length, "right after opening, not all of it is styled (styled to " +

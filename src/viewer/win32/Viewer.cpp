@@ -303,8 +303,12 @@ TViewerDocumentBuilder::~TViewerDocumentBuilder() {
 bool TViewerDocumentBuilder::Reserve(uint64_t bytes) {
     if (!haveComponent_) return true;
     // The component's positions are signed 32-bit numbers.
-    if (bytes > static_cast<uint64_t>(PTRDIFF_MAX) || loader_ || !scratch_->Window()) return false;
-    loader_ = Win32LoadPlatform().CreateDocumentLoader(scratch_->Window(), static_cast<size_t>(bytes));
+    if (bytes >= static_cast<uint64_t>(PTRDIFF_MAX) || loader_ || !scratch_->Window()) return false;
+    // One byte more than the text can take: the lexer asks for the text in one piece, and
+    // the component puts a zero after it. Without room for that zero, the first styling
+    // would move the whole text into a new block a third larger (for 50 MB, 69 MB more at
+    // the peak and the copy on the window's thread).
+    loader_ = Win32LoadPlatform().CreateDocumentLoader(scratch_->Window(), static_cast<size_t>(bytes) + 1);
     if (progress_) progress_->reserved = static_cast<size_t>(bytes);
     StartupMark("load: reserved");
     return loader_ != nullptr;
