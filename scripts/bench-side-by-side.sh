@@ -100,7 +100,7 @@ for name, _ in results:
     if name not in files:
         files.append(name)
 print("Medians over the completed starts (time: process start to the whole text in the window;")
-print("memory: peak working set read by the measuring process)")
+print("memory: peak working set read by the measuring process a second after that)")
 print("%-22s %-11s %7s %10s %10s %8s" % ("file", "program", "starts", "time", "peak WS", "WS/file"))
 for name in files:
     for program in ("QUARTZLOOM", "SciTE", "floor"):

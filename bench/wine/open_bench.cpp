@@ -1,5 +1,6 @@
 // Opening a file: the time from starting a program with the file to the whole text being
-// in its editor window, and the peak working set of the process, read from here.
+// in its editor window, and the peak working set of the process, read from here a second
+// after that.
 //
 // Usage:
 //   open_bench [--floor] <QUARTZLOOM.exe or floor_window.exe> <file>
@@ -153,6 +154,8 @@ struct TMeasure {
     long long startTick = 0, endTick = 0;  // QueryPerformanceCounter before the start and when done
 };
 
+constexpr DWORD kSettleMs = 1000;
+
 // Starts program with file and waits (at most timeoutMs) until it shows the expected length.
 TMeasure Measure(TKind kind, const std::string& program, const std::string& file, size_t expected, bool atLeast,
                  DWORD timeoutMs) {
@@ -204,6 +207,9 @@ TMeasure Measure(TKind kind, const std::string& program, const std::string& file
         ::Sleep(2);
     }
     ::QueryPerformanceCounter(&t1);
+    // The peak is read once the program has had time to settle: what it does right after
+    // the text is in (the first styling, the first paint) counts as much as the load.
+    if (m.complete) ::Sleep(kSettleMs);
     PROCESS_MEMORY_COUNTERS pmc{};
     pmc.cb = sizeof(pmc);
     ::GetProcessMemoryInfo(pi.hProcess, &pmc, sizeof(pmc));
