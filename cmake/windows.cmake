@@ -121,7 +121,7 @@ set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${QL_GEN_DIR} -I${CMAKE_SOURCE_DIR}/src/
 target_link_libraries(QUARTZLOOM PRIVATE ql_win)
 # Large-address-aware: a 32-bit process gets 4 GB of address space on 64-bit Windows,
 # which lets documents near 1 GB open beside the component's copy.
-target_link_options(QUARTZLOOM PRIVATE -static -mwindows -s -Wl,--large-address-aware)
+target_link_options(QUARTZLOOM PRIVATE -static -mwindows -s -Wl,--large-address-aware -Wl,--file-alignment,0x1000)
 
 # --- Win32 benchmark programs (scripts/bench-open.sh and bench-side-by-side.sh) ----
 file(GLOB QL_WINE_BENCH_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/wine/*.cpp)
