@@ -112,6 +112,10 @@ add_library(ql_win STATIC ${QL_CORE_SRC} ${QL_EXE_WIN_SRC})
 target_include_directories(ql_win PUBLIC ${CMAKE_SOURCE_DIR}/src ${SCI_DIR}/include)
 target_link_libraries(ql_win PUBLIC comctl32 shell32 shlwapi ole32 oleaut32 uuid gdi32 user32 advapi32 uxtheme)
 
+# Sections at page boundaries in the file as in memory: Wine then maps them from the file,
+# and only the pages touched become resident (otherwise it reads every section in whole).
+set(QL_PAGE_ALIGNED_FILE -Wl,--file-alignment,0x1000)
+
 set(QL_RC ${CMAKE_SOURCE_DIR}/src/resources/QUARTZLOOM.rc)
 set_source_files_properties(${QL_RC} PROPERTIES OBJECT_DEPENDS "${QL_GENERATED};${CMAKE_SOURCE_DIR}/src/resources/QUARTZLOOM.manifest")
 add_executable(QUARTZLOOM WIN32 ${QL_ENTRY_SRC} ${QL_RC} $<TARGET_OBJECTS:ql_component_image>)
@@ -121,7 +125,7 @@ set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${QL_GEN_DIR} -I${CMAKE_SOURCE_DIR}/src/
 target_link_libraries(QUARTZLOOM PRIVATE ql_win)
 # Large-address-aware: a 32-bit process gets 4 GB of address space on 64-bit Windows,
 # which lets documents near 1 GB open beside the component's copy.
-target_link_options(QUARTZLOOM PRIVATE -static -mwindows -s -Wl,--large-address-aware -Wl,--file-alignment,0x1000)
+target_link_options(QUARTZLOOM PRIVATE -static -mwindows -s -Wl,--large-address-aware ${QL_PAGE_ALIGNED_FILE})
 
 # --- Win32 benchmark programs (scripts/bench-open.sh and bench-side-by-side.sh) ----
 file(GLOB QL_WINE_BENCH_SRC CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/wine/*.cpp)
@@ -151,7 +155,7 @@ foreach(src ${QL_WINE_TEST_SRC})
   get_filename_component(name ${src} NAME_WE)
   add_executable(${name} ${src} $<TARGET_OBJECTS:ql_component_image>)
   add_dependencies(${name} ql_component_image)
-  target_link_libraries(${name} PRIVATE ql_win)
-  target_link_options(${name} PRIVATE -static)
+  target_link_libraries(${name} PRIVATE ql_win psapi)
+  target_link_options(${name} PRIVATE -static ${QL_PAGE_ALIGNED_FILE})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 endforeach()

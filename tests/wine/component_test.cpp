@@ -4,6 +4,7 @@
 // and its end x, clicks in a row, the compact line mode, the lexers, and the window
 // classes coming and going with the component. Prints one line per check and a summary.
 #include <windows.h>
+#include <psapi.h>
 
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,9 @@
 #include "WineCheck.h"
 #include "component/ViewerProtocol.h"
 #include "component/loader/win32/EmbeddedComponent.h"
+
+extern "C" const unsigned char ql_component_image[];
+extern "C" const unsigned char ql_component_image_end[];
 
 namespace {
 
@@ -470,11 +474,38 @@ void CheckClasses(bool expected, const std::string& when) {
               "Scintilla's own class names are not offered " + when);
 }
 
+// The pages of the component's file inside this program's image that are in the working set.
+size_t ResidentStoredPages(size_t& pages) {
+    const auto first = reinterpret_cast<uintptr_t>(ql_component_image) & ~uintptr_t{4095};
+    const auto end = reinterpret_cast<uintptr_t>(ql_component_image_end);
+    std::vector<PSAPI_WORKING_SET_EX_INFORMATION> info;
+    for (uintptr_t page = first; page < end; page += 4096) {
+        PSAPI_WORKING_SET_EX_INFORMATION one{};
+        one.VirtualAddress = reinterpret_cast<void*>(page);
+        info.push_back(one);
+    }
+    pages = info.size();
+    if (!::QueryWorkingSetEx(::GetCurrentProcess(), info.data(),
+                             static_cast<DWORD>(info.size() * sizeof(info[0]))))
+        return pages;
+    size_t resident = 0;
+    for (const auto& one : info) resident += one.VirtualAttributes.Valid ? 1 : 0;
+    return resident;
+}
+
 }  // namespace
 
 int main() {
     g_componentBase = static_cast<HINSTANCE>(LoadEmbeddedComponent());
     Check(g_componentBase != nullptr, "the embedded component is mapped");
+    // It is copied from a view of this program's file, which goes once it is mapped: the
+    // copy inside the program's image stays on disk, but for its first page (compared with
+    // the file's) and what the system maps around that page at once (Linux: up to 64 KB).
+    size_t storedPages = 0;
+    const size_t resident = ResidentStoredPages(storedPages);
+    Check(storedPages > 100 && resident <= 20, "the program's stored copy of the component is not held in memory (" +
+                                                      std::to_string(resident) + " of " +
+                                                      std::to_string(storedPages) + " pages resident)");
     CheckClasses(true, "after the component is mapped");
 
     HWND parent = CreateParent();
