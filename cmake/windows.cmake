@@ -27,7 +27,8 @@ set_target_properties(QLComponent PROPERTIES PREFIX "" OUTPUT_NAME QLComponent
 set(QL_COMPONENT_FILE ${CMAKE_BINARY_DIR}/QLComponent.dll)
 # A fixed preferred base, and no import library or export table anyone needs: the
 # program maps this image itself and only uses the window classes it registers.
-target_link_options(QLComponent PRIVATE -static -s -Wl,--image-base,0x10000000 -Wl,--disable-auto-image-base)
+target_link_options(QLComponent PRIVATE -static -s -Wl,--image-base,0x10000000 -Wl,--disable-auto-image-base
+  -Wl,--exclude-all-symbols)
 target_link_libraries(QLComponent PRIVATE gdi32 user32 imm32 ole32 uuid oleaut32 msimg32 comctl32)
 
 # --- the component image, embedded byte for byte in initialised data ------------
