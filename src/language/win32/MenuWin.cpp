@@ -32,7 +32,8 @@ HMENU CreateMenuFromTemplate(const std::vector<uint8_t>& bytes) {
 
 void BuildMainMenu() {
     TLanguageHost& host = LanguageHost();
-    if (host.mainWindow != nullptr) SetMenu(host.mainWindow, nullptr);
+    // The window lets go of the menu before it goes (each change of its menu is a frame change).
+    if (host.mainWindow != nullptr && GetMenu(host.mainWindow) != nullptr) SetMenu(host.mainWindow, nullptr);
     if (host.mainMenu != nullptr) DestroyMenu(host.mainMenu);
     host.mainMenu = CreateMenuFromTemplate(MainMenuTemplate(AnsiToUtf16));
     if (host.mainWindow != nullptr) SetMenu(host.mainWindow, host.mainMenu);
