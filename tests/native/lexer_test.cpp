@@ -234,6 +234,16 @@ TEST(NfoLexer, AngleBlocks) {
             {"<< after a letter opens at its first <", "a<<b>>", ".AAAAA"},
             {"<< inside a tag abandons the tag", "[a << b >> c]", "BBB" + Repeat("A", 7) + "..."},
             {"a tag inside a block returns to the block", "<< [t] x >>", "AAABBBAAAAA"},
+            // Each line end of an open block gives its line's open run style 0, and the
+            // block goes on after it, line after line.
+            {"a block over lines that end in class bytes and a lone CR", "<< a\xDB\r\n\xB0 b\xB1\rc\n>> d",
+             "AAAAS..1AA2...AA.."},
+            {"lines of class bytes and empty lines inside a block", "<<\xDB\xDB\n\xDB\n\n x\r\r\n>>\n", "AASS.S.......AA."},
+            {"a tag open at a line end inside a block", "<< [a\r\nb] c\r\nd >>", "AAA" + Repeat(".", 10) + "AAAA"},
+            {"a link and a channel that end at line ends inside a block", "<< a.b www.x.com\r\n#chan\ny >>",
+             Repeat("A", 7) + Repeat("W", 9) + ".." + Repeat("C", 5) + ".AAAA"},
+            {"NUL inside a block: its line still ends in style 0, and the block goes on",
+             std::string("<< a\0b\nc\xDB\r\nd >>", 15), Repeat(".", 7) + "AS..AAAA"},
     });
 }
 
@@ -785,11 +795,11 @@ TEST(NfoLexerUtf8, StretchEndInsideACharacter) {
     EXPECT_EQ(Letters(doc), ".SSSSSS.");
 }
 
-// Text of the common characters is read sixteen bytes at a time and its styles spread from
-// the lengths of the characters read; other characters and broken sequences are read one by
-// one. Long documents of all of them mixed, the multi-byte characters at every offset of the
-// blocks and across the reading and styling windows, take per character the styles of the
-// same text in code page 437, where each byte that is no character is a byte no rule acts on.
+// Text of the common characters is read, and its styles spread over its bytes, a block of
+// bytes at a time; other characters and broken sequences are read one by one. Long documents
+// of all of them mixed, the multi-byte characters at every offset of the blocks and across the
+// reading and styling windows, take per character the styles of the same text in code page
+// 437, where each byte that is no character is a byte no rule acts on.
 TEST(NfoLexerUtf8, BlockReadingAgreesWithTheSameTextInCodePage437) {
     struct Unit {
         const char* utf8;

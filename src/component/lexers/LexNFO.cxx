@@ -470,6 +470,40 @@ constexpr std::array<unsigned char, 4096 + 128> MakeHighReads() {
 }
 
 alignas(64) constexpr std::array<unsigned char, 4096 + 128> kHighReads = MakeHighReads();
+
+// The bytes read for U+2500-U+25FF, the box, block and shade characters, sixteen characters a
+// row by the second hex digit from the right, as byte shuffles look them up; the rows that
+// hold a character of code page 437, and for each row whether it holds none.
+struct BoxReads {
+	alignas(16) unsigned char rows[16][16];
+	alignas(16) unsigned char empty[16];
+	unsigned char used[16];
+	int usedCount;
+	// The number of them below row 8, the box lines (the others hold the blocks, shades and square).
+	int usedLines;
+};
+
+constexpr BoxReads MakeBoxReads() {
+	BoxReads reads{};
+	for (unsigned i = 0; i < 256; i++)
+		reads.rows[i >> 4][i & 15] = kSignReads[0x500 + i];
+	for (unsigned row = 0; row < 16; row++) {
+		bool empty = true;
+		for (unsigned column = 0; column < 16; column++)
+			empty = empty && reads.rows[row][column] == kOtherCharacter;
+		reads.empty[row] = empty ? kOtherCharacter : 0;
+		if (!empty) {
+			reads.used[reads.usedCount++] = static_cast<unsigned char>(row);
+			if (row < 8)
+				reads.usedLines++;
+		}
+	}
+	return reads;
+}
+
+static_assert(kOtherCharacter == 0xFF, "the rows without a character of code page 437 are looked up as all bits set");
+
+alignas(64) constexpr BoxReads kBoxReads = MakeBoxReads();
 #endif
 
 #if defined(QL_HAS_SSE2_PATH)
@@ -634,20 +668,29 @@ static inline unsigned ByteActs(const unsigned char *c, unsigned char signFlag, 
 }
 
 #if defined(QL_HAS_SSE2_PATH)
+// Whether all sixteen bytes in v are below 127, so that none of them is a class byte.
+QL_SSE2 static inline bool AllBelow127(__m128i v) noexcept {
+	return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x7E)), v)) == 0xFFFF;
+}
+
+// While no class byte has been seen (clean), high keeps up with the sixteen bytes v at q.
+QL_SSE2 static inline void NoteClean(__m128i v, const unsigned char *q, const unsigned char *&high, bool &clean) noexcept {
+	if (!clean)
+		return;
+	if (AllBelow127(v))
+		high = q + 16;
+	else
+		clean = false;
+}
+
 // FindSign sixteen bytes at a time: the sign, or null with q moved to where fewer than sixteen
 // bytes are left.
 QL_SSE2 static const unsigned char *FindSignBy16(const unsigned char *&q, const unsigned char *last, unsigned char signFlag,
 	const unsigned char *begin, const unsigned char *&high, bool &clean) noexcept {
 	const bool tags = (signFlag & kSignInTags) != 0;
-	const __m128i below = _mm_set1_epi8(0x7E);
 	while (last - q >= 16) {
 		const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
-		if (clean) {
-			if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, below), v)) != 0xFFFF)
-				clean = false;
-			else
-				high = q + 16;
-		}
+		NoteClean(v, q, high, clean);
 		__m128i m = _mm_cmpeq_epi8(v, _mm_set1_epi8('#'));
 		for (const char sign : {'@', '<', '['})
 			m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8(sign)));
@@ -675,6 +718,98 @@ QL_SSE2 static const unsigned char *FindSignBy16(const unsigned char *&q, const 
 	}
 	return nullptr;
 }
+
+// Sets of ASCII bytes as byte shuffles test them: a byte b is in a set when the set's entry for
+// b's low four bits has the bit that bits gives b's high four bits (none from 128 up). The signs
+// of the two situations but the separators, and the letters that end a prefix before its
+// separator.
+struct SignNibbles {
+	alignas(16) unsigned char bits[16];
+	alignas(16) unsigned char plain[16];
+	alignas(16) unsigned char tags[16];
+	alignas(16) unsigned char ends[16];
+	bool ascii;
+};
+
+constexpr SignNibbles MakeSignNibbles() {
+	SignNibbles nibbles{};
+	nibbles.ascii = true;
+	for (int h = 0; h < 8; h++)
+		nibbles.bits[h] = static_cast<unsigned char>(1u << h);
+	for (int b = 0; b < 256; b++) {
+		const unsigned char flags = kByteFlags[b];
+		if ((flags & kSeparator) != 0 || (flags & (kSignInPlain | kSignInTags)) == 0)
+			continue;
+		nibbles.ascii = nibbles.ascii && b < 128;
+		if (flags & kSignInPlain)
+			nibbles.plain[b & 15] |= static_cast<unsigned char>(1u << ((b >> 4) & 7));
+		if (flags & kSignInTags)
+			nibbles.tags[b & 15] |= static_cast<unsigned char>(1u << ((b >> 4) & 7));
+	}
+	for (const char *letter = kPrefixEndLetters; *letter; letter++)
+		nibbles.ends[*letter & 15] |= static_cast<unsigned char>(1u << ((*letter >> 4) & 7));
+	return nibbles;
+}
+
+alignas(64) constexpr SignNibbles kSignNibbles = MakeSignNibbles();
+
+static_assert(kSignNibbles.ascii, "a sign outside ASCII would pass the shuffles' tests unseen");
+
+// The bytes among the sixteen in v that are in the set of nibbles, a bit each.
+QL_SSSE3 static inline unsigned InNibbleSet(__m128i v, __m128i set) noexcept {
+	const __m128i low = _mm_set1_epi8(0x0F);
+	const __m128i rows = _mm_shuffle_epi8(_mm_load_si128(reinterpret_cast<const __m128i *>(kSignNibbles.bits)), _mm_and_si128(_mm_srli_epi16(v, 4), low));
+	const __m128i hits = _mm_and_si128(_mm_shuffle_epi8(set, _mm_and_si128(v, low)), rows);
+	return ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(hits, _mm_setzero_si128()))) & 0xFFFFu;
+}
+
+// FindSignBy16 where the processor shuffles bytes: the signs and the letters before the
+// separators are found by shuffles rather than a comparison each, 32 bytes at a time while
+// they last.
+QL_SSSE3 static const unsigned char *FindSignByShuffles(const unsigned char *&q, const unsigned char *last, unsigned char signFlag,
+	const unsigned char *begin, const unsigned char *&high, bool &clean) noexcept {
+	const __m128i signs = _mm_load_si128(reinterpret_cast<const __m128i *>((signFlag & kSignInTags) ? kSignNibbles.tags : kSignNibbles.plain));
+	const __m128i ends = _mm_load_si128(reinterpret_cast<const __m128i *>(kSignNibbles.ends));
+	while (last - q >= 32) {
+		const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
+		const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q + 16));
+		NoteClean(v0, q, high, clean);
+		NoteClean(v1, q + 16, high, clean);
+		unsigned separators = static_cast<unsigned>(
+			_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v0, _mm_set1_epi8('.')), _mm_cmpeq_epi8(v0, _mm_set1_epi8(':'))))) |
+			static_cast<unsigned>(
+			_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v1, _mm_set1_epi8('.')), _mm_cmpeq_epi8(v1, _mm_set1_epi8(':'))))) << 16;
+		if (separators != 0) {
+			const unsigned ends0 = (q != begin)
+				? InNibbleSet(_mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(q - 1)), _mm_set1_epi8(0x20)), ends) : 0xFFFFu;
+			const unsigned ends1 = InNibbleSet(_mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(q + 15)), _mm_set1_epi8(0x20)), ends);
+			separators &= ends0 | ends1 << 16;
+		}
+		for (unsigned mask = (InNibbleSet(v0, signs) | InNibbleSet(v1, signs) << 16) | separators; mask != 0; mask &= mask - 1) {
+			const unsigned char *const candidate = q + __builtin_ctz(mask);
+			if (SignMayAct(candidate, begin, last))
+				return candidate;
+		}
+		q += 32;
+	}
+	while (last - q >= 16) {
+		const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
+		NoteClean(v, q, high, clean);
+		unsigned separators = static_cast<unsigned>(
+			_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')), _mm_cmpeq_epi8(v, _mm_set1_epi8(':')))));
+		if (separators != 0 && q != begin) {
+			const __m128i before = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(q - 1)), _mm_set1_epi8(0x20));
+			separators &= InNibbleSet(before, ends);
+		}
+		for (unsigned mask = InNibbleSet(v, signs) | separators; mask != 0; mask &= mask - 1) {
+			const unsigned char *const candidate = q + __builtin_ctz(mask);
+			if (SignMayAct(candidate, begin, last))
+				return candidate;
+		}
+		q += 16;
+	}
+	return nullptr;
+}
 #endif
 
 // The first byte in [q, last) that has a sign flag (kSignInTags or kSignInPlain) and may act
@@ -689,7 +824,9 @@ static inline const unsigned char *FindSign(const unsigned char *q, const unsign
 	bool clean = true;
 #if defined(QL_HAS_SSE2_PATH)
 	if (UseSse2()) {
-		if (const unsigned char *const sign = FindSignBy16(q, last, signFlag, begin, high, clean))
+		const unsigned char *const sign = UseShuffles() ? FindSignByShuffles(q, last, signFlag, begin, high, clean)
+														: FindSignBy16(q, last, signFlag, begin, high, clean);
+		if (sign)
 			return sign;
 	}
 #endif
@@ -764,12 +901,11 @@ static inline const unsigned char *FindClass(const unsigned char *q, const unsig
 // sixteen bytes below 127, as the text between the art's blocks is, are no class bytes and
 // take the outer style. Returns the number of bytes done.
 QL_SSE2 static Sci_Position ClassesBy16(const unsigned char *b, char *out, Sci_Position m, const unsigned char *table, int outer) noexcept {
-	const __m128i high = _mm_set1_epi8(0x7E);
 	const __m128i plain = _mm_set1_epi8(static_cast<char>(outer));
 	Sci_Position i = 0;
 	for (; m - i >= 16; i += 16) {
 		const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
-		if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, high), v)) == 0xFFFF) {
+		if (AllBelow127(v)) {
 			_mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), plain);
 			continue;
 		}
@@ -778,7 +914,90 @@ QL_SSE2 static Sci_Position ClassesBy16(const unsigned char *b, char *out, Sci_P
 	}
 	return i;
 }
+
+// The class styles of the bytes from 128 up, sixteen a row by their first hex digit less 8, as
+// byte shuffles look them up.
+struct HighClasses {
+	alignas(16) unsigned char rows[8][16];
+	// The rows that hold a class byte.
+	unsigned char used[8];
+	int usedCount;
+};
+
+constexpr HighClasses MakeHighClasses() {
+	HighClasses classes{};
+	for (int b = 128; b < 256; b++)
+		classes.rows[(b - 128) >> 4][b & 15] = kClassStyle[b];
+	for (int row = 0; row < 8; row++) {
+		bool any = false;
+		for (int column = 0; column < 16; column++)
+			any = any || classes.rows[row][column] != 0;
+		if (any)
+			classes.used[classes.usedCount++] = static_cast<unsigned char>(row);
+	}
+	return classes;
+}
+
+alignas(64) constexpr HighClasses kHighClasses = MakeHighClasses();
+
+static_assert(kClassStyle[127] != 0, "127 is a class byte");
+
+// ClassesBy16 where the processor shuffles bytes: the styles of the sixteen bytes with some
+// from 127 up are looked up by a shuffle of each row of kHighClasses.
+QL_SSSE3 static Sci_Position ClassesByShuffles(const unsigned char *b, char *out, Sci_Position m, int outer) noexcept {
+	const __m128i plain = _mm_set1_epi8(static_cast<char>(outer));
+	Sci_Position i = 0;
+	for (; m - i >= 16; i += 16) {
+		const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
+		if (AllBelow127(v)) {
+			_mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), plain);
+			continue;
+		}
+		const __m128i column = _mm_and_si128(v, _mm_set1_epi8(0x0F));
+		const __m128i row = _mm_and_si128(_mm_srli_epi16(v, 4), _mm_set1_epi8(0x0F));
+		__m128i classes = _mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(127)), _mm_set1_epi8(static_cast<char>(kClassStyle[127])));
+		for (int n = 0; n < kHighClasses.usedCount; n++) {
+			const int r = kHighClasses.used[n];
+			const __m128i rowClasses = _mm_shuffle_epi8(_mm_load_si128(reinterpret_cast<const __m128i *>(kHighClasses.rows[r])), column);
+			classes = _mm_or_si128(classes, _mm_and_si128(_mm_cmpeq_epi8(row, _mm_set1_epi8(static_cast<char>(8 + r))), rowClasses));
+		}
+		const __m128i styles = _mm_or_si128(classes, _mm_and_si128(_mm_cmpeq_epi8(classes, _mm_setzero_si128()), plain));
+		_mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), styles);
+	}
+	return i;
+}
+
+// The last class byte in [first, stop), sixteen bytes at a time from the end: there is one at first.
+QL_SSE2 static const unsigned char *FindLastClassBy16(const unsigned char *first, const unsigned char *stop) noexcept {
+	const __m128i high = _mm_set1_epi8(0x7F);
+	const unsigned char *q = stop;
+	while (q - first >= 16) {
+		const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q - 16));
+		for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, high), v))); mask != 0;
+			mask &= ~(0x8000u >> __builtin_clz(mask << 16))) {
+			const unsigned char *candidate = q - 16 + (15 - __builtin_clz(mask << 16));
+			if (kClassStyle[*candidate] != 0)
+				return candidate;
+		}
+		q -= 16;
+	}
+	while (kClassStyle[q[-1]] == 0)
+		q--;
+	return q - 1;
+}
 #endif
+
+// The last class byte in [first, stop), where first is one.
+static inline const unsigned char *FindLastClass(const unsigned char *first, const unsigned char *stop) noexcept {
+#if defined(QL_HAS_SSE2_PATH)
+	if (UseSse2())
+		return FindLastClassBy16(first, stop);
+#endif
+	const unsigned char *lastClass = stop - 1;
+	while (kClassStyle[*lastClass] == 0)
+		lastClass--;
+	return lastClass;
+}
 
 namespace {
 
@@ -901,9 +1120,37 @@ class Utf8Source final : public TextSource {
 	// while styling takes the byte at the start for a character of its own. A byte other than
 	// a continuation byte begins a character however the text before it is read.
 	bool sameCharacters = false;
+	// Whether the processor shuffles bytes (SSSE3): the styles are then spread over the bytes
+	// from the bytes themselves, sixteen at a time, and the lengths are not noted.
+#if defined(QL_HAS_SSE2_PATH)
+	const bool shuffles = UseShuffles();
+#else
+	const bool shuffles = false;
+#endif
+
+	// The bytes [commonFrom, commonTo) hold only whole characters ASCII, U+0080-U+00FF and
+	// U+2000-U+2FFF, well formed, as reading found them: styling them needs no second test.
+	Sci_Position commonFrom = 0;
+	Sci_Position commonTo = 0;
+
+	// Whether the character of n bytes at c is ASCII, or one of U+0080-U+00FF and
+	// U+2000-U+2FFF (a character of more bytes being well formed).
+	static bool IsCommonCharacter(const unsigned char *c, int n) noexcept {
+		return n == 1 ? c[0] < 0x80 : n == 2 ? (c[0] == 0xC2 || c[0] == 0xC3) : n == 3 && c[0] == 0xE2;
+	}
+
+	void NoteCommon(Sci_Position from, Sci_Position to) noexcept {
+		if (from >= commonFrom && from <= commonTo) {
+			commonTo = std::max(commonTo, to);
+		} else if (to > from) {
+			commonFrom = from;
+			commonTo = to;
+		}
+	}
 
 	void NoteLength(Sci_Position position, int length) noexcept {
-		lengths[position & (kLengths - 1)] = static_cast<unsigned char>(length);
+		if (!shuffles)
+			lengths[position & (kLengths - 1)] = static_cast<unsigned char>(length);
 	}
 
 #if defined(QL_HAS_SSE2_PATH)
@@ -931,7 +1178,9 @@ class Utf8Source final : public TextSource {
 
 	// Whether the 32 bytes at b hold only ASCII and well-formed characters U+0080-U+00FF and
 	// U+2000-U+2FFF, the last of which may end up to two bytes after them; their kinds if so.
-	QL_SSE2 static bool CommonBlock(const unsigned char *b, BlockKinds &kinds) noexcept {
+	// The first bytes may be continuation bytes of a character begun before b: carried has a
+	// bit for each.
+	QL_SSE2 static bool CommonBlock(const unsigned char *b, BlockKinds &kinds, uint64_t carried = 0) noexcept {
 		unsigned high0, continuations0, latin0, signs0, high1, continuations1, latin1, signs1;
 		Kinds(b, high0, continuations0, latin0, signs0);
 		Kinds(b + 16, high1, continuations1, latin1, signs1);
@@ -941,7 +1190,7 @@ class Utf8Source final : public TextSource {
 		const uint64_t signs = signs0 | static_cast<uint64_t>(signs1) << 16;
 		if ((high & ~(continuations | latin | signs)) != 0)
 			return false;
-		const uint64_t expected = (latin << 1) | (signs << 1) | (signs << 2);
+		const uint64_t expected = (latin << 1) | (signs << 1) | (signs << 2) | carried;
 		const uint64_t present = continuations | (IsContinuationByte(b[32]) ? 1ull << 32 : 0u) | (IsContinuationByte(b[33]) ? 1ull << 33 : 0u);
 		if (((present ^ expected) & 0xFFFFFFFFull) != 0 || (expected & ~present) != 0)
 			return false;
@@ -988,49 +1237,114 @@ class Utf8Source final : public TextSource {
 		return k;
 	}
 
-	// DecodeBlock where the processor shuffles bytes (SSSE3): the bytes other than
-	// continuation bytes are gathered eight at a time into the characters' places, ASCII and
-	// first bytes alike, and only the multi-byte characters are then read one by one, each at
-	// its place (its first byte less the continuation bytes before it).
-	QL_SSSE3 Sci_Position DecodeBlockGathered(const unsigned char *b, unsigned char *read, Sci_Position position, Sci_Position &taken) noexcept {
-		BlockKinds kinds;
-		if (!CommonBlock(b, kinds))
-			return -1;
-		const uint64_t continuations = kinds.continuations, latin = kinds.latin, signs = kinds.signs, expected = kinds.expected;
+	// The bytes read from the used rows [from, to) of kBoxReads, where row and column are.
+	QL_SSSE3 static inline __attribute__((always_inline)) __m128i BoxRows(__m128i reads, __m128i row, __m128i column, int from, int to) noexcept {
+		for (int n = from; n < to; n++) {
+			const int r = kBoxReads.used[n];
+			const __m128i rowReads = _mm_shuffle_epi8(_mm_load_si128(reinterpret_cast<const __m128i *>(kBoxReads.rows[r])), column);
+			reads = _mm_or_si128(reads, _mm_and_si128(_mm_cmpeq_epi8(row, _mm_set1_epi8(static_cast<char>(r))), rowReads));
+		}
+		return reads;
+	}
+
+	// The bytes read for the characters U+2500-U+25FF among the sixteen lanes leads whose last
+	// twelve bits less 0x500 are in index, by a shuffle of each row that holds a character of
+	// code page 437; the other lanes are left undefined.
+	QL_SSSE3 static __m128i BoxReadsOf(__m128i index, __m128i leads) noexcept {
+		const __m128i column = _mm_and_si128(index, _mm_set1_epi8(0x0F));
+		const __m128i row = _mm_and_si128(_mm_srli_epi16(index, 4), _mm_set1_epi8(0x0F));
+		__m128i reads = _mm_shuffle_epi8(_mm_load_si128(reinterpret_cast<const __m128i *>(kBoxReads.empty)), row);
+		// Block art holds no box lines, and frames no blocks: only the rows of the kinds present.
+		const unsigned blocks = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(leads, _mm_cmpgt_epi8(row, _mm_set1_epi8(7)))));
+		const unsigned lines = static_cast<unsigned>(_mm_movemask_epi8(leads)) & ~blocks;
+		if (lines != 0)
+			reads = BoxRows(reads, row, column, 0, kBoxReads.usedLines);
+		if (blocks != 0)
+			reads = BoxRows(reads, row, column, kBoxReads.usedLines, kBoxReads.usedCount);
+		return reads;
+	}
+
+	// DecodeBlock where the processor shuffles bytes (SSSE3), over the blocks from b on while
+	// they hold only the common characters, as long as 64 bytes from b are short of stop and
+	// room for 64 characters is left of room. Each byte that begins a box, block or shade
+	// character (U+2500-U+25FF, nearly all the characters of art above ASCII) is replaced by
+	// the character's read, sixteen bytes at a time by shuffles, and the bytes other than
+	// continuation bytes are then gathered eight at a time into the characters' places; only
+	// the other multi-byte characters are read one by one, each at its place (its first byte
+	// less the continuation bytes before it). Blocks of ASCII are copied as they are. The
+	// blocks follow each other 32 bytes apart, so that no step waits on the lengths of the
+	// characters before: the continuation bytes that begin a block belong to the character
+	// begun last, and are gathered with none. Returns the number of characters read, with b
+	// moved on past their bytes.
+	QL_SSSE3 static Sci_Position DecodeBlocksGathered(const unsigned char *&b, const unsigned char *stop, unsigned char *read, Sci_Position room) noexcept {
+		const unsigned char *q = b;
+		Sci_Position k = 0;
+		// The continuation bytes at q of the character begun last, a bit each.
+		uint64_t carried = 0;
+		while (stop - q >= 64 && room - k >= 64) {
+			const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
+			const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q + 16));
+			if (_mm_movemask_epi8(_mm_or_si128(low, high)) == 0) {
+				_mm_storeu_si128(reinterpret_cast<__m128i *>(read + k), low);
+				_mm_storeu_si128(reinterpret_cast<__m128i *>(read + k + 16), high);
+				q += 32;
+				k += 32;
+				continue;
+			}
+			BlockKinds kinds;
+			if (!CommonBlock(q, kinds, carried))
+				break;
+			k += GatherBlock(q, kinds, read + k);
+			carried = (kinds.expected >> 32) & 3;
+			q += 32;
+		}
+		// The rest of the character begun last.
+		b = q + ((carried & 2) ? 2 : carried);
+		return k;
+	}
+
+	// The characters of a block of common characters whose kinds are known, read into read.
+	QL_SSSE3 static inline __attribute__((always_inline)) Sci_Position GatherBlock(const unsigned char *b, const BlockKinds &kinds, unsigned char *read) noexcept {
+		const uint64_t continuations = kinds.continuations, latin = kinds.latin, signs = kinds.signs;
 		const unsigned starts = ~static_cast<unsigned>(continuations);
-		unsigned char *const lengthsAt = lengths + (position & (kLengths - 1));
+		uint64_t boxes = 0;
 		Sci_Position k = 0;
 		for (int half = 0; half < 2; half++) {
-			// The length of the character each byte would begin.
-			const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + 16 * half));
-			const __m128i signLeads = _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xE2)));
-			const __m128i latinLeads = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xC2))),
-				_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xC3))));
-			const __m128i characterLengths =
-				_mm_sub_epi8(_mm_sub_epi8(_mm_sub_epi8(_mm_set1_epi8(1), latinLeads), signLeads), signLeads);
+			__m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + 16 * half));
+			if (((signs >> (16 * half)) & 0xFFFF) != 0) {
+				// A sign character's second byte is 0x94-0x97 in U+2500-U+25FF.
+				const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + 16 * half + 1));
+				const __m128i third = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + 16 * half + 2));
+				const __m128i signLeads = _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xE2)));
+				const __m128i boxLeads = _mm_and_si128(signLeads,
+					_mm_cmpeq_epi8(_mm_and_si128(second, _mm_set1_epi8(static_cast<char>(0xFC))), _mm_set1_epi8(static_cast<char>(0x94))));
+				const unsigned boxMask = static_cast<unsigned>(_mm_movemask_epi8(boxLeads));
+				if (boxMask != 0) {
+					const __m128i index = _mm_or_si128(_mm_and_si128(_mm_slli_epi16(second, 6), _mm_set1_epi8(static_cast<char>(0xC0))),
+						_mm_and_si128(third, _mm_set1_epi8(0x3F)));
+					v = _mm_or_si128(_mm_andnot_si128(boxLeads, v), _mm_and_si128(boxLeads, BoxReadsOf(index, boxLeads)));
+					boxes |= static_cast<uint64_t>(boxMask) << (16 * half);
+				}
+			}
 			for (int quarter = 0; quarter < 2; quarter++) {
 				const unsigned mask = (starts >> (16 * half + 8 * quarter)) & 0xFF;
 				const __m128i order = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(&kGathers.order[mask]));
 				const __m128i bytes = quarter ? _mm_srli_si128(v, 8) : v;
-				const __m128i byteLengths = quarter ? _mm_srli_si128(characterLengths, 8) : characterLengths;
 				_mm_storel_epi64(reinterpret_cast<__m128i *>(read + k), _mm_shuffle_epi8(bytes, order));
-				_mm_storel_epi64(reinterpret_cast<__m128i *>(lengthsAt + k), _mm_shuffle_epi8(byteLengths, order));
 				k += kGathers.count[mask];
 			}
 		}
-		// Each multi-byte character's read, from one table and without a branch on its kind.
-		unsigned skipped = 0;
-		for (uint64_t leads = latin | signs; leads != 0; leads &= leads - 1) {
+		// Each other multi-byte character's read, from one table and without a branch on its kind.
+		for (uint64_t leads = (latin | signs) & ~boxes; leads != 0; leads &= leads - 1) {
 			const unsigned lead = static_cast<unsigned>(__builtin_ctzll(leads));
 			const unsigned char *const c = b + lead;
 			const unsigned isLatin = static_cast<unsigned>(latin >> lead) & 1;
 			const unsigned latinMask = 0u - isLatin;
 			const unsigned signIndex = (c[1] & 0x3Fu) << 6 | (c[2] & 0x3Fu);
 			const unsigned latinIndex = kLatinReadsAt | (c[0] & 1u) << 6 | (c[1] & 0x3Fu);
+			const unsigned skipped = static_cast<unsigned>(__builtin_popcountll(continuations & ((1ull << lead) - 1)));
 			read[lead - skipped] = kHighReads[(latinIndex & latinMask) | (signIndex & ~latinMask)];
-			skipped += 2 - isLatin;
 		}
-		taken = 32 + static_cast<Sci_Position>((expected >> 32) & 1) + static_cast<Sci_Position>((expected >> 33) & 1);
 		return k;
 	}
 
@@ -1045,7 +1359,7 @@ class Utf8Source final : public TextSource {
 #endif
 
 	void NoteSingleBytes(Sci_Position position, Sci_Position count) noexcept {
-		while (count > 0) {
+		while (count > 0 && !shuffles) {
 			const Sci_Position at = position & (kLengths - 1);
 			const Sci_Position n = std::min(count, kLengths - at);
 			std::memset(lengths + at, 1, static_cast<size_t>(n));
@@ -1125,6 +1439,7 @@ class Utf8Source final : public TextSource {
 					std::memcpy(buffer + i, s, static_cast<size_t>(k));
 					NoteSingleBytes(pos + i, k);
 				}
+				NoteCommon(byte, byte + k);
 				i += k;
 				byte += k;
 				continue;
@@ -1148,6 +1463,17 @@ class Utf8Source final : public TextSource {
 				// A block at a time where it holds only the common characters, as art does;
 				// otherwise character by character.
 				const Sci_Position limit = std::min(stop - b, units - i);
+#if defined(QL_HAS_SSE2_PATH)
+				if (shuffles && limit >= 64) {
+					const Sci_Position from = byte + (b - s);
+					const Sci_Position k = DecodeBlocksGathered(b, stop, buffer + i, units - i);
+					NoteCommon(from, byte + (b - s));
+					if (k > 0) {
+						i += k;
+						continue;
+					}
+				}
+#endif
 				Sci_Position ascii = 0;
 				for (uint64_t word; limit - ascii >= 8; ascii += 8) {
 					std::memcpy(&word, b + ascii, 8);
@@ -1157,15 +1483,15 @@ class Utf8Source final : public TextSource {
 				if (ascii > 0) {
 					std::memcpy(buffer + i, b, static_cast<size_t>(ascii));
 					NoteSingleBytes(pos + i, ascii);
+					NoteCommon(byte + (b - s), byte + (b - s) + ascii);
 					i += ascii;
 					b += ascii;
 					continue;
 				}
 #if defined(QL_HAS_SSE2_PATH)
-				if (UseSse2() && limit >= 64 && ((pos + i) & (kLengths - 1)) <= kLengths - 64) {
+				if (UseSse2() && !shuffles && limit >= 64 && ((pos + i) & (kLengths - 1)) <= kLengths - 64) {
 					Sci_Position taken;
-					const Sci_Position k = UseShuffles() ? DecodeBlockGathered(b, buffer + i, pos + i, taken)
-															   : DecodeBlock(b, buffer + i, pos + i, taken);
+					const Sci_Position k = DecodeBlock(b, buffer + i, pos + i, taken);
 					if (k >= 0) {
 						i += k;
 						b += taken;
@@ -1177,13 +1503,15 @@ class Utf8Source final : public TextSource {
 				do {
 					const int n = CharacterAt(b, 4, buffer[i]);
 					NoteLength(pos + i, n);
+					if (IsCommonCharacter(b, n))
+						NoteCommon(byte + (b - s), byte + (b - s) + n);
 					b += n;
 					i++;
 				} while (b < blockEnd && i < units);
 			} while (b < stop && i < units);
 			byte += b - s;
 		}
-		if (buffer) {
+		if (buffer && !shuffles) {
 			knownTo = std::max(knownTo, pos + i);
 			// The blocks write up to 64 lengths past the last character read, over the oldest.
 			knownFrom = std::max(knownFrom, knownTo - (kLengths - 64));
@@ -1343,6 +1671,95 @@ public:
 	}
 #endif
 
+#if defined(QL_HAS_SSE2_PATH)
+	// The styles of the sixteen bytes v onto out, from the styles of the characters begun in
+	// them: each byte takes the style of the character it begins or continues, by a shuffle
+	// whose places are the counts of the characters begun; the bytes before the first one
+	// (carried is not 0) continue the character before styles. Returns the number of
+	// characters begun.
+	QL_SSSE3 static inline __attribute__((always_inline)) Sci_Position SpreadSixteen(__m128i v, const char *styles, unsigned carried, char *out) noexcept {
+		__m128i counts = _mm_andnot_si128(
+			_mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(0xC0))), _mm_set1_epi8(static_cast<char>(0x80))), _mm_set1_epi8(1));
+		counts = _mm_add_epi8(counts, _mm_slli_si128(counts, 1));
+		counts = _mm_add_epi8(counts, _mm_slli_si128(counts, 2));
+		counts = _mm_add_epi8(counts, _mm_slli_si128(counts, 4));
+		counts = _mm_add_epi8(counts, _mm_slli_si128(counts, 8));
+		// From the character before on where there is one to continue: then no more than
+		// fifteen characters begin.
+		const Sci_Position back = (carried != 0) ? 1 : 0;
+		const __m128i styled = _mm_loadu_si128(reinterpret_cast<const __m128i *>(styles - back));
+		_mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_shuffle_epi8(styled, _mm_add_epi8(counts, _mm_set1_epi8(static_cast<char>(back - 1)))));
+		return static_cast<Sci_Position>(static_cast<unsigned>(_mm_extract_epi16(counts, 7)) >> 8);
+	}
+
+	// The styles of the characters from the one at b on onto their bytes, sixteen bytes at a
+	// time while they hold only ASCII and well-formed characters U+0080-U+00FF and
+	// U+2000-U+2FFF, as SpreadSixteen spreads them. The blocks follow each other sixteen bytes
+	// apart, so that no step waits on the lengths of the characters before. The bytes before
+	// common, read as such characters already, need no test. Stops short of stop, of oStop
+	// and of the styles' end (count characters from styles); returns the number of characters
+	// done, with b and out moved on past their bytes.
+	QL_SSSE3 static Sci_Position SpreadBlocks(const unsigned char *&b, const unsigned char *stop, const unsigned char *common, const char *styles,
+		Sci_Position count, char *&out, const char *oStop) noexcept {
+		const unsigned char *q = b;
+		char *o = out;
+		Sci_Position i = 0;
+		// The continuation bytes at q of the character begun last, a bit each.
+		unsigned carried = 0;
+		while (stop - q >= 18 && oStop - o >= 18 && count - i >= 16) {
+			if (common - q >= 18) {
+				// As many blocks as surely fit, each of no more than sixteen characters.
+				const Sci_Position blocks = std::min({(stop - q - 2) >> 4, (oStop - o - 2) >> 4, (count - i) >> 4, (common - q - 2) >> 4});
+				for (Sci_Position n = 0; n < blocks; n++) {
+					const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
+					if (_mm_movemask_epi8(v) == 0) {
+						_mm_storeu_si128(reinterpret_cast<__m128i *>(o), _mm_loadu_si128(reinterpret_cast<const __m128i *>(styles + i)));
+					} else {
+						i += SpreadSixteen(v, styles + i, carried, o) - 16;
+						// The bytes after the sixteen that continue a character are the last one's.
+						const unsigned first = static_cast<unsigned>(IsContinuationByte(q[16]));
+						carried = first | (first & static_cast<unsigned>(IsContinuationByte(q[17]))) << 1;
+					}
+					i += 16;
+					q += 16;
+					o += 16;
+				}
+				continue;
+			}
+			const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
+			if (_mm_movemask_epi8(v) == 0) {
+				_mm_storeu_si128(reinterpret_cast<__m128i *>(o), _mm_loadu_si128(reinterpret_cast<const __m128i *>(styles + i)));
+				q += 16;
+				o += 16;
+				i += 16;
+				continue;
+			}
+			unsigned high, continuations, latin, signs;
+			Kinds(q, high, continuations, latin, signs);
+			if ((high & ~(continuations | latin | signs)) != 0)
+				break;
+			const unsigned expected = (latin << 1) | (signs << 1) | (signs << 2) | carried;
+			const unsigned present = continuations | (IsContinuationByte(q[16]) ? 1u << 16 : 0u) | (IsContinuationByte(q[17]) ? 1u << 17 : 0u);
+			if (((present ^ expected) & 0xFFFFu) != 0 || (expected & ~present) != 0)
+				break;
+			i += SpreadSixteen(v, styles + i, carried, o);
+			carried = (expected >> 16) & 3;
+			q += 16;
+			o += 16;
+		}
+		// The rest of the character begun last.
+		if (carried != 0) {
+			o[0] = o[1] = styles[i - 1];
+			const Sci_Position rest = (carried & 2) ? 2 : 1;
+			q += rest;
+			o += rest;
+		}
+		b = q;
+		out = o;
+		return i;
+	}
+#endif
+
 	void SetDecodedStyles(Sci_Position length, const char *styles) {
 		Sci_Position i = 0;
 		while (i < length && styleByte < endByte) {
@@ -1357,6 +1774,18 @@ public:
 			char *o = out + outPending;
 			char *const oStop = out + kOut - 4;
 			while (b < stop && o <= oStop && i < length) {
+#if defined(QL_HAS_SSE2_PATH)
+				if (shuffles && stop - b >= 18 && oStop - o >= 14 && length - i >= 16) {
+					// Known common bytes from a character's first byte on.
+					const unsigned char *common = b;
+					if (styleByte + (b - s) >= commonFrom && !IsContinuationByte(*b))
+						common = s + (commonTo - styleByte);
+					const Sci_Position k = SpreadBlocks(b, stop, common, styles + i, length - i, o, oStop + 4);
+					i += k;
+					if (k > 0 && (b >= stop || o > oStop || i >= length))
+						break;
+				}
+#endif
 				if (*b < 0x80) {
 					const Sci_Position k = AsciiRun(b, std::min({stop - b, oStop + 1 - o, length - i}));
 					std::memcpy(o, styles + i, static_cast<size_t>(k));
@@ -1436,9 +1865,17 @@ class NfoCursor {
 		Sci_Position from = (position < textStart) ? position - (kTextWindow - kTextSlack) : position - kTextSlack;
 		if (from < 0)
 			from = 0;
+		const Sci_Position length = (lengthDoc - from < kTextWindow) ? lengthDoc - from : kTextWindow;
+		// A window moved on keeps the text it shares with the last one, which is not read again.
+		Sci_Position kept = 0;
+		if (from > textStart && from < textStart + textLength)
+			kept = std::min(textStart + textLength - from, length);
+		if (kept > 0)
+			std::memmove(buffer, buffer + (from - textStart), static_cast<size_t>(kept));
 		textStart = from;
-		textLength = (lengthDoc - from < kTextWindow) ? lengthDoc - from : kTextWindow;
-		doc.Read(buffer, textStart, textLength);
+		textLength = length;
+		if (length > kept)
+			doc.Read(buffer + kept, textStart + kept, length - kept);
 		endPos = std::min(endPos, doc.End());
 		return text[position - textStart];
 	}
@@ -1566,9 +2003,7 @@ public:
 		const unsigned char *const firstClass = FindClass(std::min(q, stop), stop);
 		if (firstClass == stop)
 			return;
-		const unsigned char *lastClass = stop - 1;
-		while (kClassStyle[*lastClass] == 0)
-			lastClass--;
+		const unsigned char *const lastClass = FindLastClass(firstClass, stop);
 		Sci_Position first = textStart + (firstClass - text);
 		const Sci_Position lastPos = textStart + (lastClass - text);
 		if (first >= styledTo) {
@@ -1589,7 +2024,7 @@ public:
 			Sci_Position i = 0;
 #if defined(QL_HAS_SSE2_PATH)
 			if (UseSse2())
-				i = ClassesBy16(b, out, m, table, outer);
+				i = UseShuffles() ? ClassesByShuffles(b, out, m, outer) : ClassesBy16(b, out, m, table, outer);
 #endif
 			for (; i < m; i++)
 				out[i] = static_cast<char>(table[b[i]]);
@@ -1630,6 +2065,14 @@ public:
 					break;
 				}
 			} else if (ActsBefore(c, ByteAt(p + 1))) {
+				if (IsLineBreakByte(c) && outer == SCE_NFO_EXTENDED2) {
+					// A << >> block stays open on the next line, and this line's open run
+					// takes style 0: the run goes on after the line end, in the same situation.
+					ColourThrough(p, SCE_NFO_DEFAULT);
+					state = SCE_NFO_EXTENDED2;
+					p++;
+					continue;
+				}
 				break;
 			}
 			p++;
