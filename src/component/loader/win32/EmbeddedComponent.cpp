@@ -20,8 +20,8 @@ TCore* gCore = nullptr;
 
 // The stored component read through a view of the program's own file rather than from the
 // program's image: the loader copies it once, and when the view is gone its pages leave the
-// process with it. Read from the image, the same 2.4 MB would stay resident beside the copy
-// for as long as the program runs.
+// process with it. Read from the image, the same megabytes would stay resident beside the
+// copy for as long as the program runs.
 class TStoredView {
 public:
     TStoredView() = default;
@@ -59,8 +59,9 @@ public:
         const uint64_t granularity = system.dwAllocationGranularity ? system.dwAllocationGranularity : 65536;
         const uint64_t from = offset - offset % granularity;
         const size_t lead = static_cast<size_t>(offset - from);
-        // The program's headers and the component's are checked against the file first, so
-        // that a file put in the program's place while it runs is never taken for it.
+        // The program's headers are checked against the file's, and the component's first
+        // bytes against the image's, so that a file put in the program's place while it runs
+        // is never taken for it.
         if (!SameProgram(base)) return nullptr;
         mView = ::MapViewOfFile(mMapping, FILE_MAP_READ, static_cast<DWORD>(from >> 32), static_cast<DWORD>(from),
                                 lead + size);
@@ -86,6 +87,7 @@ private:
     // base in the headers it maps, so the optional header is left out.
     bool SameProgram(const unsigned char* base) const {
         const IMAGE_NT_HEADERS32* nt = HeadersOf(base);
+        if (!nt) return false;
         const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
         const size_t sectionsAt = static_cast<size_t>(reinterpret_cast<const unsigned char*>(IMAGE_FIRST_SECTION(nt)) - base);
         const size_t end = sectionsAt + nt->FileHeader.NumberOfSections * sizeof(IMAGE_SECTION_HEADER);
