@@ -52,7 +52,7 @@ public:
     HINSTANCE Resources() const { return resources ? resources : instance; }
 
     void OnModifiedChanged(bool modified) override;
-    void OnTitleChanged(bool readOnly, bool changed, const char* path) override;
+    void OnTitleChanged(bool readOnly, bool changed, const char* path, const char* displayName) override;
     bool OnOpenRequest(const char* folder, char* chosen) override;
     void OnSchemeForDocument(bool emptyDocument) override;
     void OnSchemeAgain() override;

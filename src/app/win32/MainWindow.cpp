@@ -713,12 +713,14 @@ void ForwardCommand(int command) {
         ::MessageBeep(MB_OK);
 }
 
-void TApplication::OnTitleChanged(bool readOnly, bool changed, const char* path) {
+void TApplication::OnTitleChanged(bool readOnly, bool changed, const char* path, const char* displayName) {
     std::string name;
     if (path && path[0]) {
         SHFILEINFOA info{};
         if (::PathIsRootA(path))
             name = path;
+        else if (displayName && displayName[0])
+            name = displayName;
         else if (::SHGetFileInfoA(path, 0, &info, sizeof(info), SHGFI_DISPLAYNAME) && info.szDisplayName[0])
             name = info.szDisplayName;
         else

@@ -152,7 +152,10 @@ bool ResolveExistingFile(const char* name, char* resolved) {
 
 void RefreshDocumentTitle() {
     const bool changed = g_document->modified || g_document->encoding != g_document->encodingAtLoad;
-    if (TViewerListener* l = ViewerListener()) l->OnTitleChanged(g_document->readOnly, changed, g_document->path);
+    // The shell's name of the shown file was read when it was opened.
+    const bool named = g_fileInfo && g_document->path[0] && std::strcmp(g_fileInfo->fullPath, g_document->path) == 0;
+    if (TViewerListener* l = ViewerListener())
+        l->OnTitleChanged(g_document->readOnly, changed, g_document->path, named ? g_fileInfo->displayName : "");
 }
 
 bool OpenEmptyDocument() {

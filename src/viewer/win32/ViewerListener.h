@@ -6,8 +6,9 @@ class TViewerListener {
 public:
     // The document left (true) or reached (false) its save point.
     virtual void OnModifiedChanged(bool modified) = 0;
-    // The title the document's state gives: read-only, changed, and the shown path.
-    virtual void OnTitleChanged(bool readOnly, bool changed, const char* path) = 0;
+    // The title the document's state gives: read-only, changed, the shown path, and what the
+    // shell called the file when it was opened (empty when no file is shown).
+    virtual void OnTitleChanged(bool readOnly, bool changed, const char* path, const char* displayName) = 0;
     // No name was given: asks for a file starting in folder; chosen holds 520 bytes.
     // False when nothing was chosen.
     virtual bool OnOpenRequest(const char* folder, char* chosen) = 0;
