@@ -9,8 +9,8 @@
 // Blocks from 8 MB (a document's text or styles from about that length) are large.
 constexpr size_t kLargeBlockFrom = size_t{8} << 20;
 constexpr size_t kLargeBlockPage = 4096;
-// At most four threads touch a block, each at least 4 MB of it.
-constexpr unsigned kMaxTouchThreads = 4;
+// At most eight threads touch a block, each at least 4 MB of it.
+constexpr unsigned kMaxTouchThreads = 8;
 constexpr size_t kMinTouchRun = size_t{4} << 20;
 
 struct TPageRun {
