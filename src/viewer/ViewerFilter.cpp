@@ -119,17 +119,37 @@ size_t CopyPlainByWords(const Byte* b, size_t i, size_t length, char* out, size_
 }
 
 #ifdef QL_HAS_SSE2_PATH
-// The same, sixteen bytes at a time, then words. Each block is read before it is written,
-// so that filtering in place stays right.
+// Sixteen bytes at a time, then words: within a block, control bytes and 0xFF become spaces
+// and 0x0F its stand-in, and line ends pass as they are, so that plain lines do not stop the
+// blocks. A block stops at a CR followed by another CR (a run that may shrink): the bytes
+// before it are done here one at a time, and the run is left to the caller. Each block is
+// read before it is written, so that filtering in place stays right.
 QL_SSE2 size_t CopyPlainBySse2(const Byte* b, size_t i, size_t length, char* out, size_t* written) {
     const __m128i lowest = _mm_set1_epi8(0x20);
     const __m128i ff = _mm_set1_epi8(static_cast<char>(0xFF));
-    while (i + 16 <= length) {
+    const __m128i tab = _mm_set1_epi8('\t'), lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+    const __m128i sun = _mm_set1_epi8(0x0F), sunShown = _mm_set1_epi8(static_cast<char>(0xA4));
+    // The block's bytes from i and the one after them are read, hence 17.
+    while (i + 17 <= length) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-        const __m128i atLeast20 = _mm_cmpeq_epi8(_mm_max_epu8(v, lowest), v);
-        const __m128i plain = _mm_andnot_si128(_mm_cmpeq_epi8(v, ff), atLeast20);
-        if (_mm_movemask_epi8(plain) != 0xFFFF) break;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + *written), v);
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i + 1));
+        const __m128i isCr = _mm_cmpeq_epi8(v, cr);
+        const int crRuns = _mm_movemask_epi8(_mm_and_si128(isCr, _mm_cmpeq_epi8(next, cr)));
+        if (crRuns) {
+            const size_t before = static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(crRuns)));
+            for (size_t k = 0; k < before; ++k) out[(*written)++] = static_cast<char>(kShown.shown[b[i + k]]);
+            return i + before;
+        }
+        const __m128i below20 = _mm_andnot_si128(_mm_cmpeq_epi8(_mm_max_epu8(v, lowest), v), _mm_set1_epi8(-1));
+        const __m128i lineBytes = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lf)), isCr);
+        const __m128i changed = _mm_or_si128(_mm_andnot_si128(lineBytes, below20), _mm_cmpeq_epi8(v, ff));
+        __m128i shown = v;
+        if (_mm_movemask_epi8(changed)) {
+            const __m128i isSun = _mm_cmpeq_epi8(v, sun);
+            const __m128i replacement = _mm_or_si128(_mm_and_si128(isSun, sunShown), _mm_andnot_si128(isSun, lowest));
+            shown = _mm_or_si128(_mm_and_si128(changed, replacement), _mm_andnot_si128(changed, v));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + *written), shown);
         i += 16;
         *written += 16;
     }

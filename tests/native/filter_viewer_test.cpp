@@ -105,6 +105,47 @@ TEST(FilterViewerText, EveryByteValueAtEveryPlaceOfAWord) {
     }
 }
 
+// The rules one byte at a time, as the filter states them.
+std::string FilterByRules(const std::string& in) {
+    std::string out;
+    for (size_t i = 0; i < in.size();) {
+        const unsigned char c = static_cast<unsigned char>(in[i]);
+        if (c == '\r') {
+            size_t end = i;
+            while (end < in.size() && in[end] == '\r') ++end;
+            out.append(end < in.size() && in[end] == '\n' ? 1 : end - i, '\r');
+            i = end;
+            continue;
+        }
+        out += c == 0x0F ? '\xA4' : (c == '\t' || c == '\n' || (c >= 0x20 && c <= 0xFE)) ? static_cast<char>(c) : ' ';
+        ++i;
+    }
+    if (!in.empty()) out += "\r\n";
+    return out;
+}
+
+// Texts thick with line ends, CR runs and control bytes, at every length and place around the
+// blocks: both ways, copied and in place, give what the rules give.
+TEST(FilterViewerText, MixedTextsFollowTheRules) {
+    const char alphabet[] = {'a', ' ', '\xB0', '\xDB', '\r', '\r', '\n', '\n', '\t', '\x0F', '\x00', '\x1B', '\xFF', '\x7F'};
+    uint32_t seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+    for (int round = 0; round < 3000; ++round) {
+        const size_t length = next() % 90;
+        // Some texts are mostly plain, so that whole blocks pass between the special bytes.
+        const unsigned plainShare = next() % 4;
+        std::string in;
+        for (size_t k = 0; k < length; ++k)
+            in += next() % 4 < plainShare ? 'p' : alphabet[next() % sizeof alphabet];
+        const std::string expected = FilterByRules(in);
+        ASSERT_EQ(Filter(in), expected) << testing::PrintToString(in);
+        ASSERT_EQ(FilterByWords(in), expected) << testing::PrintToString(in);
+        std::string buffer = in + "\0\0"s;
+        buffer.resize(FilterViewerText(buffer.data(), in.size(), buffer.data()));
+        ASSERT_EQ(buffer, expected) << "in place: " << testing::PrintToString(in);
+    }
+}
+
 TEST(FilterViewerText, EmptyTextGetsNoLineEnd) {
     char out[1] = {'#'};
     EXPECT_EQ(FilterViewerText("abc", 0, out), 0u);
