@@ -44,6 +44,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     data += 3;
     size -= 3;
 
+    // The block test and the byte test of UTF-8 agree on every input, and the two ways of
+    // filtering give the same bytes.
+    Check(IsValidUtf8(reinterpret_cast<const char*>(data), size) ==
+          IsValidUtf8Bytewise(reinterpret_cast<const char*>(data), size));
+    {
+        std::vector<char> fast(FilteredCapacity(size)), byWords(FilteredCapacity(size));
+        const size_t a = FilterViewerText(reinterpret_cast<const char*>(data), size, fast.data());
+        const size_t b = FilterViewerTextByWords(reinterpret_cast<const char*>(data), size, byWords.data());
+        Check(a == b && std::equal(fast.begin(), fast.begin() + a, byWords.begin()));
+    }
+
     std::vector<char> buffer(ReadBufferSize(size), '\0');
     if (size) std::memcpy(buffer.data(), data, size);
     TDecodedDocument doc;

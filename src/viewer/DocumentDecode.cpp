@@ -3,7 +3,14 @@
 #include "viewer/DocumentDecode.h"
 
 #include <cstdint>
+#include <cstring>
 #include <new>
+
+#include "common/Sse2.h"
+
+#ifdef QL_HAS_SSE2_PATH
+#include <tmmintrin.h>
+#endif
 
 namespace {
 
@@ -14,14 +21,6 @@ inline const Byte* Bytes(const char* p) { return reinterpret_cast<const Byte*>(p
 inline bool IsContinuation(Byte c) { return c >= 0x80 && c <= 0xBF; }
 
 inline bool HasUtf8Signature(const Byte* b, size_t n) { return n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF; }
-
-// Sequence length by lead byte as the A count weighs it; bytes that lead nothing count 1.
-inline size_t LeadLength(Byte c) {
-    if (c >= 0xC0 && c <= 0xDF) return 2;
-    if (c >= 0xE0 && c <= 0xEF) return 3;
-    if (c >= 0xF0 && c <= 0xF7) return 4;
-    return 1;
-}
 
 // UTF-16 units a byte stands for when it leads a sequence; continuation bytes and F8-FF stand for none.
 inline size_t Utf16UnitsOfLead(Byte c) {
@@ -125,20 +124,142 @@ TUtf16Outcome DecodeUtf16(Byte* b, size_t n, TUnicodeDecision unicode, TDecodePl
     return TUtf16Outcome::Shown;
 }
 
+#ifdef QL_HAS_SSE2_PATH
+// The UTF-16 units of the bytes as Utf16UnitsOfLead counts them, and where the first zero byte
+// is (m when there is none), sixteen bytes at a time; *done is where the blocks stopped.
+QL_SSE2 size_t Utf16UnitsBySse2(const Byte* t, size_t m, size_t* done, size_t* firstZero) {
+    const __m128i lastContinuation = _mm_set1_epi8(static_cast<char>(0xBF));  // signed: above it, no continuation
+    const __m128i top5 = _mm_set1_epi8(static_cast<char>(0xF8));
+    const __m128i fourLead = _mm_set1_epi8(static_cast<char>(0xF0));
+    const __m128i none = _mm_setzero_si128();
+    size_t units = 0, i = 0;
+    *firstZero = m;
+    while (i + 16 <= m) {
+        // Each lane gains at most 2 a block: 127 blocks stay within a byte.
+        __m128i lanes = none;
+        for (int steps = 0; steps < 127 && i + 16 <= m; ++steps, i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+            const int zeros = _mm_movemask_epi8(_mm_cmpeq_epi8(v, none));
+            if (zeros && *firstZero == m) *firstZero = i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(zeros)));
+            const __m128i lead = _mm_cmpgt_epi8(v, lastContinuation);  // 00-7F and C0-FF
+            const __m128i top = _mm_and_si128(v, top5);
+            const __m128i four = _mm_cmpeq_epi8(top, fourLead);  // F0-F7: two units
+            const __m128i nothing = _mm_cmpeq_epi8(top, top5);   // F8-FF: none
+            lanes = _mm_sub_epi8(lanes, _mm_andnot_si128(nothing, lead));
+            lanes = _mm_sub_epi8(lanes, four);
+        }
+        const __m128i sums = _mm_sad_epu8(lanes, none);
+        units += static_cast<size_t>(_mm_cvtsi128_si32(sums)) + static_cast<size_t>(_mm_extract_epi16(sums, 4));
+    }
+    *done = i;
+    return units;
+}
+#endif
+
 // Valid UTF-8 is shown as UTF-8 when its byte count before the first zero differs from its UTF-16
 // length, that is when it holds a multi-byte sequence or a zero byte, or when it follows a signature.
+// In valid UTF-8 a zero byte always starts a character, so the bytes before the first zero are
+// counted by finding it.
 bool IsShownAsUtf8Text(const Byte* t, size_t m, bool signature) {
     if (signature) return true;
-    size_t a = 0;
-    for (size_t i = 0; i < m && t[i] != 0;) {
-        const size_t len = LeadLength(t[i]);
-        a += len;
-        i += len;
+    size_t a = m, b = 0, i = 0;
+#ifdef QL_HAS_SSE2_PATH
+    if (ProcessorHasSse2()) b = Utf16UnitsBySse2(t, m, &i, &a);
+#endif
+    for (; i < m; ++i) {
+        if (t[i] == 0 && a == m) a = i;
+        b += Utf16UnitsOfLead(t[i]);
     }
-    size_t b = 0;
-    for (size_t i = 0; i < m; ++i) b += Utf16UnitsOfLead(t[i]);
     return a != b;
 }
+
+#ifdef QL_HAS_SSE2_PATH
+// UTF-8 checked sixteen bytes at a time by table lookups, after Keiser and Lemire, "Validating
+// UTF-8 in less than one instruction per byte" (2021). Each byte's pair with the byte before it
+// is looked up by the high and low half of the first and the high half of the second; a bit
+// that survives the three lookups is an error. Bytes that must be the second or third
+// continuation of a sequence are found from the bytes two and three places before.
+constexpr char kTooShort = 1 << 0;     // a lead byte, then no continuation
+constexpr char kTooLong = 1 << 1;      // ASCII, then a continuation
+constexpr char kOverlong3 = 1 << 2;    // E0 80-9F
+constexpr char kTooLarge = 1 << 3;     // F4 90-BF, F5-FF 90-BF
+constexpr char kSurrogate = 1 << 4;    // ED A0-BF
+constexpr char kOverlong2 = 1 << 5;    // C0-C1, then a continuation
+constexpr char kTooLarge1000 = 1 << 6; // F5-FF 80-8F
+constexpr char kOverlong4 = 1 << 6;    // F0 80-8F
+constexpr char kTwoConts = static_cast<char>(1 << 7);  // a continuation, then a continuation
+constexpr char kCarry = kTooShort | kTooLong | kTwoConts;
+
+QL_SSSE3 inline __m128i HighHalves(__m128i v) { return _mm_and_si128(_mm_srli_epi16(v, 4), _mm_set1_epi8(0x0F)); }
+
+// The error bits of the block v after the block before it.
+QL_SSSE3 __m128i Utf8BlockErrors(__m128i v, __m128i before) {
+    const __m128i byte1HighTable = _mm_setr_epi8(
+            kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong,  // 0___
+            kTwoConts, kTwoConts, kTwoConts, kTwoConts,                                      // 10__
+            kTooShort | kOverlong2,                                                          // 1100
+            kTooShort,                                                                       // 1101
+            kTooShort | kOverlong3 | kSurrogate,                                             // 1110
+            kTooShort | kTooLarge | kTooLarge1000 | kOverlong4);                             // 1111
+    const __m128i byte1LowTable = _mm_setr_epi8(
+            kCarry | kOverlong3 | kOverlong2 | kOverlong4,  // ____0000
+            kCarry | kOverlong2,                            // ____0001
+            kCarry, kCarry,                                 // ____001_
+            kCarry | kTooLarge,                             // ____0100
+            kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000,
+            kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000,
+            kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000,
+            kCarry | kTooLarge | kTooLarge1000 | kSurrogate,  // ____1101
+            kCarry | kTooLarge | kTooLarge1000, kCarry | kTooLarge | kTooLarge1000);
+    const __m128i byte2HighTable = _mm_setr_epi8(
+            kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,  // 0___
+            kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge1000 | kOverlong4,             // 1000
+            kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge,                              // 1001
+            kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge,                              // 101_
+            kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge,
+            kTooShort, kTooShort, kTooShort, kTooShort);  // 11__
+    const __m128i previous1 = _mm_alignr_epi8(v, before, 15);
+    const __m128i pairs = _mm_and_si128(
+            _mm_and_si128(_mm_shuffle_epi8(byte1HighTable, HighHalves(previous1)),
+                          _mm_shuffle_epi8(byte1LowTable, _mm_and_si128(previous1, _mm_set1_epi8(0x0F)))),
+            _mm_shuffle_epi8(byte2HighTable, HighHalves(v)));
+    // E0-FF two places before, F0-FF three places before: the byte must be a continuation, which
+    // the lookups marked as the second of two.
+    const __m128i third = _mm_subs_epu8(_mm_alignr_epi8(v, before, 14), _mm_set1_epi8(0xE0 - 0x80));
+    const __m128i fourth = _mm_subs_epu8(_mm_alignr_epi8(v, before, 13), _mm_set1_epi8(0xF0 - 0x80));
+    const __m128i mustContinue = _mm_and_si128(_mm_or_si128(third, fourth), _mm_set1_epi8(static_cast<char>(0x80)));
+    return _mm_xor_si128(mustContinue, pairs);
+}
+
+QL_SSSE3 bool IsValidUtf8BySsse3(const Byte* b, size_t length) {
+    // A block whose last bytes start a sequence that does not fit in it.
+    const __m128i lastFitting = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                              static_cast<char>(0xEF), static_cast<char>(0xDF),
+                                              static_cast<char>(0xBF));
+    const __m128i none = _mm_setzero_si128();
+    __m128i before = none, unfinished = none;
+    size_t i = 0;
+    for (; i + 16 <= length; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        __m128i errors;
+        if (_mm_movemask_epi8(v) == 0) {
+            // ASCII: only a sequence left unfinished by the block before can fail here.
+            errors = unfinished;
+            unfinished = none;
+        } else {
+            errors = Utf8BlockErrors(v, before);
+            unfinished = _mm_subs_epu8(v, lastFitting);
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(errors, none)) != 0xFFFF) return false;
+        before = v;
+    }
+    // The rest, then zeros: a zero byte after a lead byte is an error, as the end of the text is.
+    Byte rest[16] = {};
+    if (length > i) std::memcpy(rest, b + i, length - i);
+    const __m128i errors = Utf8BlockErrors(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rest)), before);
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(errors, none)) == 0xFFFF;
+}
+#endif
 
 }  // namespace
 
@@ -176,6 +297,13 @@ TUnicodeDecision TestUnicode(const char* data, size_t length, TDecodePlatform& p
 }
 
 bool IsValidUtf8(const char* data, size_t length) {
+#ifdef QL_HAS_SSE2_PATH
+    if (ProcessorHasSsse3()) return IsValidUtf8BySsse3(Bytes(data), length);
+#endif
+    return IsValidUtf8Bytewise(data, length);
+}
+
+bool IsValidUtf8Bytewise(const char* data, size_t length) {
     const Byte* b = Bytes(data);
     size_t i = 0;
     while (i < length) {

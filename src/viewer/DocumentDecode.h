@@ -77,6 +77,8 @@ TUnicodeDecision TestUnicode(const char* data, size_t length, TDecodePlatform& p
 
 // The strict test of RFC 3629; zero bytes are allowed.
 bool IsValidUtf8(const char* data, size_t length);
+// The same a byte at a time, as processors without SSSE3 run it.
+bool IsValidUtf8Bytewise(const char* data, size_t length);
 
 // Scans up to the first CR, LF or zero byte.
 int32_t DetectLineEnd(const char* data, size_t length);

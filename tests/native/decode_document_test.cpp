@@ -416,6 +416,79 @@ TEST(IsValidUtf8, StrictRfc3629) {
         EXPECT_EQ(IsValidUtf8(row.bytes.data(), row.bytes.size()), row.valid) << testing::PrintToString(row.bytes);
 }
 
+// Texts built from whole characters of every length, their edges (overlong, surrogate, above
+// U+10FFFF), cut sequences and stray bytes, at every place around the 16-byte blocks: the
+// block test and the byte test agree on each, and on each with one byte changed.
+TEST(IsValidUtf8, BlocksAgreeWithBytes) {
+    const std::string pieces[] = {"a",        " ",        "\0"s,       "\x7F",        "\xC2\x80",    "\xDF\xBF",
+                                  "\xC3\xA9",  "\xE2\x94\x80", "\xE0\xA0\x80", "\xED\x9F\xBF", "\xEF\xBF\xBF", "\xF0\x90\x80\x80",
+                                  "\xF4\x8F\xBF\xBF", "\xF3\xA0\x80\x81"};
+    const std::string faults[] = {"\x80",         "\xBF",         "\xC0\x80",     "\xC1\xBF",     "\xE0\x9F\xBF", "\xED\xA0\x80",
+                                  "\xF0\x8F\xBF\xBF", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xF8\x88\x80\x80", "\xFF",      "\xC3",
+                                  "\xE2\x82",     "\xF0\x9F\x98",  "\xFE"};
+    const char anyByte[] = {'\x80', '\xBF', '\xC2', '\xE2', '\xF0', '\xF4', '\x00', 'a'};
+    uint32_t seed = 7;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+    size_t valid = 0, invalid = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        const size_t count = next() % 40;
+        for (size_t k = 0; k < count; ++k) text += pieces[next() % (sizeof pieces / sizeof pieces[0])];
+        if (next() % 3 == 0) text.insert(next() % (text.size() + 1), faults[next() % (sizeof faults / sizeof faults[0])]);
+        if (!text.empty() && next() % 4 == 0) text[next() % text.size()] = anyByte[next() % sizeof anyByte];
+        const bool expected = IsValidUtf8Bytewise(text.data(), text.size());
+        ASSERT_EQ(IsValidUtf8(text.data(), text.size()), expected) << testing::PrintToString(text);
+        ++(expected ? valid : invalid);
+    }
+    // Both answers came up often enough to mean something.
+    EXPECT_GT(valid, 2000u);
+    EXPECT_GT(invalid, 2000u);
+    // A character whole or cut at every place of a block, then plain blocks and the end.
+    for (const std::string& character : {"\xC3\xA9"s, "\xE2\x94\x80"s, "\xF0\x9F\x98\x80"s})
+        for (size_t cut = 1; cut <= character.size(); ++cut)
+            for (size_t at = 0; at < 20; ++at)
+                for (const std::string& after : {std::string(40, 'a'), ""s}) {
+                    const std::string text = std::string(at, 'a') + character.substr(0, cut) + after;
+                    ASSERT_EQ(IsValidUtf8(text.data(), text.size()), cut == character.size())
+                            << testing::PrintToString(text);
+                }
+}
+
+// The A/B rule, counted as it is defined (lead lengths up to the first zero against the UTF-16
+// units of every byte), over valid texts with zeros and characters of every length.
+TEST(IsShownAsUtf8, CountsAsTheRuleDefinesThem) {
+    const auto byDefinition = [](const std::string& t) {
+        size_t a = 0;
+        for (size_t i = 0; i < t.size() && t[i] != 0;) {
+            const unsigned char c = static_cast<unsigned char>(t[i]);
+            const size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+            a += len;
+            i += len;
+        }
+        size_t b = 0;
+        for (unsigned char c : t) b += c < 0x80 || (c >= 0xC0 && c < 0xF0) ? 1 : c >= 0xF0 && c <= 0xF7 ? 2 : 0;
+        return a != b;
+    };
+    const std::string pieces[] = {"a", "b", "\0"s, "\xC3\xA9", "\xE2\x94\x80", "\xF0\x9F\x98\x80"};
+    uint32_t seed = 99;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+    size_t shown = 0;
+    for (int round = 0; round < 5000; ++round) {
+        std::string text;
+        const size_t count = next() % 300;
+        // Mostly plain texts, so that both answers come up.
+        const unsigned plain = next() % 3;
+        for (size_t k = 0; k < count; ++k) text += next() % 64 < 60 + plain ? "a" : pieces[next() % 6];
+        ASSERT_TRUE(IsValidUtf8(text.data(), text.size()));
+        const bool expected = byDefinition(text);
+        ASSERT_EQ(IsShownAsUtf8(text.data(), text.size(), false), expected) << testing::PrintToString(text);
+        shown += expected;
+        EXPECT_TRUE(IsShownAsUtf8(text.data(), text.size(), true));
+    }
+    EXPECT_GT(shown, 500u);
+    EXPECT_LT(shown, 4500u);
+}
+
 TEST(DetectLineEnd, FirstLineEndDecides) {
     const struct {
         std::string bytes;
