@@ -4,7 +4,8 @@
 # single-file Sc1.exe (a general-purpose Scintilla editor, built here from the same Debian
 # source as the component, used only as a peer for measurement and never shipped) and of a
 # minimal Win32 window program (the floor), for a 50 MB code page 437 file, a 50 MB UTF-16
-# file, a 50 MB mix of the real documents and a 17 KB release file read in place; medians
+# file, a 50 MB UTF-8 file, a 50 MB mix of the real documents and a 17 KB release file read
+# in place (QUARTZLOOM as a program that has run before: see open_bench); medians
 # of several rounds, the ratios QUARTZLOOM / SciTE and QUARTZLOOM / floor, the lexer's
 # throughput against a byte-classification loop, a 1 GB file, and the goals met or not.
 #
@@ -64,7 +65,7 @@ trap ql_wine_cleanup EXIT
 echo "measuring, $rounds rounds" >&2
 "$here/scripts/wine-run.sh" "$here/build/win/bench/open_bench.exe" --rounds "$rounds" \
   --peer "$sc1" --floor "$here/build/win/bench/floor_window.exe" "$here/build/win/QUARTZLOOM.exe" \
-  "$bench/cp437-50mb.nfo" "$bench/utf16-50mb.nfo" "$bench/mix-50mb.nfo" "$release" \
+  "$bench/cp437-50mb.nfo" "$bench/utf16-50mb.nfo" "$bench/utf8-50mb.nfo" "$bench/mix-50mb.nfo" "$release" \
   | tr -d '\r' > "$bench/side-by-side.tsv" || true
 if [ -f "$bench/cp437-1gb.nfo" ]; then
   "$here/scripts/wine-run.sh" "$here/build/win/bench/open_bench.exe" --rounds 1 --timeout 120 \

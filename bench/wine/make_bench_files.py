@@ -5,6 +5,7 @@ make_bench_files.py <folder> <corpus folder> [--1gb]
 
 cp437-50mb.nfo  code page 437 block art, CR LF lines
 utf16-50mb.nfo  UTF-16 LE with signature, box drawing and Latin-1 letters
+utf8-50mb.nfo   the code page 437 lines as UTF-8 without signature (three bytes a block)
 mix-50mb.nfo    the real documents of the corpus (those INDEX.tsv names) one after the other
 cp437-1gb.nfo   with --1gb: the code page 437 lines up to 1 GB
 Existing files of the right size are kept."""
@@ -40,6 +41,9 @@ def main():
     if not (os.path.exists(path) and os.path.getsize(path) == size):
         with open(path, "wb") as f:
             f.write(b"\xff\xfe" + unit * (50 * MB // len(unit)))
+
+    utf8 = line.decode("cp437").encode("utf-8")
+    write_repeated(os.path.join(folder, "utf8-50mb.nfo"), utf8, 50 * MB // len(utf8) * len(utf8))
 
     with open(os.path.join(corpus, "INDEX.tsv"), encoding="utf-8") as index:
         names = [row.split("\t")[0] for row in index.read().splitlines()[1:] if row.strip()]

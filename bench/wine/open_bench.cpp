@@ -174,6 +174,7 @@ TMeasure Measure(TKind kind, const std::string& program, const std::string& file
         return m;
     }
     const DWORD start = ::GetTickCount();
+    DWORD lastBoxSearch = start;
     TSearch search{pi.dwProcessId, kind, {}};
     while (::GetTickCount() - start < timeoutMs) {
         if (search.windows.empty()) ::EnumWindows(FindWindows, reinterpret_cast<LPARAM>(&search));
@@ -196,7 +197,11 @@ TMeasure Measure(TKind kind, const std::string& program, const std::string& file
         }
         if (kind != TKind::Floor && (m.length == expected || (atLeast && m.length >= expected))) m.complete = true;
         if (m.complete || ::WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0) break;
-        if (kind != TKind::Floor) {
+        // Looking for a message box walks every window of the desktop, a few milliseconds
+        // under Wine: done every 50 ms, so that the polls above come often enough for the
+        // end to be seen within about a millisecond.
+        if (kind != TKind::Floor && ::GetTickCount() - lastBoxSearch >= 50) {
+            lastBoxSearch = ::GetTickCount();
             TMessageBox box{pi.dwProcessId, {}};
             ::EnumWindows(FindMessageBox, reinterpret_cast<LPARAM>(&box));
             if (box.found) {
@@ -204,7 +209,7 @@ TMeasure Measure(TKind kind, const std::string& program, const std::string& file
                 break;
             }
         }
-        ::Sleep(2);
+        ::Sleep(1);
     }
     ::QueryPerformanceCounter(&t1);
     // The peak is read once the program has had time to settle: what it does right after
@@ -224,6 +229,52 @@ TMeasure Measure(TKind kind, const std::string& program, const std::string& file
     ::CloseHandle(pi.hThread);
     ::CloseHandle(pi.hProcess);
     return m;
+}
+
+BOOL CALLBACK CloseTopWindows(HWND hwnd, LPARAM pid) {
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(hwnd, &owner);
+    if (owner == static_cast<DWORD>(pid) && ::IsWindowVisible(hwnd)) ::PostMessageA(hwnd, WM_CLOSE, 0, 0);
+    return TRUE;
+}
+
+// The viewer keeps its settings (QUARTZLOOM.INI) in its own folder, and its very first start
+// fits the window to the first file once. The measured starts are those of a program that has
+// run before: without a settings file beside it, the viewer opens the file once and is closed
+// the normal way, so that it writes its settings.
+void SettleViewer(const std::string& program, const std::string& file, size_t expected, bool atLeast) {
+    const std::string settings = program.substr(0, program.find_last_of("\\/") + 1) + "QUARTZLOOM.INI";
+    if (::GetFileAttributesA(settings.c_str()) != INVALID_FILE_ATTRIBUTES) return;
+    std::string cmd = "\"" + program + "\" \"" + file + "\"";
+    std::vector<char> line(cmd.begin(), cmd.end());
+    line.push_back('\0');
+    STARTUPINFOA si{};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi{};
+    // A build with start-up marks writes none for this start.
+    char marks[1024] = {};
+    const bool marking = ::GetEnvironmentVariableA("QL_STARTUP_TRACE_FILE", marks, sizeof marks) > 0;
+    ::SetEnvironmentVariableA("QL_STARTUP_TRACE_FILE", nullptr);
+    const bool started = ::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+    if (marking) ::SetEnvironmentVariableA("QL_STARTUP_TRACE_FILE", marks);
+    if (!started) return;
+    TSearch search{pi.dwProcessId, TKind::Viewer, {}};
+    const DWORD start = ::GetTickCount();
+    size_t length = 0;
+    while (::GetTickCount() - start < 120000 && !(length == expected || (atLeast && length >= expected))) {
+        if (search.windows.empty()) ::EnumWindows(FindWindows, reinterpret_cast<LPARAM>(&search));
+        for (HWND w : search.windows) {
+            DWORD_PTR result = 0;
+            if (::SendMessageTimeoutA(w, VM_GETLENGTH, 0, 0, SMTO_NORMAL, 100, &result)) length = result;
+        }
+        ::Sleep(10);
+    }
+    ::EnumWindows(CloseTopWindows, static_cast<LPARAM>(pi.dwProcessId));
+    if (::WaitForSingleObject(pi.hProcess, 20000) != WAIT_OBJECT_0) ::TerminateProcess(pi.hProcess, 0);
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+    std::printf("settled\t%s\t%s\n", program.c_str(),
+                ::GetFileAttributesA(settings.c_str()) != INVALID_FILE_ATTRIBUTES ? "settings written" : "no settings file");
 }
 
 struct TProgram {
@@ -267,6 +318,7 @@ int main(int argc, char** argv) {
     const bool floorOnce = argc == 4 && std::strcmp(argv[1], "--floor") == 0;
     if (argc == 3 || floorOnce) {
         const TFile f = Examine(argv[argc - 1]);
+        if (!floorOnce) SettleViewer(argv[argc - 2], f.path, f.viewerLength, f.atLeast);
         const TMeasure m = Measure(floorOnce ? TKind::Floor : TKind::Viewer, argv[argc - 2], f.path, f.viewerLength,
                                    f.atLeast, 300000);
         std::printf(
@@ -308,6 +360,7 @@ int main(int argc, char** argv) {
                 "<QUARTZLOOM.exe> <file>...\n");
         return 2;
     }
+    SettleViewer(viewer, files.front().path, files.front().viewerLength, files.front().atLeast);
     bool allComplete = true;
     for (int round = 1; round <= rounds; ++round) {
         for (const TFile& f : files) {
