@@ -558,6 +558,8 @@ bool FeedChunkedLoad(const TChunkedLoadPlan& plan, TChunkReader& reader, TDecode
         if (why) *why = TFeedFailure::Refused;
         return false;
     }
+    // The viewer's columns of UTF-8 text are fewer than its bytes.
+    if (lines) lines->CountUtf8Columns(plan.codePage == kCodePageUtf8);
     bool threadsDone = false;
     if (plan.length >= kTwoThreadsFrom * chunk &&
         FeedInThreads(plan, reader, platform, sink, chunk, lineEndMode, why, lines, &threadsDone))

@@ -263,6 +263,44 @@ bool TViewerFilterStream::Finish() {
     return true;
 }
 
+namespace {
+
+inline size_t Utf8ColumnsOfByte(Byte c) { return (c < 0x80 || c >= 0xC0) + (c >= 0xE3); }
+
+#ifdef QL_HAS_SSE2_PATH
+QL_SSE2 size_t Utf8ColumnsBySse2(const Byte* b, size_t length, size_t* done) {
+    const __m128i lastContinuation = _mm_set1_epi8(static_cast<char>(0xBF));  // signed: above it, a lead or ASCII
+    const __m128i wideFrom = _mm_set1_epi8(static_cast<char>(0xE3));
+    const __m128i none = _mm_setzero_si128();
+    size_t columns = 0, i = 0;
+    while (i + 16 <= length) {
+        // Each lane gains at most 2 a block: 127 blocks stay within a byte.
+        __m128i lanes = none;
+        for (int steps = 0; steps < 127 && i + 16 <= length; ++steps, i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+            lanes = _mm_sub_epi8(lanes, _mm_cmpgt_epi8(v, lastContinuation));
+            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(_mm_max_epu8(v, wideFrom), v));
+        }
+        const __m128i sums = _mm_sad_epu8(lanes, none);
+        columns += static_cast<size_t>(_mm_cvtsi128_si32(sums)) + static_cast<size_t>(_mm_extract_epi16(sums, 4));
+    }
+    *done = i;
+    return columns;
+}
+#endif
+
+}  // namespace
+
+size_t Utf8Columns(const char* bytes, size_t length) {
+    const Byte* b = reinterpret_cast<const Byte*>(bytes);
+    size_t columns = 0, i = 0;
+#ifdef QL_HAS_SSE2_PATH
+    if (length >= 16 && ProcessorHasSse2()) columns = Utf8ColumnsBySse2(b, length, &i);
+#endif
+    for (; i < length; ++i) columns += Utf8ColumnsOfByte(b[i]);
+    return columns;
+}
+
 void TLongestLineScan::Put(const char* bytes, size_t length) {
     const Byte* b = reinterpret_cast<const Byte*>(bytes);
     size_t i = 0;
@@ -277,7 +315,7 @@ void TLongestLineScan::Put(const char* bytes, size_t length) {
     while (i < length) {
         const size_t from = i;
         i = NextLineEnd(bytes, i, length);
-        mCurrent += i - from;
+        mCurrent += mUtf8 ? Utf8Columns(bytes + from, i - from) : i - from;
         if (i == length) break;
         ++mCurrent;
         if (b[i] == '\r') {

@@ -59,10 +59,17 @@ private:
 size_t NextLineEnd(const char* bytes, size_t from, size_t length);
 size_t NextLineEndByWords(const char* bytes, size_t from, size_t length);
 
+// The columns a piece of UTF-8 text takes in the viewer: one a character, two for those from
+// U+3000 on (the wide CJK, Hangul and full-width characters live there) and those beyond U+FFFF.
+// Continuation bytes take none, so the text may be counted in pieces cut anywhere.
+size_t Utf8Columns(const char* bytes, size_t length);
+
 // The longest line of text that arrives in pieces, as the viewer counts a line's length: its
-// bytes with its line end (CR LF, LF or CR), the last line with none.
+// bytes with its line end (CR LF, LF or CR), the last line with none. In UTF-8 text a line's
+// characters count by their columns (Utf8Columns) instead of their bytes, its line end by bytes.
 class TLongestLineScan {
 public:
+    void CountUtf8Columns(bool utf8) { mUtf8 = utf8; }
     void Put(const char* bytes, size_t length);
     // The longest line of all bytes put so far, the unfinished last line included.
     size_t Longest() const;
@@ -72,7 +79,8 @@ private:
         if (mCurrent > mLongest) mLongest = mCurrent;
         mCurrent = 0;
     }
-    size_t mCurrent = 0;  // bytes of the line not yet ended
+    size_t mCurrent = 0;  // bytes (or columns) of the line not yet ended
     size_t mLongest = 0;
     bool mPendingCr = false;  // the last byte was a CR: an LF after it belongs to its line
+    bool mUtf8 = false;
 };

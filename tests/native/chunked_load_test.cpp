@@ -102,6 +102,7 @@ TLoaded Chunked(const std::string& file, TDecodePlatform& platform, size_t chunk
     TLongestLineScan lines;
     r.ok = FeedChunkedLoad(plan, reader, platform, sink, chunk, &r.lineEnd, nullptr, &lines);
     TLongestLineScan whole;
+    whole.CountUtf8Columns(plan.codePage == kCodePageUtf8);
     whole.Put(sink.text.data(), sink.text.size());
     EXPECT_EQ(lines.Longest(), whole.Longest()) << "the longest line measured on the way";
     r.encoding = plan.encoding;

@@ -256,6 +256,50 @@ size_t LongestInPieces(const std::string& text, size_t piece) {
 
 }  // namespace
 
+// UTF-8 text counts a column a character (two for U+3000 on and beyond U+FFFF), however the
+// pieces cut its characters; line ends count by their bytes as before.
+TEST(LongestLineScan, Utf8TextCountsColumns) {
+    const std::string block = "\xE2\x96\x88";   // U+2588
+    const std::string han = "\xE6\xBC\xA2";     // U+6F22, wide
+    const std::string smile = "\xF0\x9F\x98\x80";  // U+1F600, wide
+    const struct {
+        std::string text;
+        size_t columns;
+    } rows[] = {
+            {"", 0},
+            {"abc", 3},
+            {"\xC3\xA9t\xC3\xA9", 3},
+            {block + block + block + "\r\n" + "ab", 5},
+            {std::string(20, 'x') + "\r\n" + han + han, 22},
+            {han + han + "\r\n", 6},
+            {smile + "a\n", 4},
+            {"\xE2\x95\x90\xE3\x80\x80", 3},  // U+2550 one column, U+3000 two
+    };
+    for (const auto& row : rows) {
+        for (size_t piece = 1; piece <= row.text.size() + 1; ++piece) {
+            TLongestLineScan scan;
+            scan.CountUtf8Columns(true);
+            for (size_t at = 0; at < row.text.size(); at += piece)
+                scan.Put(row.text.data() + at, std::min(piece, row.text.size() - at));
+            ASSERT_EQ(scan.Longest(), row.columns) << testing::PrintToString(row.text) << " in pieces of " << piece;
+        }
+    }
+    // Long runs go sixteen bytes at a time: every prefix of whole characters counts right.
+    std::string art;
+    std::vector<std::pair<size_t, size_t>> prefixes;  // bytes, columns
+    size_t columns = 0;
+    for (int i = 0; i < 700; ++i) {
+        const bool wide = i % 7 == 0 || i % 5 == 0;
+        art += i % 7 == 0 ? han : i % 5 == 0 ? smile : i % 3 == 0 ? "a" : block;
+        columns += wide ? 2 : 1;
+        prefixes.emplace_back(art.size(), columns);
+    }
+    for (const auto& prefix : prefixes) ASSERT_EQ(Utf8Columns(art.data(), prefix.first), prefix.second) << prefix.first;
+    TLongestLineScan bytes;
+    bytes.Put(art.data(), art.size());
+    EXPECT_EQ(bytes.Longest(), art.size()) << "without the UTF-8 count, bytes";
+}
+
 TEST(LongestLineScan, MatchesTheComponentsLinesInAnyPieces) {
     const struct {
         std::string text;

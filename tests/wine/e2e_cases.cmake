@@ -8,6 +8,7 @@ set(QL_E2E_CASES
   sample_styles
   corpus_styles
   utf16_file
+  utf8_scroll_width
   reload_keeps_top_line
   blocks_render_solid
   select_all_copy

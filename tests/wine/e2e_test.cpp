@@ -111,6 +111,45 @@ void CaseUtf16File() {
     Stop(p);
 }
 
+// UTF-8 art takes three bytes for each block character and one column: the horizontal scroll
+// bar is there only for lines wider than the viewer, and scrolls as far as the widest line's
+// columns reach (8 pixels a column), not its bytes.
+void CaseUtf8ScrollWidth() {
+    std::string blocks;
+    for (int i = 0; i < 60; ++i) blocks += "\xE2\x96\x88";  // U+2588, 60 columns in 180 bytes
+    const std::string narrow = WriteInputFile("utf8_width_input", "narrow.nfo", blocks + "\r\n" + blocks + "\r\n");
+    std::string wideLine;
+    for (int i = 0; i < 5; ++i) wideLine += blocks;  // 300 columns
+    const std::string wide = WriteInputFile("utf8_width_input", "wide.nfo", "\xC3\xA9 " + wideLine + "\r\nend\r\n");
+
+    const auto hasHorizontalBar = [](HWND viewer) { return (::GetWindowLongA(viewer, GWL_STYLE) & WS_HSCROLL) != 0; };
+    for (int round = 0; round < 2; ++round) {
+        const bool isWide = round == 1;
+        TProgram p;
+        Check(Start(p, PrepareProgram(isWide ? "utf8_scroll_width_wide" : "utf8_scroll_width"), isWide ? wide : narrow),
+              "the main window appears");
+        Check(WaitFor([&] { return TitleOf(p.main) == NamePart(isWide ? wide : narrow) + " - QUARTZLOOM"; }),
+              "title names the file");
+        Check(Viewer(p, VM_GETCODEPAGE) == 65001, "the viewer's code page is UTF-8");
+        RECT client{};
+        ::GetClientRect(p.viewer, &client);
+        const int columns = (client.right - client.left) / 8;
+        if (!isWide) {
+            // Meaningful only where 60 columns fit and 180 bytes would not.
+            Check(columns >= 62 && columns < 182, "the viewer is " + std::to_string(columns) + " columns wide");
+            Check(!hasHorizontalBar(p.viewer), "no horizontal scroll bar for 60-column lines");
+        } else {
+            Check(hasHorizontalBar(p.viewer), "a horizontal scroll bar for a 303-column line");
+            // "é", a space, 300 blocks and CR LF: 304 columns with the line end (908 bytes). The
+            // scroll bar's range belongs to the other process under Wine; the component says
+            // what it scrolls over (its scroll-width message).
+            const LRESULT width = Viewer(p, viewer_protocol::Standard(2275));
+            Check(width == 8 * 304, "the bar scrolls over 8 x 304 pixels (saw " + std::to_string(width) + ")");
+        }
+        Stop(p);
+    }
+}
+
 void CaseReloadKeepsTopLine() {
     const std::string file = WriteInputFile("reload_input", "long.nfo", "");
     std::string bytes;
@@ -621,6 +660,7 @@ int main(int argc, char** argv) {
             {"sample_styles", CaseSampleStyles},
             {"corpus_styles", CaseCorpusStyles},
             {"utf16_file", CaseUtf16File},
+            {"utf8_scroll_width", CaseUtf8ScrollWidth},
             {"reload_keeps_top_line", CaseReloadKeepsTopLine},
             {"blocks_render_solid", CaseBlocksRenderSolid},
             {"select_all_copy", CaseSelectAllCopy},

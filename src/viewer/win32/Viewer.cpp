@@ -373,9 +373,9 @@ void UpdateLongestLine() {
     SetLongestLine(static_cast<size_t>(longest));
 }
 
-void SetLongestLine(size_t bytes) {
-    // The scroll width is 8 pixels a byte, in the component's int.
-    const int longest = static_cast<int>(std::min<size_t>(bytes, INT_MAX / 8));
+void SetLongestLine(size_t columns) {
+    // The scroll width is 8 pixels a column, in the component's int.
+    const int longest = static_cast<int>(std::min<size_t>(columns, INT_MAX / 8));
     g_viewer->longestLine = longest;
     SendViewer(VM_SETSCROLLWIDTH, 8 * longest);
     UpdateHScrollBar();

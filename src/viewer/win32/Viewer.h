@@ -17,7 +17,7 @@ class TScratchEditor;
 
 struct TViewerState {
     HWND viewer = nullptr;
-    int longestLine = 0;    // bytes with line end
+    int longestLine = 0;    // columns with line end (bytes; in UTF-8 text, see Utf8Columns)
     int storedAnchor = 0;   // anchor at the last mouse release
     int storedBoxEdge = 0;  // box far edge at the last mouse release (copy-on-select off)
 };
@@ -83,7 +83,7 @@ void PaintWhileLoading();
 // The scroll width and the horizontal scroll bar from the shown document's longest line:
 // measured over the viewer's lines, or known from the text as it was loaded.
 void UpdateLongestLine();
-void SetLongestLine(size_t bytes);
+void SetLongestLine(size_t columns);
 void UpdateHScrollBar();
 void CopyOnSelectFlash(int start, int end, int position);
 
