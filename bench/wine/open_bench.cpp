@@ -154,22 +154,27 @@ struct TMeasure {
     long long startTick = 0, endTick = 0;  // QueryPerformanceCounter before the start and when done
 };
 
+// Starts program with file as its one argument.
+bool StartWithFile(const std::string& program, const std::string& file, PROCESS_INFORMATION* pi) {
+    std::string cmd = "\"" + program + "\" \"" + file + "\"";
+    std::vector<char> line(cmd.begin(), cmd.end());
+    line.push_back('\0');
+    STARTUPINFOA si{};
+    si.cb = sizeof(si);
+    return ::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, pi) != FALSE;
+}
+
 constexpr DWORD kSettleMs = 1000;
 
 // Starts program with file and waits (at most timeoutMs) until it shows the expected length.
 TMeasure Measure(TKind kind, const std::string& program, const std::string& file, size_t expected, bool atLeast,
                  DWORD timeoutMs) {
     TMeasure m;
-    std::string cmd = "\"" + program + "\" \"" + file + "\"";
-    std::vector<char> line(cmd.begin(), cmd.end());
-    line.push_back('\0');
-    STARTUPINFOA si{};
-    si.cb = sizeof(si);
     PROCESS_INFORMATION pi{};
     LARGE_INTEGER freq, t0, t1;
     ::QueryPerformanceFrequency(&freq);
     ::QueryPerformanceCounter(&t0);
-    if (!::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+    if (!StartWithFile(program, file, &pi)) {
         std::fprintf(stderr, "cannot start %s\n", program.c_str());
         return m;
     }
@@ -245,17 +250,12 @@ BOOL CALLBACK CloseTopWindows(HWND hwnd, LPARAM pid) {
 void SettleViewer(const std::string& program, const std::string& file, size_t expected, bool atLeast) {
     const std::string settings = program.substr(0, program.find_last_of("\\/") + 1) + "QUARTZLOOM.INI";
     if (::GetFileAttributesA(settings.c_str()) != INVALID_FILE_ATTRIBUTES) return;
-    std::string cmd = "\"" + program + "\" \"" + file + "\"";
-    std::vector<char> line(cmd.begin(), cmd.end());
-    line.push_back('\0');
-    STARTUPINFOA si{};
-    si.cb = sizeof(si);
     PROCESS_INFORMATION pi{};
     // A build with start-up marks writes none for this start.
     char marks[1024] = {};
     const bool marking = ::GetEnvironmentVariableA("QL_STARTUP_TRACE_FILE", marks, sizeof marks) > 0;
     ::SetEnvironmentVariableA("QL_STARTUP_TRACE_FILE", nullptr);
-    const bool started = ::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+    const bool started = StartWithFile(program, file, &pi);
     if (marking) ::SetEnvironmentVariableA("QL_STARTUP_TRACE_FILE", marks);
     if (!started) return;
     TSearch search{pi.dwProcessId, TKind::Viewer, {}};

@@ -248,8 +248,9 @@ size_t LongestLineOf(const std::string& text) {
     return std::max(longest, text.size() - start);
 }
 
-size_t LongestInPieces(const std::string& text, size_t piece) {
+size_t LongestInPieces(const std::string& text, size_t piece, bool utf8 = false) {
     TLongestLineScan scan;
+    scan.CountUtf8Columns(utf8);
     for (size_t at = 0; at < text.size(); at += piece) scan.Put(text.data() + at, std::min(piece, text.size() - at));
     return scan.Longest();
 }
@@ -275,15 +276,10 @@ TEST(LongestLineScan, Utf8TextCountsColumns) {
             {smile + "a\n", 4},
             {"\xE2\x95\x90\xE3\x80\x80", 3},  // U+2550 one column, U+3000 two
     };
-    for (const auto& row : rows) {
-        for (size_t piece = 1; piece <= row.text.size() + 1; ++piece) {
-            TLongestLineScan scan;
-            scan.CountUtf8Columns(true);
-            for (size_t at = 0; at < row.text.size(); at += piece)
-                scan.Put(row.text.data() + at, std::min(piece, row.text.size() - at));
-            ASSERT_EQ(scan.Longest(), row.columns) << testing::PrintToString(row.text) << " in pieces of " << piece;
-        }
-    }
+    for (const auto& row : rows)
+        for (size_t piece = 1; piece <= row.text.size() + 1; ++piece)
+            ASSERT_EQ(LongestInPieces(row.text, piece, true), row.columns)
+                    << testing::PrintToString(row.text) << " in pieces of " << piece;
     // Long runs go sixteen bytes at a time: every prefix of whole characters counts right.
     std::string art;
     std::vector<std::pair<size_t, size_t>> prefixes;  // bytes, columns
@@ -295,9 +291,7 @@ TEST(LongestLineScan, Utf8TextCountsColumns) {
         prefixes.emplace_back(art.size(), columns);
     }
     for (const auto& prefix : prefixes) ASSERT_EQ(Utf8Columns(art.data(), prefix.first), prefix.second) << prefix.first;
-    TLongestLineScan bytes;
-    bytes.Put(art.data(), art.size());
-    EXPECT_EQ(bytes.Longest(), art.size()) << "without the UTF-8 count, bytes";
+    EXPECT_EQ(LongestInPieces(art, art.size()), art.size()) << "without the UTF-8 count, bytes";
 }
 
 TEST(LongestLineScan, MatchesTheComponentsLinesInAnyPieces) {
