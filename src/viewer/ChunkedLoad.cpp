@@ -8,6 +8,7 @@
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -349,12 +350,24 @@ private:
     bool mClosed = false, mCancelled = false;
 };
 
-bool FeedBytes(const TChunkedLoadPlan& plan, TChunkReader& reader, TFeed& feed) {
+// The UTF-8 answer of a plan that left it open, decided over the raw text as it is read; the
+// longest line keeps its count in columns only while the text may still be UTF-8.
+struct TUtf8Decision {
+    TUtf8TextCheck check;
+    TLongestLineScan* lines = nullptr;
+    void Put(const char* data, size_t length) {
+        check.Put(data, length);
+        if (lines && !check.StillPossible()) lines->StopCountingColumns();
+    }
+};
+
+bool FeedBytes(const TChunkedLoadPlan& plan, TChunkReader& reader, TFeed& feed, TUtf8Decision* utf8) {
     std::vector<char> buffer(feed.Chunk());
     const uint64_t end = plan.start + plan.length;
     for (uint64_t offset = plan.start; offset < end;) {
         const size_t want = static_cast<size_t>(std::min<uint64_t>(feed.Chunk(), end - offset));
         if (!ReadExactly(reader, offset, buffer.data(), want)) return feed.Failed(TFeedFailure::Read);
+        if (utf8) utf8->Put(buffer.data(), want);
         if (!feed.Text(buffer.data(), want)) return false;
         offset += want;
     }
@@ -431,7 +444,8 @@ bool FeedUtf16(const TChunkedLoadPlan& plan, TChunkReader& reader, TDecodePlatfo
 
 }  // namespace
 
-bool PlanChunkedLoad(const char* data, size_t n, TDecodePlatform& platform, TChunkedLoadPlan* plan) {
+bool PlanChunkedLoad(const char* data, size_t n, TDecodePlatform& platform, TChunkedLoadPlan* plan,
+                     bool deferUtf8) {
     if (!plan || (n > 0 && !data)) return false;
     TChunkedLoadPlan result;
     const bool utf8Signature = HasUtf8Signature(data, n);
@@ -443,7 +457,12 @@ bool PlanChunkedLoad(const char* data, size_t n, TDecodePlatform& platform, TChu
         }
     }
     const size_t skip = utf8Signature ? 3 : 0;
-    if (IsValidUtf8(data, n) && IsShownAsUtf8(data + skip, n - skip, utf8Signature)) {
+    // Without a signature the text starts at 0 either way, and only the code page waits.
+    if (deferUtf8 && !utf8Signature) {
+        result.utf8Pending = true;
+        result.encoding = kEncodingAnsi;
+        result.codePage = platform.AnsiCodePage();
+    } else if (IsValidUtf8(data, n) && IsShownAsUtf8(data + skip, n - skip, utf8Signature)) {
         result.encoding = utf8Signature ? kEncodingUtf8Signature : kEncodingUtf8;
         result.codePage = kCodePageUtf8;
         result.start = skip;
@@ -465,7 +484,7 @@ namespace {
 // takes about as long as the rest). False with *done unset when the threads cannot be had.
 bool FeedInThreads(const TChunkedLoadPlan& plan, TChunkReader& reader, TDecodePlatform& platform,
                    TViewerTextSink& sink, size_t chunk, int32_t* lineEndMode, TFeedFailure* why,
-                   TLongestLineScan* lines, bool* done) {
+                   TLongestLineScan* lines, TUtf8Decision* utf8, bool* done) {
     TPieceQueue queue(2);
     TFeed feed(queue, chunk, lines);
     TPieceQueue converted(2);
@@ -496,7 +515,7 @@ bool FeedInThreads(const TChunkedLoadPlan& plan, TChunkReader& reader, TDecodePl
                         }
                     fed = filtered;
                 } else {
-                    fed = FeedBytes(plan, reader, feed);
+                    fed = FeedBytes(plan, reader, feed, utf8);
                 }
                 fed = fed && feed.Finish(&mode);
             } catch (...) {
@@ -549,7 +568,7 @@ bool FeedInThreads(const TChunkedLoadPlan& plan, TChunkReader& reader, TDecodePl
 
 }  // namespace
 
-bool FeedChunkedLoad(const TChunkedLoadPlan& plan, TChunkReader& reader, TDecodePlatform& platform,
+bool FeedChunkedLoad(TChunkedLoadPlan& plan, TChunkReader& reader, TDecodePlatform& platform,
                      TViewerTextSink& sink, size_t chunkSize, int32_t* lineEndMode, TFeedFailure* why,
                      TLongestLineScan* lines) {
     // A text shorter than a chunk needs buffers only as long as itself.
@@ -559,14 +578,32 @@ bool FeedChunkedLoad(const TChunkedLoadPlan& plan, TChunkReader& reader, TDecode
         return false;
     }
     // The viewer's columns of UTF-8 text are fewer than its bytes.
-    if (lines) lines->CountUtf8Columns(plan.codePage == kCodePageUtf8);
-    bool threadsDone = false;
+    std::unique_ptr<TUtf8Decision> utf8;
+    if (plan.utf8Pending && !plan.utf16) {
+        utf8 = std::make_unique<TUtf8Decision>();
+        utf8->lines = lines;
+        if (lines) lines->CountBothUntilDecided();
+    } else if (lines) {
+        lines->CountUtf8Columns(plan.codePage == kCodePageUtf8);
+    }
+    bool done = false, threadsDone = false;
     if (plan.length >= kTwoThreadsFrom * chunk &&
-        FeedInThreads(plan, reader, platform, sink, chunk, lineEndMode, why, lines, &threadsDone))
-        return threadsDone;
-    TFeed feed(sink, chunk, lines);
-    const bool fed = plan.utf16 ? FeedUtf16(plan, reader, platform, feed) : FeedBytes(plan, reader, feed);
-    const bool done = fed && feed.Finish(lineEndMode);
-    if (why) *why = feed.failure;
+        FeedInThreads(plan, reader, platform, sink, chunk, lineEndMode, why, lines, utf8.get(), &threadsDone)) {
+        done = threadsDone;
+    } else {
+        TFeed feed(sink, chunk, lines);
+        const bool fed = plan.utf16 ? FeedUtf16(plan, reader, platform, feed) : FeedBytes(plan, reader, feed, utf8.get());
+        done = fed && feed.Finish(lineEndMode);
+        if (why) *why = feed.failure;
+    }
+    if (done && utf8) {
+        plan.utf8Pending = false;
+        const bool shown = utf8->check.ValidAndShown();
+        if (shown) {
+            plan.encoding = kEncodingUtf8;
+            plan.codePage = kCodePageUtf8;
+        }
+        if (lines) lines->Decide(shown);
+    }
     return done;
 }

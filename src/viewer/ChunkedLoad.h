@@ -4,7 +4,7 @@
 //
 // Two steps. PlanChunkedLoad looks at the whole file once, through a view the caller can release right
 // after (a read-only mapping): the statistical UTF-16 test, the strict UTF-8 test and the zero-unit count
-// need all of it. FeedChunkedLoad then reads the text chunk by chunk, converts UTF-16 and filters each
+// need all of it (the UTF-8 test can also run over the chunks as they are read). FeedChunkedLoad then reads the text chunk by chunk, converts UTF-16 and filters each
 // chunk as it goes, carrying what a chunk end cuts (a CR run, half a code unit, the high half of a
 // surrogate pair, the first line end) into the next chunk.
 #pragma once
@@ -26,11 +26,17 @@ struct TChunkedLoadPlan {
     uint64_t start = 0;                // file offset of the text: after a signature
     uint64_t length = 0;               // bytes of text from start; UTF-16 ends before its first zero unit
     uint64_t sizeHint = 0;             // the most bytes the sink can get (for the component's loader)
+    // The strict UTF-8 test and the A/B count are left to FeedChunkedLoad, which runs them over the
+    // text as it reads it and then sets encoding and codePage (until then those of ANSI text).
+    bool utf8Pending = false;
 };
 
 // Decides over the whole file of n bytes at data (null when n is 0). False only when the plan cannot
-// be made (no view of a non-empty file); every file has a plan.
-bool PlanChunkedLoad(const char* data, size_t n, TDecodePlatform& platform, TChunkedLoadPlan* plan);
+// be made (no view of a non-empty file); every file has a plan. With deferUtf8, a text that is not
+// UTF-16 and has no UTF-8 signature is planned without reading it all (utf8Pending): its start,
+// length and size hint are those of either answer.
+bool PlanChunkedLoad(const char* data, size_t n, TDecodePlatform& platform, TChunkedLoadPlan* plan,
+                     bool deferUtf8 = false);
 
 // count UTF-16 units (little-endian) as UTF-8 into out (room for 3 bytes a unit) when none of
 // them is a surrogate; 0, and out unchanged up to where the surrogate stopped it, when one is.
@@ -56,6 +62,8 @@ enum class TFeedFailure { None, Read, Conversion, Refused };
 // while the calling thread hands the pieces to the sink; lines, when given, measures the
 // longest line of the filtered text as it passes.
 constexpr uint64_t kTwoThreadsFrom = 4;
-bool FeedChunkedLoad(const TChunkedLoadPlan& plan, TChunkReader& reader, TDecodePlatform& platform,
+// A plan with utf8Pending gets its encoding and code page once the text is read whole (and the
+// longest line its count in columns when the text turns out to be UTF-8).
+bool FeedChunkedLoad(TChunkedLoadPlan& plan, TChunkReader& reader, TDecodePlatform& platform,
                      TViewerTextSink& sink, size_t chunkSize, int32_t* lineEndMode, TFeedFailure* why = nullptr,
                      TLongestLineScan* lines = nullptr);

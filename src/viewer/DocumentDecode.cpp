@@ -422,6 +422,54 @@ bool HasUtf8Signature(const char* data, size_t n) { return HasUtf8Signature(Byte
 
 bool IsShownAsUtf8(const char* text, size_t m, bool signature) { return IsShownAsUtf8Text(Bytes(text), m, signature); }
 
+void TUtf8TextCheck::Put(const char* data, size_t length) {
+    if (mInvalid || length == 0) return;
+    const Byte* b = Bytes(data);
+    // The A/B count: the first zero byte and the UTF-16 units of every byte.
+    size_t zero = length, units = 0, at = 0;
+#ifdef QL_HAS_SSE2_PATH
+    if (ProcessorHasSse2()) units = Utf16UnitsBySse2(b, length, &at, &zero);
+#endif
+    for (; at < length; ++at) {
+        if (b[at] == 0 && zero == length) zero = at;
+        units += Utf16UnitsOfLead(b[at]);
+    }
+    if (zero < length && mFirstZero == UINT64_MAX) mFirstZero = mBytes + zero;
+    mUnits += units;
+    mBytes += length;
+    // The strict test, over whole characters: one cut by the last piece's end is finished first.
+    size_t i = 0;
+    if (mCarried) {
+        while (mCarried < mNeed && i < length) mCarry[mCarried++] = b[i++];
+        if (mCarried < mNeed) return;
+        if (!IsValidUtf8(reinterpret_cast<const char*>(mCarry), mCarried)) mInvalid = true;
+        mCarried = mNeed = 0;
+    }
+    // A lead byte among the last three whose character goes on past the end waits for the next piece.
+    size_t end = length;
+    for (size_t k = 1; k <= 3 && k <= length - i; ++k) {
+        const Byte c = b[length - k];
+        if (c < 0x80) break;
+        if (c >= 0xC0) {
+            const size_t need = c >= 0xF8 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+            if (need > k) {
+                end = length - k;
+                mNeed = need;
+            }
+            break;
+        }
+    }
+    if (!mInvalid && !IsValidUtf8(data + i, end - i)) mInvalid = true;
+    for (size_t k = end; k < length; ++k) mCarry[mCarried++] = b[k];
+}
+
+bool TUtf8TextCheck::ValidAndShown() const {
+    // A character still cut at the end is not valid UTF-8.
+    if (mInvalid || mCarried) return false;
+    const uint64_t beforeZero = mFirstZero == UINT64_MAX ? mBytes : mFirstZero;
+    return beforeZero != mUnits;
+}
+
 size_t CountUtf16Units(const char* data, size_t n, size_t start) {
     // A unit is zero in either byte order alike, so the count needs no swapped copy.
     const Byte* b = Bytes(data);

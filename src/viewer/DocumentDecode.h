@@ -93,6 +93,22 @@ bool HasUtf8Signature(const char* data, size_t n);
 // before the first zero differs from its UTF-16 length, or when it followed a signature.
 bool IsShownAsUtf8(const char* text, size_t m, bool signature);
 
+// IsValidUtf8 and IsShownAsUtf8 (without a signature) over a text that arrives in pieces cut
+// anywhere: after the last piece, ValidAndShown answers both of them over the whole text.
+class TUtf8TextCheck {
+public:
+    void Put(const char* data, size_t length);
+    // False once some piece has shown the text is not UTF-8 (the answer cannot change then).
+    bool StillPossible() const { return !mInvalid; }
+    bool ValidAndShown() const;
+
+private:
+    unsigned char mCarry[4] = {};  // a character cut by the end of the last piece...
+    size_t mCarried = 0, mNeed = 0;  // ...its bytes so far and all it needs
+    bool mInvalid = false;
+    uint64_t mBytes = 0, mFirstZero = UINT64_MAX, mUnits = 0;
+};
+
 // Code units of UTF-16 text from `start` bytes in up to its first zero unit; an odd last byte is a unit
 // of its own (its high byte is the zero after the data). The byte order does not matter for this count.
 size_t CountUtf16Units(const char* data, size_t n, size_t start);

@@ -307,7 +307,7 @@ void TLongestLineScan::Put(const char* bytes, size_t length) {
     if (mPendingCr && i < length) {
         mPendingCr = false;
         if (b[i] == '\n') {
-            ++mCurrent;
+            AddLineEnd(1);
             ++i;
         }
         EndLine();
@@ -315,16 +315,17 @@ void TLongestLineScan::Put(const char* bytes, size_t length) {
     while (i < length) {
         const size_t from = i;
         i = NextLineEnd(bytes, i, length);
-        mCurrent += mUtf8 ? Utf8Columns(bytes + from, i - from) : i - from;
+        mCurrent += i - from;
+        if (mCountColumns) mColumns += Utf8Columns(bytes + from, i - from);
         if (i == length) break;
-        ++mCurrent;
+        AddLineEnd(1);
         if (b[i] == '\r') {
             if (i + 1 == length) {
                 mPendingCr = true;
                 break;
             }
             if (b[i + 1] == '\n') {
-                ++mCurrent;
+                AddLineEnd(1);
                 ++i;
             }
         }
@@ -333,4 +334,7 @@ void TLongestLineScan::Put(const char* bytes, size_t length) {
     }
 }
 
-size_t TLongestLineScan::Longest() const { return mCurrent > mLongest ? mCurrent : mLongest; }
+size_t TLongestLineScan::Longest() const {
+    if (mAnswerColumns) return mColumns > mLongestColumns ? mColumns : mLongestColumns;
+    return mCurrent > mLongest ? mCurrent : mLongest;
+}

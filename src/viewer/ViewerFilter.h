@@ -69,7 +69,17 @@ size_t Utf8Columns(const char* bytes, size_t length);
 // characters count by their columns (Utf8Columns) instead of their bytes, its line end by bytes.
 class TLongestLineScan {
 public:
-    void CountUtf8Columns(bool utf8) { mUtf8 = utf8; }
+    // Before the first piece: whether the text is UTF-8.
+    void CountUtf8Columns(bool utf8) { mCountColumns = mAnswerColumns = utf8; }
+    // For a text whose encoding is not known yet: both counts are kept until Decide; the
+    // columns may be given up midway once the text is certainly not UTF-8.
+    void CountBothUntilDecided() {
+        mCountColumns = true;
+        mAnswerColumns = false;
+    }
+    void StopCountingColumns() { mCountColumns = false; }
+    void Decide(bool utf8) { mAnswerColumns = utf8 && mCountColumns; }
+
     void Put(const char* bytes, size_t length);
     // The longest line of all bytes put so far, the unfinished last line included.
     size_t Longest() const;
@@ -77,10 +87,17 @@ public:
 private:
     void EndLine() {
         if (mCurrent > mLongest) mLongest = mCurrent;
-        mCurrent = 0;
+        if (mColumns > mLongestColumns) mLongestColumns = mColumns;
+        mCurrent = mColumns = 0;
     }
-    size_t mCurrent = 0;  // bytes (or columns) of the line not yet ended
+    void AddLineEnd(size_t bytes) {
+        mCurrent += bytes;
+        mColumns += bytes;
+    }
+    size_t mCurrent = 0;  // bytes of the line not yet ended
     size_t mLongest = 0;
+    size_t mColumns = 0;  // its columns, when they are counted
+    size_t mLongestColumns = 0;
     bool mPendingCr = false;  // the last byte was a CR: an LF after it belongs to its line
-    bool mUtf8 = false;
+    bool mCountColumns = false, mAnswerColumns = false;
 };

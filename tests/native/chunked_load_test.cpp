@@ -92,10 +92,11 @@ struct TStringSink : TViewerTextSink {
     }
 };
 
-TLoaded Chunked(const std::string& file, TDecodePlatform& platform, size_t chunk, TChunkedLoadPlan* planOut = nullptr) {
+TLoaded ChunkedOnce(const std::string& file, TDecodePlatform& platform, size_t chunk, bool deferUtf8,
+                    TChunkedLoadPlan* planOut) {
     TLoaded r;
     TChunkedLoadPlan plan;
-    if (!PlanChunkedLoad(file.data(), file.size(), platform, &plan)) return r;
+    if (!PlanChunkedLoad(file.data(), file.size(), platform, &plan, deferUtf8)) return r;
     TStringReader reader(file);
     TStringSink sink;
     // Texts of a few chunks or more take the two-thread path; each measures its longest line.
@@ -113,8 +114,18 @@ TLoaded Chunked(const std::string& file, TDecodePlatform& platform, size_t chunk
     EXPECT_EQ(sink.reserved, plan.sizeHint);
     EXPECT_LE(sink.text.size(), plan.sizeHint) << "more bytes than the size hint";
     EXPECT_LE(reader.largestRead, chunk);
+    EXPECT_FALSE(plan.utf8Pending) << "the feed decided the UTF-8 test";
     if (planOut) *planOut = plan;
     return r;
+}
+
+// Planned both ways: with the UTF-8 test over the whole file first, and with it left to the
+// chunks as they are read. The two must show the same.
+TLoaded Chunked(const std::string& file, TDecodePlatform& platform, size_t chunk, TChunkedLoadPlan* planOut = nullptr) {
+    const TLoaded planned = ChunkedOnce(file, platform, chunk, false, nullptr);
+    const TLoaded deferred = ChunkedOnce(file, platform, chunk, true, planOut);
+    EXPECT_EQ(deferred, planned) << "the UTF-8 test over the chunks decides as over the whole file";
+    return deferred;
 }
 
 void ExpectSameForChunkSizes(const std::string& file, TDecodePlatform& platform, const std::string& what,

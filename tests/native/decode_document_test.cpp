@@ -439,6 +439,14 @@ TEST(IsValidUtf8, BlocksAgreeWithBytes) {
         const bool expected = IsValidUtf8Bytewise(text.data(), text.size());
         ASSERT_EQ(IsValidUtf8(text.data(), text.size()), expected) << testing::PrintToString(text);
         ++(expected ? valid : invalid);
+        // The same test over pieces cut anywhere, with the A/B count beside it.
+        const bool shown = expected && IsShownAsUtf8(text.data(), text.size(), false);
+        for (size_t piece : {size_t{1}, size_t{2}, size_t{3}, size_t{5}, size_t{17}}) {
+            TUtf8TextCheck check;
+            for (size_t at = 0; at < text.size(); at += piece)
+                check.Put(text.data() + at, std::min(piece, text.size() - at));
+            ASSERT_EQ(check.ValidAndShown(), shown) << testing::PrintToString(text) << " in pieces of " << piece;
+        }
     }
     // Both answers came up often enough to mean something.
     EXPECT_GT(valid, 2000u);

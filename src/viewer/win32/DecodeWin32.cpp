@@ -102,7 +102,9 @@ bool LoadFileChunked(const char* path, TViewerTextSink& sink, size_t chunkSize, 
             view.data = static_cast<const char*>(::MapViewOfFile(mapping.h, FILE_MAP_READ, 0, 0, 0));
             if (!view.data) return Fail(failure, TChunkedLoadFailure::CannotMap);
         }
-        if (!PlanChunkedLoad(view.data, n, platform, &planned)) return Fail(failure, TChunkedLoadFailure::CannotMap);
+        // The UTF-8 test runs over the chunks as they are read, beside the component's work.
+        if (!PlanChunkedLoad(view.data, n, platform, &planned, true))
+            return Fail(failure, TChunkedLoadFailure::CannotMap);
     }  // the view is gone before the document grows
     StartupMark("load: planned");
 
