@@ -46,8 +46,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The block test and the byte test of UTF-8 agree on every input, and the two ways of
     // filtering give the same bytes.
-    Check(IsValidUtf8(reinterpret_cast<const char*>(data), size) ==
-          IsValidUtf8Bytewise(reinterpret_cast<const char*>(data), size));
+    const char* text = reinterpret_cast<const char*>(data);
+    const bool valid = IsValidUtf8(text, size);
+    Check(valid == IsValidUtf8Bytewise(text, size));
+    // The same answer, with the A/B count, over pieces cut where the first byte says.
+    {
+        TUtf8TextCheck check;
+        const size_t piece = 1 + (size ? static_cast<unsigned char>(text[0]) % 7 : 0);
+        for (size_t at = 0; at < size; at += piece) check.Put(text + at, std::min(piece, size - at));
+        Check(check.ValidAndShown() == (valid && IsShownAsUtf8(text, size, false)));
+    }
     {
         std::vector<char> fast(FilteredCapacity(size)), byWords(FilteredCapacity(size));
         const size_t a = FilterViewerText(reinterpret_cast<const char*>(data), size, fast.data());
