@@ -160,16 +160,25 @@ QL_SSE2 size_t Utf16UnitsBySse2(const Byte* t, size_t m, size_t* done, size_t* f
 // length, that is when it holds a multi-byte sequence or a zero byte, or when it follows a signature.
 // In valid UTF-8 a zero byte always starts a character, so the bytes before the first zero are
 // counted by finding it.
-bool IsShownAsUtf8Text(const Byte* t, size_t m, bool signature) {
-    if (signature) return true;
-    size_t a = m, b = 0, i = 0;
+// The UTF-16 units of m bytes as Utf16UnitsOfLead counts them, and where their first zero byte
+// is (m when there is none).
+size_t Utf16UnitsAndFirstZero(const Byte* t, size_t m, size_t* firstZero) {
+    size_t units = 0, i = 0;
+    *firstZero = m;
 #ifdef QL_HAS_SSE2_PATH
-    if (ProcessorHasSse2()) b = Utf16UnitsBySse2(t, m, &i, &a);
+    if (ProcessorHasSse2()) units = Utf16UnitsBySse2(t, m, &i, firstZero);
 #endif
     for (; i < m; ++i) {
-        if (t[i] == 0 && a == m) a = i;
-        b += Utf16UnitsOfLead(t[i]);
+        if (t[i] == 0 && *firstZero == m) *firstZero = i;
+        units += Utf16UnitsOfLead(t[i]);
     }
+    return units;
+}
+
+bool IsShownAsUtf8Text(const Byte* t, size_t m, bool signature) {
+    if (signature) return true;
+    size_t a = m;
+    const size_t b = Utf16UnitsAndFirstZero(t, m, &a);
     return a != b;
 }
 
@@ -426,14 +435,8 @@ void TUtf8TextCheck::Put(const char* data, size_t length) {
     if (mInvalid || length == 0) return;
     const Byte* b = Bytes(data);
     // The A/B count: the first zero byte and the UTF-16 units of every byte.
-    size_t zero = length, units = 0, at = 0;
-#ifdef QL_HAS_SSE2_PATH
-    if (ProcessorHasSse2()) units = Utf16UnitsBySse2(b, length, &at, &zero);
-#endif
-    for (; at < length; ++at) {
-        if (b[at] == 0 && zero == length) zero = at;
-        units += Utf16UnitsOfLead(b[at]);
-    }
+    size_t zero = length;
+    const size_t units = Utf16UnitsAndFirstZero(b, length, &zero);
     if (zero < length && mFirstZero == UINT64_MAX) mFirstZero = mBytes + zero;
     mUnits += units;
     mBytes += length;
