@@ -577,7 +577,8 @@ bool FeedChunkedLoad(TChunkedLoadPlan& plan, TChunkReader& reader, TDecodePlatfo
         if (why) *why = TFeedFailure::Refused;
         return false;
     }
-    // The viewer's columns of UTF-8 text are fewer than its bytes.
+    // The longest line counts columns in UTF-8 text, bytes in any other; a text whose UTF-8
+    // answer waits for its reading counts both until the answer is known.
     std::unique_ptr<TUtf8Decision> utf8;
     if (plan.utf8Pending && !plan.utf16) {
         utf8 = std::make_unique<TUtf8Decision>();

@@ -4,9 +4,10 @@
 //
 // Two steps. PlanChunkedLoad looks at the whole file once, through a view the caller can release right
 // after (a read-only mapping): the statistical UTF-16 test, the strict UTF-8 test and the zero-unit count
-// need all of it (the UTF-8 test can also run over the chunks as they are read). FeedChunkedLoad then reads the text chunk by chunk, converts UTF-16 and filters each
-// chunk as it goes, carrying what a chunk end cuts (a CR run, half a code unit, the high half of a
-// surrogate pair, the first line end) into the next chunk.
+// need all of it (the UTF-8 test can also run over the chunks as they are read). FeedChunkedLoad then
+// reads the text chunk by chunk, converts UTF-16 and filters each chunk as it goes, carrying what a
+// chunk end cuts (a CR run, half a code unit, the high half of a surrogate pair, the first line end)
+// into the next chunk.
 #pragma once
 
 #include <cstddef>
