@@ -27,8 +27,8 @@ struct TSchemeSettings {
 void InitSchemeState(const TSchemeSettings& settings);
 
 // Documents up to this length are styled whole when a scheme is applied; longer ones are
-// styled as they are shown, and the rest in idle time (the window's owner turns the
-// component's idle styling on for what lies after the shown text).
+// styled as they are shown (the window's owner chooses whether the component styles the
+// rest in idle time).
 constexpr intptr_t kStyledAtOnceBytes = intptr_t(1) << 20;
 
 // scheme nullptr: the scheme of the current scheme index. keepMainScheme leaves the

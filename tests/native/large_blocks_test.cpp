@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <thread>
 #include <vector>
 
@@ -86,17 +87,94 @@ TEST(LargeBlockTable, TellsLargeBlocksFromOthers) {
     int blocks[TLargeBlockTable::kSlots + 1];
     int heapBlock = 0;
     EXPECT_FALSE(table.Remove(&heapBlock));  // nothing large alive
-    for (int i = 0; i < TLargeBlockTable::kSlots; ++i) ASSERT_TRUE(table.Add(&blocks[i])) << i;
-    EXPECT_FALSE(table.Add(&blocks[TLargeBlockTable::kSlots]));  // full: the caller uses the heap
+    for (int i = 0; i < TLargeBlockTable::kSlots; ++i) ASSERT_TRUE(table.Add(&blocks[i], sizeof blocks[i])) << i;
+    EXPECT_FALSE(table.Add(&blocks[TLargeBlockTable::kSlots], sizeof(int)));  // full: the caller uses the heap
     EXPECT_EQ(table.Live(), TLargeBlockTable::kSlots);
     EXPECT_FALSE(table.Remove(&heapBlock));
     EXPECT_FALSE(table.Remove(&blocks[TLargeBlockTable::kSlots]));
     EXPECT_TRUE(table.Remove(&blocks[7]));
-    EXPECT_FALSE(table.Remove(&blocks[7]));                     // given back once only
-    EXPECT_TRUE(table.Add(&blocks[TLargeBlockTable::kSlots]));  // the freed slot is taken again
+    EXPECT_FALSE(table.Remove(&blocks[7]));                                  // given back once only
+    EXPECT_TRUE(table.Add(&blocks[TLargeBlockTable::kSlots], sizeof(int)));  // the freed slot is taken again
     for (int i = 0; i <= TLargeBlockTable::kSlots; ++i)
         if (i != 7) EXPECT_TRUE(table.Remove(&blocks[i])) << i;
     EXPECT_EQ(table.Live(), 0);
+}
+
+// The block a range lies in, wholly: a range that starts before a block, runs past its
+// end or spans two blocks lies in none.
+TEST(LargeBlockTable, FindsTheBlockARangeLiesIn) {
+    TLargeBlockTable table;
+    static char memory[0x6000];
+    char* const a = memory + 0x1000;  // 0x2000 bytes
+    char* const b = memory + 0x3000;  // right after a, 0x1000 bytes
+    ASSERT_TRUE(table.Add(a, 0x2000));
+    ASSERT_TRUE(table.Add(b, 0x1000));
+    const struct {
+        const char* at;
+        size_t length;
+        const char* in;  // the block's base, or null for none
+    } rows[] = {
+            {a, 0x2000, a},                 // the whole block
+            {a + 0x1FFF, 1, a},             // its last byte
+            {a + 0x10, 0x100, a},           // inside it
+            {a + 0x1FFF, 2, nullptr},       // one byte into the next block
+            {a - 1, 2, nullptr},            // from before it
+            {a, 0x2001, nullptr},           // one byte too long
+            {a + 0x10, SIZE_MAX, nullptr},  // a length that would wrap around
+            {b, 0x1000, b},
+            {b + 0x1000, 1, nullptr},  // just past the last block
+            {memory, 0x10, nullptr},   // memory of no block
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "offset " << (row.at - memory) << ", " << row.length << " bytes");
+        const int slot = table.Holding(row.at, row.length);
+        if (!row.in) {
+            EXPECT_EQ(slot, -1);
+            continue;
+        }
+        ASSERT_GE(slot, 0);
+        EXPECT_EQ(table.Base(slot), row.in);
+        EXPECT_EQ(table.Size(slot), row.in == a ? 0x2000u : 0x1000u);
+    }
+    // The first copy into a block is told once; a block added anew in the slot starts over.
+    const int slotA = table.Holding(a, 1);
+    EXPECT_TRUE(table.FirstCopy(slotA));
+    EXPECT_FALSE(table.FirstCopy(slotA));
+    EXPECT_TRUE(table.FirstCopy(table.Holding(b, 1)));
+    ASSERT_TRUE(table.Remove(a));
+    EXPECT_EQ(table.Holding(a, 1), -1);
+    ASSERT_TRUE(table.Add(a, 0x2000));
+    EXPECT_TRUE(table.FirstCopy(table.Holding(a, 1)));
+    EXPECT_TRUE(table.Remove(a));
+    EXPECT_TRUE(table.Remove(b));
+}
+
+// The whole pages inside a range, and the bytes before and after them.
+TEST(WholePagesWithin, SplitsARangeAtItsPages) {
+    constexpr uintptr_t P = kLargeBlockPage;
+    const struct {
+        uintptr_t at;
+        size_t length;
+        size_t head, pages, tail;
+    } rows[] = {
+            {P, 3 * P, 0, 3 * P, 0},                    // whole pages
+            {P + 1, 3 * P, P - 1, 2 * P, 1},            // off by one byte
+            {P + 1, 10, 10, 0, 0},                      // inside one page
+            {P + P / 2, P, P, 0, 0},                    // a page's length across two pages
+            {P + P / 2, P + P / 2, P / 2, P, 0},        // ends at a page's end
+            {2 * P, P - 1, P - 1, 0, 0},                // starts at a page, ends short of the next
+            {5 * P, 0, 0, 0, 0},                        // nothing
+            {UINTPTR_MAX - P + 2, P - 2, P - 2, 0, 0},  // the last page, no page after it
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "at " << row.at << ", " << row.length << " bytes");
+        const TWholePages split = WholePagesWithin(row.at, row.length);
+        EXPECT_EQ(split.head, row.head);
+        EXPECT_EQ(split.pages, row.pages);
+        EXPECT_EQ(split.tail, row.tail);
+        EXPECT_EQ(split.head + split.pages + split.tail, row.length);
+        if (split.pages) EXPECT_EQ((row.at + split.head) % P, 0u);
+    }
 }
 
 // Threads that add and remove blocks of their own while others do the same never take one
@@ -111,7 +189,13 @@ TEST(LargeBlockTable, ManyThreadsAtOnce) {
         threads.emplace_back([&, t] {
             for (int round = 0; round < kRounds; ++round) {
                 for (int k = 0; k < kEach; ++k)
-                    if (!table.Add(&blocks[t][2 * k])) ++wrong[t];
+                    if (!table.Add(&blocks[t][2 * k], 2)) ++wrong[t];
+                // Each block is found from its own bytes, and only from them.
+                for (int k = 0; k < kEach; ++k) {
+                    const int slot = table.Holding(&blocks[t][2 * k], 2);
+                    if (slot < 0 || table.Base(slot) != &blocks[t][2 * k] || table.Size(slot) != 2) ++wrong[t];
+                    if (table.Holding(&blocks[t][2 * k + 1], 2) >= 0) ++wrong[t];  // runs past its end
+                }
                 // A pointer inside a block is not the block.
                 if (table.Remove(&blocks[t][1])) ++wrong[t];
                 for (int k = kEach - 1; k >= 0; --k)

@@ -11,6 +11,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <objbase.h>
+#include <psapi.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -53,7 +54,9 @@ using e2e::Check;
 
 namespace {
 
-constexpr int kStatusBadAlloc = 2;  // SC_STATUS_BADALLOC
+constexpr int kStatusBadAlloc = 2;                              // SC_STATUS_BADALLOC
+constexpr UINT kDeleteRange = viewer_protocol::Standard(2645);  // SCI_DELETERANGE
+constexpr UINT kAppendText = viewer_protocol::Standard(2282);   // SCI_APPENDTEXT
 
 std::string g_folder;
 HWND g_main;
@@ -397,11 +400,28 @@ std::vector<LRESULT> SampledStyles() {
     return styles;
 }
 
-// The 20 MB file, larger than what a scheme styles at once: the shown lines are coloured
-// before they are drawn, the rest while the program waits, to the same colours one pass
-// over the whole text gives; a jump to the end shows coloured lines too.
+// The memory of this process in use now, in MB.
+double WorkingSetMB() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    ::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof counters);
+    return static_cast<double>(counters.WorkingSetSize) / 1048576.0;
+}
+
+std::string MB(double mb) { return std::to_string(static_cast<int>(mb + 0.5)) + " MB"; }
+
+// The 20 MB file, larger than what a scheme styles at once and longer than what is styled
+// while the program waits: the shown lines are coloured before they are drawn and the
+// rest is left, its styles taking no memory; a jump to the end colours the lines up to it,
+// to the same colours one pass over the whole text gives. Text put in place of the styled
+// text starts unstyled.
 void RunLongDocumentStyling() {
     const std::string file = g_folder + "\\long.nfo";
+    const std::string small = g_folder + "\\small.nfo";
+    e2e::WriteFileBytes(small, "small \xDB\r\n");
+    Check(OpenDocument(small.c_str(), false), "a small file opens in place of the long one");
+    ::UpdateWindow(Viewer().viewer);
+    const double before = WorkingSetMB();
     Check(OpenDocument(file.c_str(), false), "the 20 MB file opens again");
     // Nothing of it is filtered out, so the load gets exactly its bytes. The lexer reads
     // the text in one piece, with a zero after it: the first styling must find room for
@@ -417,15 +437,14 @@ void RunLongDocumentStyling() {
     Check(SendViewer(VM_GETSTYLEAT, 5) == 11 && SendViewer(VM_GETSTYLEAT, 6) == 8,
           "the shown first line is coloured: solid block " + std::to_string(SendViewer(VM_GETSTYLEAT, 5)) + ", shade " +
                   std::to_string(SendViewer(VM_GETSTYLEAT, 6)));
-    const bool finished = PumpUntil(30000, [length] { return SendViewer(VM_GETENDSTYLED) == length; });
-    Check(finished,
-          "the rest is styled while the program waits (styled to " + std::to_string(SendViewer(VM_GETENDSTYLED)) + ")");
-    const std::vector<LRESULT> idle = SampledStyles();
-    SendViewer(VM_COLOURISE, 0, -1);
-    Check(SampledStyles() == idle, "to the colours of one pass over the whole text");
+    const bool styledWhileWaiting = PumpUntil(1500, [length] { return SendViewer(VM_GETENDSTYLED) == length; });
+    const LRESULT styledAfterWaiting = SendViewer(VM_GETENDSTYLED);
+    Check(!styledWhileWaiting && styledAfterWaiting < (1 << 20),
+          "the rest is not styled while the program waits (styled to " + std::to_string(styledAfterWaiting) + ")");
+    const double loaded = WorkingSetMB() - before;
+    Check(loaded < 20 + 8,
+          "the text takes its 20 MB, its unstyled part's styles no memory (the document took " + MB(loaded) + ")");
 
-    Check(OpenDocument(file.c_str(), false), "and once more");
-    ::UpdateWindow(Viewer().viewer);
     const LRESULT lastLine = SendViewer(VM_GETLINECOUNT) - 1;
     SendViewer(VM_SETFIRSTVISIBLELINE, lastLine > 5 ? lastLine - 5 : 0);
     ::UpdateWindow(Viewer().viewer);
@@ -433,6 +452,34 @@ void RunLongDocumentStyling() {
     Check(SendViewer(VM_GETSTYLEAT, at) == 11 && SendViewer(VM_GETSTYLEAT, at + 1) == 8,
           "after a jump to the end the shown lines are coloured (" + std::to_string(SendViewer(VM_GETSTYLEAT, at)) +
                   ", " + std::to_string(SendViewer(VM_GETSTYLEAT, at + 1)) + ")");
+    const double styled = WorkingSetMB() - before;
+    Check(styled > loaded + 15,
+          "styled to its end, its styles take their memory (" + MB(loaded) + ", then " + MB(styled) + ")");
+    const std::vector<LRESULT> shown = SampledStyles();
+    SendViewer(VM_COLOURISE, 0, -1);
+    Check(SampledStyles() == shown, "to the colours of one pass over the whole text");
+
+    // All but the first byte taken out and put back: the text goes into the room it left
+    // in the same blocks, where its styles are cleared, not left as they were, and the
+    // pages of the old ones are given back.
+    {
+        const std::string text = ViewerBytes();
+        SendViewer(VM_SETREADONLY, 0);
+        SendViewer(kDeleteRange, 1, length - 1);
+        SendViewer(kAppendText, text.size() - 1, reinterpret_cast<LPARAM>(text.data() + 1));
+        SendViewer(VM_SETREADONLY, 1);
+        Check(ViewerBytes() == text && SendViewer(VM_GETRANGEPOINTER, 0, 1) == loadedAt,
+              "the text taken out and put back is the same, in the same place");
+    }
+    Check(SendViewer(VM_GETENDSTYLED) <= 1,
+          "text put back is unstyled (styled to " + std::to_string(SendViewer(VM_GETENDSTYLED)) + ")");
+    bool cleared = true;
+    for (LRESULT pos = length / 4; pos < length; pos += 997) cleared = cleared && SendViewer(VM_GETSTYLEAT, pos) == 0;
+    for (LRESULT pos = length - 300; pos < length; ++pos) cleared = cleared && SendViewer(VM_GETSTYLEAT, pos) == 0;
+    Check(cleared, "its styles beyond the shown lines are cleared");
+    const double replaced = WorkingSetMB() - before;
+    Check(replaced < styled - 10,
+          "and the old styles' memory is given back (" + MB(styled) + ", then " + MB(replaced) + ")");
 }
 
 // A file whose text fits the address space but not beside its styles (as a text near
@@ -473,8 +520,8 @@ void RunOnlyRoomForText() {
     int cell = 0, inked = 0;
     for (int y = top; y < top + height && y < shot.height; ++y)
         for (int x = left; x < right && x < shot.width && x >= 0; ++x, ++cell) inked += shot.At(x, y) != paper;
-    Check(cell > 20 && inked * 10 >= cell * 8, "the solid block fills its cell (" + std::to_string(inked) + " of " +
-                                                        std::to_string(cell) + " pixels)");
+    Check(cell > 20 && inked * 10 >= cell * 8,
+          "the solid block fills its cell (" + std::to_string(inked) + " of " + std::to_string(cell) + " pixels)");
     Check(OpenDocument(file.c_str(), false), "with the room back it opens again");
     ::UpdateWindow(Viewer().viewer);
     Check(SendViewer(VM_GETSTYLEAT, 5) == 11 && SendViewer(VM_GETSTYLEAT, 6) == 8,

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 
 // Blocks from 8 MB (a document's text or styles from about that length) are large.
 constexpr size_t kLargeBlockFrom = size_t{8} << 20;
@@ -64,19 +65,23 @@ private:
 
 // The large blocks alive, in a fixed number of slots (a viewer holds a few documents at
 // most, each with two large blocks). Add fails when every slot is taken; the caller then
-// takes the block from the heap. Remove tells whether the block was one of them. Both may
-// be called from any thread; a block is removed only after it was added.
+// takes the block from the heap. Remove tells whether the block was one of them. Holding
+// finds the block a range lies in, for the component's memset and memmove. All may be
+// called from any thread; a block is removed only after it was added.
 class TLargeBlockTable {
 public:
     static constexpr int kSlots = 64;
 
-    bool Add(void* block) noexcept {
+    bool Add(void* block, size_t size) noexcept {
         for (auto& slot : slots_) {
-            void* expected = nullptr;
-            if (slot.compare_exchange_strong(expected, block)) {
-                live_.fetch_add(1);
-                return true;
-            }
+            int expected = kFree;
+            if (!slot.state.compare_exchange_strong(expected, kBusy)) continue;
+            slot.base.store(static_cast<char*>(block), std::memory_order_relaxed);
+            slot.size.store(size, std::memory_order_relaxed);
+            slot.copied.store(false, std::memory_order_relaxed);
+            slot.state.store(kLive, std::memory_order_release);
+            live_.fetch_add(1);
+            return true;
         }
         return false;
     }
@@ -85,18 +90,67 @@ public:
         // Every small block's release passes here: with no large block alive it is one load.
         if (live_.load() == 0) return false;
         for (auto& slot : slots_) {
-            void* expected = block;
-            if (slot.load(std::memory_order_relaxed) == block && slot.compare_exchange_strong(expected, nullptr)) {
-                live_.fetch_sub(1);
-                return true;
-            }
+            if (slot.state.load(std::memory_order_acquire) != kLive ||
+                slot.base.load(std::memory_order_relaxed) != block)
+                continue;
+            int expected = kLive;
+            if (!slot.state.compare_exchange_strong(expected, kBusy)) continue;
+            slot.base.store(nullptr, std::memory_order_relaxed);
+            slot.size.store(0, std::memory_order_relaxed);
+            slot.state.store(kFree, std::memory_order_release);
+            live_.fetch_sub(1);
+            return true;
         }
         return false;
     }
 
+    // The slot of the large block that holds all of [at, at + length), or -1.
+    int Holding(const void* at, size_t length) const noexcept {
+        if (live_.load(std::memory_order_relaxed) == 0) return -1;
+        const uintptr_t from = reinterpret_cast<uintptr_t>(at);
+        for (int i = 0; i < kSlots; ++i) {
+            const TSlot& slot = slots_[i];
+            if (slot.state.load(std::memory_order_acquire) != kLive) continue;
+            const uintptr_t base = reinterpret_cast<uintptr_t>(slot.base.load(std::memory_order_relaxed));
+            const size_t size = slot.size.load(std::memory_order_relaxed);
+            if (from >= base && from - base <= size && length <= size - (from - base)) return i;
+        }
+        return -1;
+    }
+
+    char* Base(int slot) const noexcept { return slots_[slot].base.load(std::memory_order_relaxed); }
+    size_t Size(int slot) const noexcept { return slots_[slot].size.load(std::memory_order_relaxed); }
+    // True for the first call on the block in a slot: the first copy into it.
+    bool FirstCopy(int slot) noexcept { return !slots_[slot].copied.exchange(true); }
+
     int Live() const noexcept { return live_.load(); }
 
 private:
-    std::atomic<void*> slots_[kSlots] = {};
+    enum { kFree = 0, kBusy = 1, kLive = 2 };
+    struct TSlot {
+        std::atomic<int> state{kFree};
+        std::atomic<char*> base{nullptr};
+        std::atomic<size_t> size{0};
+        std::atomic<bool> copied{false};
+    };
+    TSlot slots_[kSlots];
     std::atomic<int> live_{0};
 };
+
+// The whole pages inside a range: the bytes before the first (head) and after the last
+// (tail), and the length of the pages between, a multiple of kLargeBlockPage (0 when no
+// whole page lies inside).
+struct TWholePages {
+    size_t head;
+    size_t pages;
+    size_t tail;
+};
+
+inline TWholePages WholePagesWithin(uintptr_t at, size_t length) noexcept {
+    const uintptr_t first = (at + kLargeBlockPage - 1) & ~uintptr_t{kLargeBlockPage - 1};
+    const uintptr_t end = at + length;
+    const uintptr_t last = end & ~uintptr_t{kLargeBlockPage - 1};
+    if (first >= last || first < at) return TWholePages{length, 0, 0};
+    return TWholePages{static_cast<size_t>(first - at), static_cast<size_t>(last - first),
+                       static_cast<size_t>(end - last)};
+}

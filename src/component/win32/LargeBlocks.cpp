@@ -1,20 +1,39 @@
-// The component's C++ allocations: large blocks (a long document's text and styles) come
-// straight from the system's virtual memory, and their pages are touched by several
-// threads at once before the component fills them. A new page costs the system a fault
-// the first time it is written (100 MB of text and styles: about 100 ms on one thread
-// under Wine, a third of that on four); the component would otherwise fault them one
-// after the other as it clears the block. Everything else goes to the C runtime's heap.
+// The component's C++ allocations, and its fills and copies of memory. Large blocks (a
+// long document's text and styles) come straight from the system's virtual memory;
+// everything else goes to the C runtime's heap.
+//
+// A large block's pages cost nothing until they are written. The styles of a long
+// document are written only as far as it is styled, and are left so: the component clears
+// a block when it reserves it and clears the styles of every insert, and such a clear of
+// whole pages of a large block gives them back to the system and takes them anew (they
+// read as zeros and are not in memory) instead of writing zeros over them.
+//
+// A block that text is copied into is written whole. At its first copy, several threads
+// at once touch its pages before the copy goes on: a new page costs the system a fault
+// the first time it is written (100 MB: about 100 ms on one thread under Wine, a fifth of
+// that on eight), which the copy would otherwise take one page after the other.
 #include <windows.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
+#include "component/alloc/FillBytes.h"
 #include "component/alloc/LargeBlockTable.h"
 
 namespace {
 
 TLargeBlockTable g_largeBlocks;
+
+// Clears of whole pages from this length on give the pages back; copies from this length
+// on into a large block start its touching.
+constexpr size_t kZeroByRecommitFrom = size_t{64} << 10;
+constexpr size_t kTouchOnCopyFrom = size_t{64} << 10;
+
+// Makes a page present and writable without changing what it holds (a copy may already
+// have put text in it): an atomic or with zero. page is aligned to four bytes.
+inline void TouchForWriting(char* page) { __asm__ volatile("lock orl $0, (%0)" : : "r"(page) : "memory"); }
 
 // One block's touching, shared by the thread that asked for the block and its helpers; the
 // last of them to let go of it frees it (a helper may start after the block is in use, and
@@ -29,8 +48,7 @@ struct TTouchJob {
     void TouchWhatIsLeft() {
         TPageRun run;
         while (runs.Take(&run)) {
-            volatile char* p = block + run.offset;
-            for (size_t at = 0; at < run.length; at += kLargeBlockPage) p[at] = 0;
+            for (size_t at = 0; at < run.length; at += kLargeBlockPage) TouchForWriting(block + run.offset + at);
             if (runs.Finish() && finished) ::SetEvent(finished);
         }
     }
@@ -62,8 +80,7 @@ unsigned Processors() {
 void TouchPages(char* block, size_t length) {
     TTouchJob* job = new (std::nothrow) TTouchJob(block, length, Processors());
     if (!job) {
-        volatile char* p = block;
-        for (size_t at = 0; at < length; at += kLargeBlockPage) p[at] = 0;
+        for (size_t at = 0; at < length; at += kLargeBlockPage) TouchForWriting(block + at);
         return;
     }
     if (job->runs.Count() > 1) job->finished = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
@@ -87,11 +104,10 @@ void TouchPages(char* block, size_t length) {
 void* AllocateLarge(size_t size) {
     void* block = ::VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
     if (!block) return nullptr;
-    if (!g_largeBlocks.Add(block)) {
+    if (!g_largeBlocks.Add(block, size)) {
         ::VirtualFree(block, 0, MEM_RELEASE);
         return nullptr;
     }
-    TouchPages(static_cast<char*>(block), size);
     return block;
 }
 
@@ -116,7 +132,83 @@ void Release(void* block) noexcept {
     std::free(block);
 }
 
+// Zeros length bytes of whole pages at `at`, in a large block, by giving them back and
+// taking them anew. False, with nothing changed, when the system keeps them.
+bool ZeroByRecommit(char* at, size_t length) {
+    if (!::VirtualFree(at, length, MEM_DECOMMIT)) return false;
+    for (int attempt = 0;; ++attempt) {
+        if (::VirtualAlloc(at, length, MEM_COMMIT, PAGE_READWRITE)) return true;
+        // The pages were this process's a moment ago: only another process taking the
+        // system's last commit in between keeps them from it, and a block with pages
+        // missing cannot go on.
+        if (attempt == 100) std::abort();
+        ::Sleep(10);
+    }
+}
+
+QL_NO_MEMSET_CALLS void* Fill(void* destination, int value, size_t length) noexcept {
+    if (value == 0 && length >= kZeroByRecommitFrom) {
+        const int slot = g_largeBlocks.Holding(destination, length);
+        const TWholePages pages = WholePagesWithin(reinterpret_cast<uintptr_t>(destination), length);
+        char* at = static_cast<char*>(destination);
+        if (slot >= 0 && pages.pages >= kZeroByRecommitFrom && ZeroByRecommit(at + pages.head, pages.pages)) {
+            FillBytes(at, 0, pages.head);
+            FillBytes(at + pages.head + pages.pages, 0, pages.tail);
+            return destination;
+        }
+    }
+    return FillBytes(destination, value, length);
+}
+
+void BeforeCopyInto(void* destination, size_t length) {
+    if (length < kTouchOnCopyFrom) return;
+    const int slot = g_largeBlocks.Holding(destination, length);
+    if (slot >= 0 && g_largeBlocks.FirstCopy(slot)) TouchPages(g_largeBlocks.Base(slot), g_largeBlocks.Size(slot));
+}
+
+using TCopy = void*(__cdecl*)(void*, const void*, size_t);
+
+// A copy byte by byte, front to back or back to front as the ranges overlap: only for
+// when the C runtime's copy cannot be found.
+QL_NO_MEMSET_CALLS void* __cdecl MoveBytes(void* destination, const void* source, size_t length) {
+    unsigned char* to = static_cast<unsigned char*>(destination);
+    const unsigned char* from = static_cast<const unsigned char*>(source);
+    if (reinterpret_cast<uintptr_t>(to) - reinterpret_cast<uintptr_t>(from) >= length) {
+        for (size_t i = 0; i < length; ++i) to[i] = from[i];
+    } else {
+        while (length--) to[length] = from[length];
+    }
+    return destination;
+}
+
+// The C runtime's copy of that name, looked up at the first call: the component copies
+// memory before this module's initialisers could have run.
+TCopy RuntimeCopy(std::atomic<TCopy>& cached, const char* name) {
+    TCopy copy = cached.load(std::memory_order_relaxed);
+    if (copy) return copy;
+    HMODULE runtime = ::GetModuleHandleA("msvcrt.dll");
+    copy = runtime ? reinterpret_cast<TCopy>(reinterpret_cast<void*>(::GetProcAddress(runtime, name))) : nullptr;
+    if (!copy) copy = MoveBytes;
+    cached.store(copy, std::memory_order_relaxed);
+    return copy;
+}
+
+std::atomic<TCopy> g_runtimeMemmove{nullptr};
+std::atomic<TCopy> g_runtimeMemcpy{nullptr};
+
 }  // namespace
+
+extern "C" QL_NO_MEMSET_CALLS void* memset(void* destination, int value, size_t length) {
+    return Fill(destination, value, length);
+}
+extern "C" void* memmove(void* destination, const void* source, size_t length) {
+    BeforeCopyInto(destination, length);
+    return RuntimeCopy(g_runtimeMemmove, "memmove")(destination, source, length);
+}
+extern "C" void* memcpy(void* destination, const void* source, size_t length) {
+    BeforeCopyInto(destination, length);
+    return RuntimeCopy(g_runtimeMemcpy, "memcpy")(destination, source, length);
+}
 
 void* operator new(size_t size) { return AllocateOrThrow(size); }
 void* operator new[](size_t size) { return AllocateOrThrow(size); }

@@ -108,7 +108,6 @@ HWND CreateViewer(HWND parent) {
     SendViewer(VM_SETEOLMODE, 0);
     SendViewer(VM_SETMODEVENTMASK, 3);
     SendViewer(VM_USEPOPUP, 0);
-    SendViewer(VM_SETIDLESTYLING, SC_IDLESTYLING_AFTERVISIBLE);
     g_direct = reinterpret_cast<TDirectFunction>(SendViewer(VM_GETDIRECTFUNCTION));
     g_directPointer = reinterpret_cast<void*>(SendViewer(VM_GETDIRECTPOINTER));
     return g_viewer->viewer;
@@ -131,7 +130,12 @@ void ApplyViewerCreationSettings() {
 
 namespace {
 
-// Steps 1-4 of putting text into the viewer; filter(out) writes the filtered bytes.
+void ChooseIdleStyling(HWND viewer, size_t length) {
+    ::SendMessageA(viewer, VM_SETIDLESTYLING,
+                   length > kIdleStyledUpToBytes ? SC_IDLESTYLING_NONE : SC_IDLESTYLING_AFTERVISIBLE, 0);
+}
+
+// Puts text into the viewer in place of its document's; filter(out) writes the filtered bytes.
 template <typename Filter>
 void ReplaceViewerText(HWND viewer, size_t length, Filter filter) {
     auto send = [viewer](UINT msg, WPARAM w = 0, LPARAM l = 0) { return ::SendMessageA(viewer, msg, w, l); };
@@ -140,10 +144,11 @@ void ReplaceViewerText(HWND viewer, size_t length, Filter filter) {
     send(VM_SETUNDOCOLLECTION, 0);
     send(VM_CLEARALL);
     send(VM_MARKERDELETEALL, static_cast<WPARAM>(-1));
+    size_t n = 0;
     if (length > 0) {
-        size_t n = 0;
         if (const char* filtered = filter(n)) send(VM_ADDTEXT, n, reinterpret_cast<LPARAM>(filtered));
     }
+    ChooseIdleStyling(viewer, n);
     send(VM_SETSAVEPOINT);
     send(VM_GOTOPOS, 0);
     send(VM_CHOOSECARETX);
@@ -283,6 +288,7 @@ bool SwapInDocument(HWND viewer, void* document, size_t length, size_t longestLi
     Send(viewer, VM_CHOOSECARETX);
     Send(viewer, VM_SETMARGINLEFT, 0, 5);
     Send(viewer, VM_SETREADONLY, 1);
+    ChooseIdleStyling(viewer, length);
     StartupMark("load: viewer set");
     SetLongestLine(longestLine);
     StartupMark("load: scroll bars");
@@ -359,8 +365,8 @@ void PaintWhileLoading() {
     constexpr DWORD kMostMs = 50;
     const DWORD started = ::GetTickCount();
     MSG msg;
-    for (int i = 0; i < 64 && ::GetTickCount() - started < kMostMs &&
-                    ::PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE);
+    for (int i = 0;
+         i < 64 && ::GetTickCount() - started < kMostMs && ::PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE);
          ++i)
         ::DispatchMessageA(&msg);
 }

@@ -34,6 +34,11 @@ void ApplyViewerCreationSettings();
 void SetViewerText(HWND viewer, const char* bytes, size_t length);
 // Loads of more text than this report their progress in the status bar.
 constexpr size_t kLoadProgressFromBytes = 16u << 20;
+// Documents up to this length have the rest of their text styled while the program
+// waits, after what is shown. Longer ones are styled only as far as they have been shown:
+// their styles take a byte for every byte of text, memory the system gives only as it is
+// written, and a jump to the end styles the text up to it then (50 MB: about 0.3 s).
+constexpr size_t kIdleStyledUpToBytes = 16u << 20;
 
 // How far a load has come, for the thread that waits for it.
 struct TLoadProgress {
