@@ -7,7 +7,9 @@
 # file, a 50 MB UTF-8 file, a 50 MB mix of the real documents and a 17 KB release file read
 # in place (QUARTZLOOM as a program that has run before: see open_bench); medians
 # of several rounds, the ratios QUARTZLOOM / SciTE and QUARTZLOOM / floor, the lexer's
-# throughput against a byte-classification loop, a 1 GB file, and the goals met or not.
+# throughput against a byte-classification loop, a 1 GB file, and the goals met or not; and
+# for QUARTZLOOM, which styles a long text only as far as it is shown, the time a jump to the
+# end of each 50 MB text takes and the working set after it.
 #
 # QL_BENCH_ROUNDS (default 5) sets the rounds; QL_BENCH_1GB=0 leaves out the 1 GB file.
 set -euo pipefail
@@ -76,9 +78,11 @@ python3 - "$bench/side-by-side.tsv" "$bench/lexer.txt" <<'PY'
 import re, statistics, sys
 
 rows = [line.rstrip("\n").split("\t") for line in open(sys.argv[1]) if line.strip()]
-results, notes, reasons = {}, [], {}
+results, notes, reasons, jumps = {}, [], {}, {}
 for r in rows:
-    if r[0] == "result":
+    if r[0] == "jump":
+        jumps.setdefault(re.split(r"[\\/]", r[2])[-1], []).append((float(r[4]), float(r[5])))
+    elif r[0] == "result":
         program, path, ms, peak, complete, mb = r[1], r[2], float(r[4]), float(r[5]), r[6] == "1", float(r[7])
         name = re.split(r"[\\/]", path)[-1]
         results.setdefault((name, program), []).append((ms, peak, complete, mb))
@@ -124,6 +128,15 @@ for name in files:
             parts.append("time QUARTZLOOM/%s %.2f, peak WS QUARTZLOOM/%s %.2f" % (other, rt, other, rp))
     if parts:
         print("  %-22s %s" % (name, "; ".join(parts)))
+long_ones = [f for f in files if f in jumps and f.endswith("mb.nfo")]
+if long_ones:
+    print()
+    print("QUARTZLOOM styles a long text as far as it is shown: a jump to its end right after the")
+    print("measure above, until it is styled there (medians), and the peak working set then")
+    for name in long_ones:
+        j = jumps[name]
+        print("  %-22s %6.0f ms %10.1f MB" % (name, statistics.median(x[0] for x in j),
+                                           statistics.median(x[1] for x in j)))
 if notes:
     print()
     print("Starts that did not show the whole text")

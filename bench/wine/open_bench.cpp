@@ -9,7 +9,9 @@
 //   open_bench --rounds <n> [--peer <Sc1.exe>] [--floor <floor_window.exe>] <QUARTZLOOM.exe> <file>...
 //       n rounds; in each, every program opens every file in turn. One tab-separated line
 //       per start: "result", program, file, round, milliseconds, peak working set in MB,
-//       1 when the whole text arrived, the file's size in MB.
+//       1 when the whole text arrived, the file's size in MB. For the viewer, a line "jump"
+//       follows: program, file, round, the milliseconds from a jump to the end of the text
+//       until it is styled there, and the peak working set in MB after that.
 //
 // The viewer is done when its viewer window (class "TNFO_Or_DIEClass", which takes the
 // component's messages at published number + 20000) holds every byte it shows for the file;
@@ -152,6 +154,10 @@ struct TMeasure {
     bool complete = false;
     bool answered = false;                 // the window answered the last poll (the program was not busy)
     long long startTick = 0, endTick = 0;  // QueryPerformanceCounter before the start and when done
+    // The viewer after that: a jump to the end of the text, until it is styled there (-1 when
+    // not measured or not reached), and the peak working set then.
+    double jumpMs = -1;
+    double jumpPeakMB = 0;
 };
 
 // Starts program with file as its one argument.
@@ -166,9 +172,35 @@ bool StartWithFile(const std::string& program, const std::string& file, PROCESS_
 
 constexpr DWORD kSettleMs = 1000;
 
-// Starts program with file and waits (at most timeoutMs) until it shows the expected length.
+// The viewer styles a long text only as far as it has been shown: a jump to its end styles
+// the text up to there. Measured from the jump until the component's styled end is the text's
+// end (at most 20 s).
+void JumpToEnd(HANDLE process, HWND viewer, TMeasure& m) {
+    LARGE_INTEGER freq, t0, t1;
+    ::QueryPerformanceFrequency(&freq);
+    ::QueryPerformanceCounter(&t0);
+    DWORD_PTR result = 0;
+    if (!::SendMessageTimeoutA(viewer, VM_DOCUMENTEND, 0, 0, SMTO_NORMAL, 20000, &result)) return;
+    const DWORD start = ::GetTickCount();
+    while (::GetTickCount() - start < 20000) {
+        if (::SendMessageTimeoutA(viewer, VM_GETENDSTYLED, 0, 0, SMTO_NORMAL, 20000, &result) &&
+            static_cast<size_t>(result) >= m.length) {
+            ::QueryPerformanceCounter(&t1);
+            m.jumpMs = 1000.0 * static_cast<double>(t1.QuadPart - t0.QuadPart) / static_cast<double>(freq.QuadPart);
+            break;
+        }
+        ::Sleep(1);
+    }
+    PROCESS_MEMORY_COUNTERS pmc{};
+    pmc.cb = sizeof(pmc);
+    ::GetProcessMemoryInfo(process, &pmc, sizeof(pmc));
+    m.jumpPeakMB = pmc.PeakWorkingSetSize / 1048576.0;
+}
+
+// Starts program with file and waits (at most timeoutMs) until it shows the expected length;
+// then, with jumpToEnd, the viewer's jump to the end.
 TMeasure Measure(TKind kind, const std::string& program, const std::string& file, size_t expected, bool atLeast,
-                 DWORD timeoutMs) {
+                 DWORD timeoutMs, bool jumpToEnd = false) {
     TMeasure m;
     PROCESS_INFORMATION pi{};
     LARGE_INTEGER freq, t0, t1;
@@ -228,6 +260,8 @@ TMeasure Measure(TKind kind, const std::string& program, const std::string& file
     m.endTick = t1.QuadPart;
     m.peakMB = pmc.PeakWorkingSetSize / 1048576.0;
     m.peakPrivateMB = pmc.PeakPagefileUsage / 1048576.0;
+    if (kind == TKind::Viewer && m.complete && jumpToEnd && !search.windows.empty())
+        JumpToEnd(pi.hProcess, search.windows[0], m);
     // Ending the process keeps its settings as they were for the next start.
     ::TerminateProcess(pi.hProcess, 0);
     ::WaitForSingleObject(pi.hProcess, 20000);
@@ -274,7 +308,8 @@ void SettleViewer(const std::string& program, const std::string& file, size_t ex
     ::CloseHandle(pi.hThread);
     ::CloseHandle(pi.hProcess);
     std::printf("settled\t%s\t%s\n", program.c_str(),
-                ::GetFileAttributesA(settings.c_str()) != INVALID_FILE_ATTRIBUTES ? "settings written" : "no settings file");
+                ::GetFileAttributesA(settings.c_str()) != INVALID_FILE_ATTRIBUTES ? "settings written"
+                                                                                  : "no settings file");
 }
 
 struct TProgram {
@@ -366,9 +401,12 @@ int main(int argc, char** argv) {
         for (const TFile& f : files) {
             for (const TProgram& p : programs) {
                 const size_t expected = p.kind == TKind::Viewer ? f.viewerLength : f.peerLength;
-                const TMeasure m = Measure(p.kind, p.path, f.path, expected, f.atLeast, timeoutMs);
+                const TMeasure m = Measure(p.kind, p.path, f.path, expected, f.atLeast, timeoutMs, !f.atLeast);
                 std::printf("result\t%s\t%s\t%d\t%.1f\t%.1f\t%d\t%.3f\n", KindName(p.kind), f.path.c_str(), round, m.ms,
                             m.peakMB, m.complete ? 1 : 0, f.mb);
+                if (m.jumpMs >= 0)
+                    std::printf("jump\t%s\t%s\t%d\t%.1f\t%.1f\n", KindName(p.kind), f.path.c_str(), round, m.jumpMs,
+                                m.jumpPeakMB);
                 if (!m.complete) {
                     std::printf("note\t%s\t%s\tholds %lu of %lu bytes, %s%s%s\n", KindName(p.kind), f.path.c_str(),
                                 static_cast<unsigned long>(m.length), static_cast<unsigned long>(expected),
