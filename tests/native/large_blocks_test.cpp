@@ -49,34 +49,24 @@ TEST(SplitIntoPageRuns, RunsCoverTheBlockInWholePages) {
     }
 }
 
-// Every run is taken by exactly one thread, however many ask, and exactly one finish is the last.
+// Every run is taken by exactly one thread, however many ask.
 TEST(TouchRuns, EachRunTakenOnce) {
     for (int round = 0; round < 200; ++round) {
         TTouchRuns runs(50 * kMB + 5, kMaxTouchThreads);
         ASSERT_EQ(runs.Count(), kMaxTouchThreads);
         std::vector<std::vector<size_t>> taken(6);
-        std::vector<int> last(6, 0);
         std::vector<std::thread> threads;
         for (size_t t = 0; t < taken.size(); ++t)
             threads.emplace_back([&, t] {
                 TPageRun run;
-                while (runs.Take(&run)) {
-                    taken[t].push_back(run.offset);
-                    if (runs.Finish()) ++last[t];
-                }
+                while (runs.Take(&run)) taken[t].push_back(run.offset);
             });
         for (auto& thread : threads) thread.join();
         std::vector<size_t> all;
-        int lasts = 0;
-        for (size_t t = 0; t < taken.size(); ++t) {
-            all.insert(all.end(), taken[t].begin(), taken[t].end());
-            lasts += last[t];
-        }
+        for (size_t t = 0; t < taken.size(); ++t) all.insert(all.end(), taken[t].begin(), taken[t].end());
         std::sort(all.begin(), all.end());
         ASSERT_EQ(all.size(), size_t{kMaxTouchThreads});
         EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
-        EXPECT_EQ(lasts, 1);
-        EXPECT_TRUE(runs.AllFinished());
         TPageRun run;
         EXPECT_FALSE(runs.Take(&run));  // a helper that starts late finds nothing left
     }
@@ -136,6 +126,21 @@ TEST(LargeBlockTable, FindsTheBlockARangeLiesIn) {
         EXPECT_EQ(table.Base(slot), row.in);
         EXPECT_EQ(table.Size(slot), row.in == a ? 0x2000u : 0x1000u);
     }
+    // A block's touching is recorded once and handed back when the block goes.
+    int job = 0, other = 0;
+    EXPECT_EQ(table.Job(table.Holding(b, 1)), nullptr);
+    EXPECT_TRUE(table.SetJob(table.Holding(b, 1), &job));
+    EXPECT_FALSE(table.SetJob(table.Holding(b, 1), &other));
+    EXPECT_EQ(table.Job(table.Holding(b, 1)), &job);
+    void* handed = nullptr;
+    ASSERT_TRUE(table.Remove(b, &handed));
+    EXPECT_EQ(handed, &job);
+    ASSERT_TRUE(table.Add(b, 0x1000));
+    EXPECT_EQ(table.Job(table.Holding(b, 1)), nullptr);  // a new block in the slot has none
+    handed = &other;
+    ASSERT_TRUE(table.Remove(b, &handed));
+    EXPECT_EQ(handed, nullptr);
+    ASSERT_TRUE(table.Add(b, 0x1000));
     // The first copy into a block is told once; a block added anew in the slot starts over.
     const int slotA = table.Holding(a, 1);
     EXPECT_TRUE(table.FirstCopy(slotA));

@@ -37,9 +37,8 @@ inline unsigned SplitIntoPageRuns(size_t length, unsigned processors, TPageRun* 
     return count;
 }
 
-// The runs of one block, taken one at a time by whichever thread asks first: the thread that
-// asked for the block takes runs too, so that it never waits for a helper that has not
-// started yet (a new thread may wait a while to run), only for runs a helper has taken.
+// The runs of one block, taken one at a time by whichever helper thread asks first (a
+// helper may start after the others have taken every run, and then finds none).
 class TTouchRuns {
 public:
     TTouchRuns(size_t length, unsigned processors) : mCount(SplitIntoPageRuns(length, processors, mRuns)) {}
@@ -52,15 +51,11 @@ public:
         *run = mRuns[at];
         return true;
     }
-    // A taken run is touched; true for the call that finishes the last run.
-    bool Finish() noexcept { return mFinished.fetch_add(1) + 1 == mCount; }
-    bool AllFinished() const noexcept { return mFinished.load() == mCount; }
 
 private:
     TPageRun mRuns[kMaxTouchThreads];
     unsigned mCount;
     std::atomic<unsigned> mNext{0};
-    std::atomic<unsigned> mFinished{0};
 };
 
 // The large blocks alive, in a fixed number of slots (a viewer holds a few documents at
@@ -79,6 +74,7 @@ public:
             slot.base.store(static_cast<char*>(block), std::memory_order_relaxed);
             slot.size.store(size, std::memory_order_relaxed);
             slot.copied.store(false, std::memory_order_relaxed);
+            slot.job.store(nullptr, std::memory_order_relaxed);
             slot.state.store(kLive, std::memory_order_release);
             live_.fetch_add(1);
             return true;
@@ -86,7 +82,8 @@ public:
         return false;
     }
 
-    bool Remove(void* block) noexcept {
+    // job: the block's touching set with SetJob, or null.
+    bool Remove(void* block, void** job = nullptr) noexcept {
         // Every small block's release passes here: with no large block alive it is one load.
         if (live_.load() == 0) return false;
         for (auto& slot : slots_) {
@@ -95,6 +92,8 @@ public:
                 continue;
             int expected = kLive;
             if (!slot.state.compare_exchange_strong(expected, kBusy)) continue;
+            void* touching = slot.job.exchange(nullptr);
+            if (job) *job = touching;
             slot.base.store(nullptr, std::memory_order_relaxed);
             slot.size.store(0, std::memory_order_relaxed);
             slot.state.store(kFree, std::memory_order_release);
@@ -122,6 +121,12 @@ public:
     size_t Size(int slot) const noexcept { return slots_[slot].size.load(std::memory_order_relaxed); }
     // True for the first call on the block in a slot: the first copy into it.
     bool FirstCopy(int slot) noexcept { return !slots_[slot].copied.exchange(true); }
+    void* Job(int slot) const noexcept { return slots_[slot].job.load(); }
+    // Records the block's touching, which Remove hands back; false when one is recorded.
+    bool SetJob(int slot, void* job) noexcept {
+        void* none = nullptr;
+        return slots_[slot].job.compare_exchange_strong(none, job);
+    }
 
     int Live() const noexcept { return live_.load(); }
 
@@ -132,6 +137,7 @@ private:
         std::atomic<char*> base{nullptr};
         std::atomic<size_t> size{0};
         std::atomic<bool> copied{false};
+        std::atomic<void*> job{nullptr};
     };
     TSlot slots_[kSlots];
     std::atomic<int> live_{0};

@@ -9,9 +9,9 @@
 // read as zeros and are not in memory) instead of writing zeros over them.
 //
 // A block that text is copied into is written whole. At its first copy, several threads
-// at once touch its pages before the copy goes on: a new page costs the system a fault
-// the first time it is written (100 MB: about 100 ms on one thread under Wine, a fifth of
-// that on eight), which the copy would otherwise take one page after the other.
+// start touching its pages while the copy goes on: a new page costs the system a fault the
+// first time it is written (100 MB: about 100 ms on one thread under Wine, a fifth of that
+// on eight), which the copy would otherwise take one page after the other.
 #include <windows.h>
 
 #include <atomic>
@@ -35,33 +35,48 @@ constexpr size_t kTouchOnCopyFrom = size_t{64} << 10;
 // have put text in it): an atomic or with zero. page is aligned to four bytes.
 inline void TouchForWriting(char* page) { __asm__ volatile("lock orl $0, (%0)" : : "r"(page) : "memory"); }
 
-// One block's touching, shared by the thread that asked for the block and its helpers; the
-// last of them to let go of it frees it (a helper may start after the block is in use, and
-// then finds no run left).
+// One block's touching, by helper threads while the component goes on copying into the
+// block. The block stays until its touching is over: the helpers and the block's owner
+// (the table, until the component releases the block) hold the job, and the last of them
+// to let go frees the block if it was released, and the job. A block released or cleared
+// while its pages are being touched has the runs not yet taken left out.
 struct TTouchJob {
     TTouchJob(char* b, size_t length, unsigned processors) : block(b), runs(length, processors) {}
     char* block;
     TTouchRuns runs;
-    std::atomic<unsigned> holders{1};
-    HANDLE finished = nullptr;  // set when the last run is touched
+    std::atomic<unsigned> holders{1};   // the block's owner
+    std::atomic<unsigned> touching{0};  // helpers not done yet
+    std::atomic<bool> stop{false};      // the runs not yet taken are left out
+    std::atomic<bool> released{false};
 
     void TouchWhatIsLeft() {
         TPageRun run;
-        while (runs.Take(&run)) {
+        while (!stop.load(std::memory_order_relaxed) && runs.Take(&run)) {
             for (size_t at = 0; at < run.length; at += kLargeBlockPage) TouchForWriting(block + run.offset + at);
-            if (runs.Finish() && finished) ::SetEvent(finished);
         }
     }
     void LetGo() {
         if (holders.fetch_sub(1) != 1) return;
-        if (finished) ::CloseHandle(finished);
+        if (released.load()) ::VirtualFree(block, 0, MEM_RELEASE);
         delete this;
+    }
+    // The component gives the block back: freed now, or by the last helper.
+    void ReleaseBlock() {
+        released.store(true);
+        stop.store(true);
+        LetGo();
+    }
+    // Ends the touching: the helpers finish the runs they have taken, the rest is left out.
+    void Stop() {
+        stop.store(true);
+        while (touching.load()) ::Sleep(0);
     }
 };
 
 DWORD WINAPI TouchHelper(void* parameter) {
     auto* job = static_cast<TTouchJob*>(parameter);
     job->TouchWhatIsLeft();
+    job->touching.fetch_sub(1);
     job->LetGo();
     return 0;
 }
@@ -75,30 +90,29 @@ unsigned Processors() {
     return count;
 }
 
-// Touches every page of the block, with helper threads when there is more than one run.
-// Without the job's memory or its event, this thread touches the pages alone.
-void TouchPages(char* block, size_t length) {
-    TTouchJob* job = new (std::nothrow) TTouchJob(block, length, Processors());
-    if (!job) {
-        for (size_t at = 0; at < length; at += kLargeBlockPage) TouchForWriting(block + at);
+// Starts helper threads that touch every page of the block in the table's slot, one run
+// each, when the processors allow more than one run; the caller goes on at once. With one
+// run, or without the job's memory, the pages are left to be faulted as they are written.
+void StartTouching(int slot) {
+    char* block = g_largeBlocks.Base(slot);
+    TTouchJob* job = new (std::nothrow) TTouchJob(block, g_largeBlocks.Size(slot), Processors());
+    if (!job) return;
+    if (job->runs.Count() < 2 || !g_largeBlocks.SetJob(slot, job)) {
+        delete job;
         return;
     }
-    if (job->runs.Count() > 1) job->finished = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    if (job->finished) {
-        for (unsigned i = 1; i < job->runs.Count(); ++i) {
-            job->holders.fetch_add(1);
-            HANDLE helper =
-                    ::CreateThread(nullptr, 64 * 1024, TouchHelper, job, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
-            if (helper)
-                ::CloseHandle(helper);
-            else
-                job->holders.fetch_sub(1);
+    for (unsigned i = 0; i < job->runs.Count(); ++i) {
+        job->holders.fetch_add(1);
+        job->touching.fetch_add(1);
+        HANDLE helper =
+                ::CreateThread(nullptr, 64 * 1024, TouchHelper, job, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+        if (helper) {
+            ::CloseHandle(helper);
+        } else {
+            job->touching.fetch_sub(1);
+            job->LetGo();
         }
     }
-    job->TouchWhatIsLeft();
-    // Only runs a running helper has taken are left to wait for.
-    if (!job->runs.AllFinished()) ::WaitForSingleObject(job->finished, INFINITE);
-    job->LetGo();
 }
 
 void* AllocateLarge(size_t size) {
@@ -125,8 +139,12 @@ void* AllocateOrThrow(size_t size) {
 
 void Release(void* block) noexcept {
     if (!block) return;
-    if (g_largeBlocks.Remove(block)) {
-        ::VirtualFree(block, 0, MEM_RELEASE);
+    void* job = nullptr;
+    if (g_largeBlocks.Remove(block, &job)) {
+        if (job)
+            static_cast<TTouchJob*>(job)->ReleaseBlock();
+        else
+            ::VirtualFree(block, 0, MEM_RELEASE);
         return;
     }
     std::free(block);
@@ -151,6 +169,10 @@ QL_NO_MEMSET_CALLS void* Fill(void* destination, int value, size_t length) noexc
         const int slot = g_largeBlocks.Holding(destination, length);
         const TWholePages pages = WholePagesWithin(reinterpret_cast<uintptr_t>(destination), length);
         char* at = static_cast<char*>(destination);
+        if (slot >= 0 && pages.pages >= kZeroByRecommitFrom) {
+            // Pages that helpers may still touch cannot be given back.
+            if (auto* job = static_cast<TTouchJob*>(g_largeBlocks.Job(slot))) job->Stop();
+        }
         if (slot >= 0 && pages.pages >= kZeroByRecommitFrom && ZeroByRecommit(at + pages.head, pages.pages)) {
             FillBytes(at, 0, pages.head);
             FillBytes(at + pages.head + pages.pages, 0, pages.tail);
@@ -163,7 +185,7 @@ QL_NO_MEMSET_CALLS void* Fill(void* destination, int value, size_t length) noexc
 void BeforeCopyInto(void* destination, size_t length) {
     if (length < kTouchOnCopyFrom) return;
     const int slot = g_largeBlocks.Holding(destination, length);
-    if (slot >= 0 && g_largeBlocks.FirstCopy(slot)) TouchPages(g_largeBlocks.Base(slot), g_largeBlocks.Size(slot));
+    if (slot >= 0 && g_largeBlocks.FirstCopy(slot)) StartTouching(slot);
 }
 
 using TCopy = void*(__cdecl*)(void*, const void*, size_t);
