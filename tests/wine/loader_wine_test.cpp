@@ -5,6 +5,7 @@
 // in the current folder beside a document, are never loaded. Prints one line
 // per check and a summary.
 #include <windows.h>
+#include <psapi.h>
 
 #include <cctype>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "ILoader.h"
 #include "WineCheck.h"
 #include "component/ViewerProtocol.h"
 #include "component/loader/Core.h"
@@ -46,6 +48,62 @@ void CheckViewerTakesText() {
     const LRESULT answered = SendMessageA(viewer, VM_GETLENGTH, 0, 0);
     Check(answered == static_cast<LRESULT>(length), "the viewer's length equals the text added");
     Check(DestroyWindow(viewer) != FALSE, "the viewer window is destroyed");
+}
+
+double WorkingSetMB() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return static_cast<double>(counters.WorkingSetSize) / 1048576.0;
+}
+
+// Long documents made through the loader, as the viewer makes them: the text comes in
+// whole while helper threads touch its block's pages, and a document given up after its
+// first piece, while they may still be at work, goes without harm. All their memory is
+// given back.
+void CheckLongDocumentsComeAndGo() {
+    HWND editor = CreateWindowExA(0, kViewerClass, "", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
+                                  GetModuleHandleA(nullptr), nullptr);
+    Check(editor != nullptr, "an editor for long documents is created");
+    if (!editor) return;
+    constexpr size_t kPiece = size_t{1} << 20, kPieces = 40;
+    std::vector<std::string> pieces(4);
+    for (size_t p = 0; p < pieces.size(); ++p)
+        while (pieces[p].size() < kPiece)
+            pieces[p] += "piece " + std::to_string(p) + " line " + std::to_string(pieces[p].size()) + "\r\n";
+    for (std::string& piece : pieces) piece.resize(kPiece);
+    const double before = WorkingSetMB();
+    int whole = 0, given = 0, given_up = 0;
+    for (int round = 0; round < 12; ++round) {
+        auto* loader = reinterpret_cast<Scintilla::ILoader*>(
+                SendMessageA(editor, VM_CREATELOADER, kPiece * kPieces, viewer_protocol::kDocumentWithStyles));
+        if (!loader) break;
+        ++given;
+        loader->AddData(pieces[0].data(), kPiece);
+        if (round % 2 == 0) {
+            loader->Release();
+            ++given_up;
+            continue;
+        }
+        for (size_t p = 1; p < kPieces; ++p) loader->AddData(pieces[p % pieces.size()].data(), kPiece);
+        void* document = loader->ConvertToDocument();
+        SendMessageA(editor, VM_SETDOCPOINTER, 0, reinterpret_cast<LPARAM>(document));
+        SendMessageA(editor, VM_RELEASEDOCUMENT, 0, reinterpret_cast<LPARAM>(document));
+        const char* text = reinterpret_cast<const char*>(SendMessageA(editor, VM_GETRANGEPOINTER, 0, kPiece * kPieces));
+        bool same = text != nullptr && SendMessageA(editor, VM_GETLENGTH, 0, 0) == LRESULT(kPiece * kPieces);
+        for (size_t p = 0; same && p < kPieces; ++p)
+            same = std::memcmp(text + p * kPiece, pieces[p % pieces.size()].data(), kPiece) == 0;
+        if (same) ++whole;
+        SendMessageA(editor, VM_SETDOCPOINTER, 0, 0);
+    }
+    Check(given == 12 && given_up == 6, "twelve 40 MB documents are begun, six given up after their first piece");
+    Check(whole == 6, "the six others hold their text byte for byte (" + std::to_string(whole) + " did)");
+    // Helpers of a document given up finish their runs before its block goes.
+    Sleep(200);
+    const double after = WorkingSetMB();
+    Check(after < before + 10, "and their memory is given back (" + std::to_string(static_cast<int>(before)) +
+                                       " MB before, " + std::to_string(static_cast<int>(after)) + " MB after)");
+    DestroyWindow(editor);
 }
 
 std::string Lower(std::string s) {
@@ -207,6 +265,7 @@ int main(int argc, char** argv) {
     HINSTANCE base = reinterpret_cast<HINSTANCE>(core.Image().memory);
     Check(ViewerClassExists(base), "the viewer class is registered after mapping");
     CheckViewerTakesText();
+    CheckLongDocumentsComeAndGo();
 
     // The old image must be detached first, or its classes would still be
     // registered and the new image's attach would fail to register them again.
