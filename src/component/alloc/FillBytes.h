@@ -1,9 +1,9 @@
-// Filling bytes with one value, for the component's memset. The component clears its
-// text and styles blocks when it reserves them and fills the styles of every insert
-// (for a 50 MB document, three passes over 50 MB). Long fills are one string store,
-// which current processors run a cache line at a time (Wine's C runtime stores 8 bytes
-// at a time: 51 MB in about 6 ms against 2-3 ms). Short fills are plain stores; the
-// compiler must not turn the loop back into a call of memset.
+// Filling bytes with one value, for the component's memset where it does not give whole
+// pages back (short fills, the ends of long ones, fills with another value than zero and
+// fills outside its large blocks). Long fills are one string store, which current
+// processors run a cache line at a time (Wine's C runtime stores 8 bytes at a time: 51 MB
+// in about 6 ms against 2-3 ms). Short fills are plain stores; the compiler must not turn
+// the loop back into a call of memset.
 #pragma once
 #include <cstddef>
 #include <cstdint>
