@@ -172,11 +172,11 @@ QL_NO_MEMSET_CALLS void* Fill(void* destination, int value, size_t length) noexc
         if (slot >= 0 && pages.pages >= kZeroByRecommitFrom) {
             // Pages that helpers may still touch cannot be given back.
             if (auto* job = static_cast<TTouchJob*>(g_largeBlocks.Job(slot))) job->Stop();
-        }
-        if (slot >= 0 && pages.pages >= kZeroByRecommitFrom && ZeroByRecommit(at + pages.head, pages.pages)) {
-            FillBytes(at, 0, pages.head);
-            FillBytes(at + pages.head + pages.pages, 0, pages.tail);
-            return destination;
+            if (ZeroByRecommit(at + pages.head, pages.pages)) {
+                FillBytes(at, 0, pages.head);
+                FillBytes(at + pages.head + pages.pages, 0, pages.tail);
+                return destination;
+            }
         }
     }
     return FillBytes(destination, value, length);
