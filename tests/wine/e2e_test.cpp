@@ -3,12 +3,32 @@
 // the screen shows.
 //
 // Usage: e2e_test <case> <QUARTZLOOM.exe> <corpus folder> <work folder>
+#include <windows.h>
+#include <psapi.h>
+
 #include "E2eHarness.h"
 #include "resources/Commands.h"
 
 using namespace e2e;
 
 namespace {
+
+// The paths of the libraries of that file name in the program's process.
+std::vector<std::string> LoadedLibraries(const TProgram& p, const char* fileName) {
+    std::vector<HMODULE> modules(1024);
+    DWORD needed = 0;
+    std::vector<std::string> found;
+    if (!::EnumProcessModules(p.pi.hProcess, modules.data(), static_cast<DWORD>(modules.size() * sizeof(HMODULE)),
+                              &needed))
+        return found;
+    for (size_t i = 0; i < needed / sizeof(HMODULE) && i < modules.size(); ++i) {
+        char path[MAX_PATH] = {};
+        if (!::GetModuleFileNameExA(p.pi.hProcess, modules[i], path, MAX_PATH)) continue;
+        const char* slash = std::strrchr(path, '\\');
+        if (::lstrcmpiA(slash ? slash + 1 : path, fileName) == 0) found.push_back(path);
+    }
+    return found;
+}
 
 // --- cases --------------------------------------------------------------------
 
@@ -20,6 +40,17 @@ void CaseEmptyDocument() {
     Check(p.viewer != nullptr, "the viewer window exists");
     Check(Viewer(p, VM_GETLENGTH) == 0, "the viewer is empty");
     Check(Viewer(p, VM_GETREADONLY) == 1, "the viewer is read-only");
+    // The program's manifest asks for common controls 6, the visual styles' version, which
+    // the program loads when it starts rather than importing it.
+    // Version 6 lives in the side-by-side store, in a folder named after its assembly.
+    const std::vector<std::string> libraries = LoadedLibraries(p, "comctl32.dll");
+    Check(!libraries.empty(), "the common-controls library is loaded");
+    for (std::string path : libraries) {
+        const std::string shown = path;
+        ::CharLowerA(&path[0]);
+        Check(path.find("microsoft.windows.common-controls_6595b64144ccf1df_6.") != std::string::npos,
+              "the common-controls library is version 6 (saw \"" + shown + "\")");
+    }
     Stop(p);
 }
 

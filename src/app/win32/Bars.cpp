@@ -8,6 +8,7 @@
 
 #include "app/BarsLayout.h"
 #include "app/win32/App.h"
+#include "common/win32/CommonControlsLib.h"
 #include "common/FileLayer.h"
 #include "language/LangTables.h"
 #include "language/TextIds.h"
@@ -50,16 +51,16 @@ HIMAGELIST LoadStrip(int resource) {
     if (!bitmap) return nullptr;
     BITMAP info{};
     ::GetObjectA(bitmap, sizeof(info), &info);
-    HIMAGELIST list = ::ImageList_Create(info.bmWidth / kToolbarImageCount, info.bmHeight, ILC_COLOR24 | ILC_MASK,
-                                         kToolbarImageCount, 0);
-    if (list) ::ImageList_AddMasked(list, bitmap, RGB(255, 0, 255));
+    HIMAGELIST list = CreateImageList(info.bmWidth / kToolbarImageCount, info.bmHeight, ILC_COLOR24 | ILC_MASK,
+                                      kToolbarImageCount, 0);
+    if (list) AddMaskedImages(list, bitmap, RGB(255, 0, 255));
     ::DeleteObject(bitmap);
     return list;
 }
 
 void ReleaseImages() {
     for (HIMAGELIST& list : g_images) {
-        if (list) ::ImageList_Destroy(list);
+        if (list) DestroyImageList(list);
         list = nullptr;
     }
 }

@@ -5,6 +5,7 @@
 #include <shlobj.h>
 
 #include "app/win32/App.h"
+#include "common/win32/CommonControlsLib.h"
 #include "common/win32/GenHelperWin.h"
 #include "common/win32/StartupTrace.h"
 #include "component/loader/win32/EmbeddedComponent.h"
@@ -27,12 +28,15 @@ void InitCommonControlClasses() {
     icc.dwSize = sizeof(icc);
     icc.dwICC = ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES | ICC_TAB_CLASSES | ICC_UPDOWN_CLASS |
                 ICC_PROGRESS_CLASS | ICC_HOTKEY_CLASS | ICC_ANIMATE_CLASS | ICC_USEREX_CLASSES | ICC_COOL_CLASSES;
-    ::InitCommonControlsEx(&icc);
+    InitCommonControlsLib(&icc);
 }
 
 }  // namespace
 
 TStartFailure InitializeProgram(HINSTANCE instance) {
+    // The component binds to the common-controls library the program's manifest names.
+    CommonControlsLibrary();
+    StartupMark("common-controls library");
     const bool mapped = LoadEmbeddedComponent() != nullptr;
     StartupMark("component mapped");
     App().instance = instance;
