@@ -2,10 +2,12 @@
 // loader) with real mouse and key messages, and records what its parent is told: the
 // message numbering, the facilities left out, hotspots and the Ctrl rule, box selection
 // and its end x, clicks in a row, the compact line mode, the lexers, and the window
-// classes coming and going with the component. Prints one line per check and a summary.
+// classes coming and going with the component, and the backgrounds it paints. Prints
+// one line per check and a summary.
 #include <windows.h>
 #include <psapi.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -445,6 +447,98 @@ void CheckLexers() {
     }
 }
 
+std::string Hex(COLORREF colour) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%06lX", static_cast<unsigned long>(colour));
+    return text;
+}
+
+// What the editor shows at a point of its client area, read from the screen.
+struct TScreenRows {
+    std::vector<COLORREF> pixels;
+    int width = 0;
+    COLORREF At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+TScreenRows ReadEditorPixels(int width, int height) {
+    TScreenRows rows;
+    rows.width = width;
+    rows.pixels.assign(static_cast<size_t>(width) * height, CLR_INVALID);
+    HDC window = ::GetDC(g_editor);
+    HDC memory = ::CreateCompatibleDC(window);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(window, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    ::BitBlt(memory, 0, 0, width, height, window, 0, 0, SRCCOPY);
+    ::GdiFlush();
+    const auto* bgra = static_cast<const uint32_t*>(bits);
+    for (size_t i = 0; bits && i < rows.pixels.size(); ++i)
+        rows.pixels[i] = RGB((bgra[i] >> 16) & 0xFF, (bgra[i] >> 8) & 0xFF, bgra[i] & 0xFF);
+    ::SelectObject(memory, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(g_editor, window);
+    return rows;
+}
+
+// Runs of styles whose text is drawn in its own background colour: every pixel of a run's
+// cells, to its last column, and of the line after its end, shows exactly the background
+// of its style (the component fills them through its own rectangle fill).
+void CheckBackgroundFills() {
+    struct TRun {
+        int from, to, style;
+        COLORREF back;
+    };
+    const char text[] = "1111222 3333\r\n";
+    const TRun runs[] = {{0, 4, 1, RGB(200, 30, 30)},
+                         {4, 7, 2, RGB(30, 200, 30)},
+                         {7, 8, 3, RGB(30, 30, 200)},
+                         {8, 12, 1, RGB(200, 30, 30)}};
+    const COLORREF lineEnd = RGB(250, 240, 10);
+    Ed(Std(SCI_SETREADONLY), 0);
+    Ed(VM_SETLEXER, 0);
+    EdText(Std(SCI_SETTEXT), 0, text);
+    Ed(Std(SCI_STYLESETBACK), STYLE_DEFAULT, lineEnd);
+    Ed(Std(SCI_STYLESETFORE), STYLE_DEFAULT, lineEnd);
+    Ed(Std(SCI_STYLECLEARALL));
+    for (const TRun& run : runs) {
+        Ed(Std(SCI_STYLESETBACK), run.style, run.back);
+        Ed(Std(SCI_STYLESETFORE), run.style, run.back);
+        Ed(Std(SCI_STARTSTYLING), run.from);
+        Ed(Std(SCI_SETSTYLING), run.to - run.from, run.style);
+    }
+    // Styled to its end, the text is not styled again by the lexer when it is painted.
+    Ed(Std(SCI_SETSTYLING), 2, 0);
+    Ed(Std(SCI_GOTOPOS), 14);
+    ::RedrawWindow(g_editor, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    RECT client{};
+    ::GetClientRect(g_editor, &client);
+    const TScreenRows screen = ReadEditorPixels(client.right, client.bottom);
+    const int top = static_cast<int>(Ed(Std(SCI_POINTYFROMPOSITION), 0, 0));
+    const int height = static_cast<int>(Ed(Std(SCI_TEXTHEIGHT), 0));
+    auto xOf = [](Sci_Position position) { return static_cast<int>(Ed(Std(SCI_POINTXFROMPOSITION), 0, position)); };
+    auto checkArea = [&](int x0, int x1, COLORREF expected, const std::string& what) {
+        int wrong = 0;
+        std::string first;
+        for (int y = top; y < top + height && y < client.bottom; ++y)
+            for (int x = x0; x < x1 && x < client.right; ++x)
+                if (screen.At(x, y) != expected && wrong++ == 0)
+                    first = " first at " + Num(x) + "," + Num(y) + ": " + Hex(screen.At(x, y));
+        Check(x1 > x0 && wrong == 0, what + ": every pixel of x " + Num(x0) + "-" + Num(x1 - 1) +
+                                             " is its background (" + Num(wrong) + " are not" + first + ")");
+    };
+    for (const TRun& run : runs)
+        checkArea(xOf(run.from), xOf(run.to), run.back, "style " + Num(run.style) + " at " + Num(run.from));
+    checkArea(xOf(12), xOf(12) + 40, lineEnd, "after the line's end");
+    Ed(Std(SCI_SETREADONLY), 1);
+}
+
 HWND CreateParent() {
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof wc;
@@ -485,8 +579,7 @@ size_t ResidentStoredPages(size_t& pages) {
         info.push_back(one);
     }
     pages = info.size();
-    if (!::QueryWorkingSetEx(::GetCurrentProcess(), info.data(),
-                             static_cast<DWORD>(info.size() * sizeof(info[0]))))
+    if (!::QueryWorkingSetEx(::GetCurrentProcess(), info.data(), static_cast<DWORD>(info.size() * sizeof(info[0]))))
         return pages;
     size_t resident = 0;
     for (const auto& one : info) resident += one.VirtualAttributes.Valid ? 1 : 0;
@@ -504,8 +597,8 @@ int main() {
     size_t storedPages = 0;
     const size_t resident = ResidentStoredPages(storedPages);
     Check(storedPages > 100 && resident <= 20, "the program's stored copy of the component is not held in memory (" +
-                                                      std::to_string(resident) + " of " +
-                                                      std::to_string(storedPages) + " pages resident)");
+                                                       std::to_string(resident) + " of " + std::to_string(storedPages) +
+                                                       " pages resident)");
     CheckClasses(true, "after the component is mapped");
 
     HWND parent = CreateParent();
@@ -529,6 +622,7 @@ int main() {
     CheckClicksInARow();
     CheckLineModes();
     CheckLexers();
+    CheckBackgroundFills();
 
     ::DestroyWindow(parent);
     g_editor = nullptr;
