@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "DcPixels.h"
 #include "Scintilla.h"
 #include "WineCheck.h"
 #include "component/ViewerProtocol.h"
@@ -453,40 +454,6 @@ std::string Hex(COLORREF colour) {
     return text;
 }
 
-// What the editor shows at a point of its client area, read from the screen.
-struct TScreenRows {
-    std::vector<COLORREF> pixels;
-    int width = 0;
-    COLORREF At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-
-TScreenRows ReadEditorPixels(int width, int height) {
-    TScreenRows rows;
-    rows.width = width;
-    rows.pixels.assign(static_cast<size_t>(width) * height, CLR_INVALID);
-    HDC window = ::GetDC(g_editor);
-    HDC memory = ::CreateCompatibleDC(window);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bitmap = ::CreateDIBSection(window, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = ::SelectObject(memory, bitmap);
-    ::BitBlt(memory, 0, 0, width, height, window, 0, 0, SRCCOPY);
-    ::GdiFlush();
-    const auto* bgra = static_cast<const uint32_t*>(bits);
-    for (size_t i = 0; bits && i < rows.pixels.size(); ++i)
-        rows.pixels[i] = RGB((bgra[i] >> 16) & 0xFF, (bgra[i] >> 8) & 0xFF, bgra[i] & 0xFF);
-    ::SelectObject(memory, old);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(memory);
-    ::ReleaseDC(g_editor, window);
-    return rows;
-}
-
 // Runs of styles whose text is drawn in its own background colour: every pixel of a run's
 // cells, to its last column, and of the line after its end, shows exactly the background
 // of its style (the component fills them through its own rectangle fill).
@@ -519,7 +486,11 @@ void CheckBackgroundFills() {
     ::RedrawWindow(g_editor, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     RECT client{};
     ::GetClientRect(g_editor, &client);
-    const TScreenRows screen = ReadEditorPixels(client.right, client.bottom);
+    HDC dc = ::GetDC(g_editor);
+    const TDcPixels screen = CopyDcPixels(dc, 0, 0, client.right, client.bottom);
+    ::ReleaseDC(g_editor, dc);
+    Check(!screen.pixels.empty(), "the editor's pixels are read back");
+    if (screen.pixels.empty()) return;
     const int top = static_cast<int>(Ed(Std(SCI_POINTYFROMPOSITION), 0, 0));
     const int height = static_cast<int>(Ed(Std(SCI_TEXTHEIGHT), 0));
     auto xOf = [](Sci_Position position) { return static_cast<int>(Ed(Std(SCI_POINTXFROMPOSITION), 0, position)); };

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "DcPixels.h"
 #include "InProcessStart.h"
 #include "WineCheck.h"
 #include "app/win32/App.h"
@@ -146,30 +147,12 @@ COLORREF PixelOf(HWND window, int x, int y) {
 // How many pixels of a rectangle have colour c: the window's surface copied out whole.
 int CountColour(HWND window, const RECT& rc, COLORREF c) {
     ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    const int w = rc.right - rc.left, h = rc.bottom - rc.top;
-    if (w <= 0 || h <= 0) return 0;
     HDC dc = ::GetDC(window);
-    HDC mem = ::CreateCompatibleDC(dc);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP section = ::CreateDIBSection(mem, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = ::SelectObject(mem, section);
-    ::BitBlt(mem, 0, 0, w, h, dc, rc.left, rc.top, SRCCOPY);
-    ::GdiFlush();
-    const DWORD want = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-    int count = 0;
-    const DWORD* px = static_cast<const DWORD*>(bits);
-    for (int i = 0; i < w * h; ++i)
-        if ((px[i] & 0xFFFFFF) == want) ++count;
-    ::SelectObject(mem, old);
-    ::DeleteObject(section);
-    ::DeleteDC(mem);
+    const TDcPixels shot = CopyDcPixels(dc, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
     ::ReleaseDC(window, dc);
+    int count = 0;
+    for (const COLORREF p : shot.pixels)
+        if (p == c) ++count;
     return count;
 }
 
