@@ -12,19 +12,25 @@ struct TDcPixels {
     COLORREF At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 
-// The width x height pixels of dc from (x, y).
-inline TDcPixels CopyDcPixels(HDC dc, int x, int y, int width, int height) {
-    TDcPixels result;
-    if (width <= 0 || height <= 0) return result;
-    HDC memory = ::CreateCompatibleDC(dc);
+// A 32-bit section of width x height pixels, its rows from the top, and its bits.
+inline HBITMAP CreateTopDownSection(HDC dc, int width, int height, void** bits, BITMAPINFOHEADER* header = nullptr) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = width;
     info.bmiHeader.biHeight = -height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
+    if (header) *header = info.bmiHeader;
+    return ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, bits, nullptr, 0);
+}
+
+// The width x height pixels of dc from (x, y).
+inline TDcPixels CopyDcPixels(HDC dc, int x, int y, int width, int height) {
+    TDcPixels result;
+    if (width <= 0 || height <= 0) return result;
+    HDC memory = ::CreateCompatibleDC(dc);
     void* bits = nullptr;
-    HBITMAP section = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP section = CreateTopDownSection(memory, width, height, &bits);
     HGDIOBJ old = section ? ::SelectObject(memory, section) : nullptr;
     if (section && ::BitBlt(memory, 0, 0, width, height, dc, x, y, SRCCOPY)) {
         ::GdiFlush();

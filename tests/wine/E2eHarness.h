@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "DcPixels.h"
 #include "WineCheck.h"
 #include "component/ViewerProtocol.h"
 #include "viewer/ViewerFilter.h"
@@ -207,13 +208,8 @@ inline bool TakeShot(HWND window, TShot& shot, const std::string& bmpPath) {
     HDC screen = ::GetDC(nullptr);
     HDC mem = ::CreateCompatibleDC(screen);
     BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = shot.width;
-    bi.bmiHeader.biHeight = -shot.height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    HBITMAP bmp = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bmp = CreateTopDownSection(screen, shot.width, shot.height, &bits, &bi.bmiHeader);
     HGDIOBJ old = ::SelectObject(mem, bmp);
     const bool ok = ::BitBlt(mem, 0, 0, shot.width, shot.height, screen, origin.x, origin.y, SRCCOPY) != 0;
     ::GdiFlush();

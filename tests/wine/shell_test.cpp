@@ -23,6 +23,7 @@
 
 #include "E2eHarness.h"
 #include "ProgramBeside.h"
+#include "DcPixels.h"
 #include "WineCheck.h"
 #include "language/LangTables.h"
 #include "settings/IniFile.h"
@@ -458,16 +459,10 @@ void Press(HWND page, int id) {
 std::vector<COLORREF> ExpectedIconImage(const std::string& file, int index, int size) {
     HICON icon = nullptr;
     ::ExtractIconExA(file.c_str(), index, &icon, nullptr, 1);
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = size;
-    bi.bmiHeader.biHeight = -size;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
     HDC screen = ::GetDC(nullptr);
     HDC mem = ::CreateCompatibleDC(screen);
-    HBITMAP bmp = ::CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bmp = CreateTopDownSection(screen, size, size, &bits);
     HGDIOBJ old = ::SelectObject(mem, bmp);
     RECT area = {0, 0, size, size};
     ::FillRect(mem, &area, ::GetSysColorBrush(COLOR_BTNFACE));
