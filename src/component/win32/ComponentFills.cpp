@@ -10,29 +10,32 @@
 // background does not), goes to the system's.
 #include <windows.h>
 
+#include <atomic>
+
 namespace {
 
 using TExtTextOutA = BOOL(WINAPI*)(HDC, int, int, UINT, const RECT*, LPCSTR, UINT, const INT*);
 
-BOOL WINAPI ComponentExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count,
-                                 const INT* dx);
+// Looked up at the first call (the component may draw before this module's initialisers
+// ran), by whichever of its threads draws first.
+std::atomic<TExtTextOutA> g_systemExtTextOutA{nullptr};
 
-// Looked up at the first call: the component may draw before this module's initialisers ran.
 TExtTextOutA SystemExtTextOutA() {
-    static TExtTextOutA system = nullptr;
-    if (!system) {
-        HMODULE gdi = ::GetModuleHandleA("gdi32.dll");
-        system = gdi ? reinterpret_cast<TExtTextOutA>(reinterpret_cast<void*>(::GetProcAddress(gdi, "ExtTextOutA")))
-                     : nullptr;
-    }
+    TExtTextOutA system = g_systemExtTextOutA.load(std::memory_order_relaxed);
+    if (system) return system;
+    HMODULE gdi = ::GetModuleHandleA("gdi32.dll");
+    system = gdi ? reinterpret_cast<TExtTextOutA>(reinterpret_cast<void*>(::GetProcAddress(gdi, "ExtTextOutA")))
+                 : nullptr;
+    g_systemExtTextOutA.store(system, std::memory_order_relaxed);
     return system;
 }
 
 bool FillWithBackground(HDC dc, const RECT& rect) {
     if (::GetDeviceCaps(dc, RASTERCAPS) & RC_PALETTE) return false;
     const COLORREF background = ::GetBkColor(dc);
+    if (background == CLR_INVALID) return false;
     const COLORREF previous = ::SetDCBrushColor(dc, background);
-    if (background == CLR_INVALID || previous == CLR_INVALID) return false;
+    if (previous == CLR_INVALID) return false;
     const bool filled = ::FillRect(dc, &rect, static_cast<HBRUSH>(::GetStockObject(DC_BRUSH))) != 0;
     ::SetDCBrushColor(dc, previous);
     return filled;
