@@ -1,6 +1,7 @@
 // The common-controls library, loaded when first asked for instead of imported. Its load
 // brings the visual styles and the display's set-up with it, the longest single step of a
-// start; loaded at run time it can take place beside the start's other work.
+// start; made by the program at the start of its initialisation rather than by the system
+// before the program runs, that step is shorter under Wine.
 #pragma once
 #include <windows.h>
 #include <commctrl.h>

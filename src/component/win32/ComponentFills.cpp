@@ -2,7 +2,7 @@
 // opaque background in the background colour, the quickest fill there is on Windows. Under
 // Wine that call prepares text drawing (the font's metrics included) for no text and costs
 // about three times a fill with the device context's own brush, and a screen of a release
-// file takes some 600 of them, a quarter of its paint.
+// file takes some 600 of them.
 //
 // So the component's ExtTextOutA is this module's: an empty opaque text with a rectangle
 // becomes a fill of that rectangle with the background colour, the same pixels; every
