@@ -41,8 +41,8 @@ void CaseEmptyDocument() {
     Check(Viewer(p, VM_GETLENGTH) == 0, "the viewer is empty");
     Check(Viewer(p, VM_GETREADONLY) == 1, "the viewer is read-only");
     // The program's manifest asks for common controls 6, the visual styles' version, which
-    // the program loads when it starts rather than importing it.
-    // Version 6 lives in the side-by-side store, in a folder named after its assembly.
+    // the program loads when it starts rather than importing it; version 6 lives in the
+    // side-by-side store, in a folder named after its assembly.
     const std::vector<std::string> libraries = LoadedLibraries(p, "comctl32.dll");
     Check(!libraries.empty(), "the common-controls library is loaded");
     for (std::string path : libraries) {
