@@ -136,6 +136,16 @@ foreach(src ${QL_WINE_BENCH_SRC})
     # The floor program is built as the viewer is, and links nothing of it.
     add_executable(${name} WIN32 ${src})
     target_link_options(${name} PRIVATE -static -mwindows -s)
+  elseif(name STREQUAL "least_viewer")
+    # The floor plus the viewer's visible parts: it links nothing of the viewer either, and
+    # loads the component's DLL from this build.
+    add_executable(${name} WIN32 ${src} ${CMAKE_SOURCE_DIR}/bench/wine/least_viewer.rc)
+    set_source_files_properties(${CMAKE_SOURCE_DIR}/bench/wine/least_viewer.rc PROPERTIES
+      OBJECT_DEPENDS ${CMAKE_SOURCE_DIR}/src/resources/QUARTZLOOM.manifest)
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} PRIVATE comctl32)
+    target_link_options(${name} PRIVATE -static -mwindows -s)
+    add_dependencies(${name} QLComponent ql_generated)
   else()
     add_executable(${name} ${src})
     target_link_libraries(${name} PRIVATE ql_win psapi)

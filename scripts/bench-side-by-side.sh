@@ -9,7 +9,10 @@
 # of several rounds, the ratios QUARTZLOOM / SciTE and QUARTZLOOM / floor, the lexer's
 # throughput against a byte-classification loop, a 1 GB file, and the goals met or not; and
 # for QUARTZLOOM, which styles a long text only as far as it is shown, the time a jump to the
-# end of each 50 MB text takes and the working set after it.
+# end of each 50 MB text takes and the working set after it. For the release file, a second
+# run adds the least viewer (bench/wine/least_viewer.cpp: the floor plus the window's visible
+# parts, the component with the coloured text among them, and nothing else), which shows
+# what the start of any program with those parts costs here against the floor and SciTE.
 #
 # QL_BENCH_ROUNDS (default 5) sets the rounds; QL_BENCH_1GB=0 leaves out the 1 GB file.
 set -euo pipefail
@@ -22,10 +25,10 @@ corpus=$(cd "$here/../shared/corpus" && pwd)
 release=$corpus/sceners-ucf2000.nfo
 mkdir -p "$bench"
 
-echo "building the viewer, the floor program and the measuring driver" >&2
+echo "building the viewer, the floor program, the least viewer and the measuring driver" >&2
 cmake -S "$here" -B "$here/build/win" -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-i686.cmake" \
   -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$here/build/win" -j6 --target QUARTZLOOM open_bench floor_window >"$bench/win-build.log" 2>&1 \
+cmake --build "$here/build/win" -j6 --target QUARTZLOOM open_bench floor_window least_viewer >"$bench/win-build.log" 2>&1 \
   || { cat "$bench/win-build.log" >&2; exit 1; }
 
 # The peer, from the tarball the component build fetched and checked.
@@ -69,13 +72,24 @@ echo "measuring, $rounds rounds" >&2
   --peer "$sc1" --floor "$here/build/win/bench/floor_window.exe" "$here/build/win/QUARTZLOOM.exe" \
   "$bench/cp437-50mb.nfo" "$bench/utf16-50mb.nfo" "$bench/utf8-50mb.nfo" "$bench/mix-50mb.nfo" "$release" \
   | tr -d '\r' > "$bench/side-by-side.tsv" || true
+"$here/scripts/wine-run.sh" "$here/build/win/bench/open_bench.exe" --rounds "$rounds" \
+  --peer "$sc1" --floor "$here/build/win/bench/floor_window.exe" --least "$here/build/win/bench/least_viewer.exe" \
+  "$here/build/win/QUARTZLOOM.exe" "$release" | tr -d '\r' > "$bench/least-viewer.tsv" || true
 if [ -f "$bench/cp437-1gb.nfo" ]; then
   "$here/scripts/wine-run.sh" "$here/build/win/bench/open_bench.exe" --rounds 1 --timeout 120 \
     "$here/build/win/QUARTZLOOM.exe" "$bench/cp437-1gb.nfo" | tr -d '\r' >> "$bench/side-by-side.tsv" || true
 fi
 
-python3 - "$bench/side-by-side.tsv" "$bench/lexer.txt" <<'PY'
+python3 - "$bench/side-by-side.tsv" "$bench/lexer.txt" "$bench/least-viewer.tsv" <<'PY'
 import re, statistics, sys
+
+def release_starts(path):
+    # The second run's starts of the release file, by program.
+    starts = {}
+    for r in (line.rstrip("\n").split("\t") for line in open(path) if line.strip()):
+        if r[0] == "result" and r[6] == "1":
+            starts.setdefault(r[1], []).append(float(r[4]))
+    return {program: statistics.median(ms) for program, ms in starts.items()}
 
 rows = [line.rstrip("\n").split("\t") for line in open(sys.argv[1]) if line.strip()]
 results, notes, reasons, jumps = {}, [], {}, {}
@@ -137,6 +151,17 @@ if long_ones:
         j = jumps[name]
         print("  %-22s %6.0f ms %10.1f MB" % (name, statistics.median(x[0] for x in j),
                                            statistics.median(x[1] for x in j)))
+least = release_starts(sys.argv[3])
+if least:
+    print()
+    print("The release file again, with the least viewer in turn (medians): what a start with the")
+    print("window's visible parts costs whatever program shows them")
+    for program in ("floor", "least viewer", "QUARTZLOOM", "SciTE"):
+        print("  %-14s %s" % (program, fmt(least.get(program), "ms")))
+    for a, b in (("least viewer", "floor"), ("least viewer", "SciTE"), ("QUARTZLOOM", "least viewer"),
+                 ("QUARTZLOOM", "floor"), ("QUARTZLOOM", "SciTE")):
+        r = ratio(least.get(a), least.get(b))
+        print("  %-30s %s" % ("%s / %s" % (a, b), "-" if r is None else "%.2fx" % r))
 if notes:
     print()
     print("Starts that did not show the whole text")

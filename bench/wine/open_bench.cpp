@@ -6,7 +6,8 @@
 //   open_bench [--floor] <QUARTZLOOM.exe or floor_window.exe> <file>
 //       one start of the viewer (or of the floor), a line of figures and a line "ticks" with
 //       QueryPerformanceCounter before the start, when done, and its frequency.
-//   open_bench --rounds <n> [--peer <Sc1.exe>] [--floor <floor_window.exe>] <QUARTZLOOM.exe> <file>...
+//   open_bench --rounds <n> [--peer <Sc1.exe>] [--floor <floor_window.exe>] [--least <least_viewer.exe>]
+//              <QUARTZLOOM.exe> <file>...
 //       n rounds; in each, every program opens every file in turn. One tab-separated line
 //       per start: "result", program, file, round, milliseconds, peak working set in MB,
 //       1 when the whole text arrived, the file's size in MB. For the viewer, a line "jump"
@@ -16,8 +17,8 @@
 // The viewer is done when its viewer window (class "TNFO_Or_DIEClass", which takes the
 // component's messages at published number + 20000) holds every byte it shows for the file;
 // the peer, a Scintilla editor, when one of its "Scintilla" windows (published numbers) holds
-// the file's text; the floor, a program that only shows a window, when a visible window of it
-// answers a message.
+// the file's text; the floor, a program that only shows a window, and the least viewer, which
+// shows the file before its window, when a visible window of it answers a message.
 #include <windows.h>
 #include <psapi.h>
 
@@ -37,7 +38,7 @@
 
 namespace {
 
-enum class TKind { Viewer, Peer, Floor };
+enum class TKind { Viewer, Peer, Floor, LeastViewer };
 
 const char* KindName(TKind kind) {
     switch (kind) {
@@ -47,6 +48,8 @@ const char* KindName(TKind kind) {
         return "SciTE";
     case TKind::Floor:
         return "floor";
+    case TKind::LeastViewer:
+        return "least viewer";
     }
     return "";
 }
@@ -108,6 +111,7 @@ BOOL CALLBACK FindWindows(HWND hwnd, LPARAM lParam) {
         ::EnumChildWindows(hwnd, CollectScintilla, lParam);
         break;
     case TKind::Floor:
+    case TKind::LeastViewer:
         if (::IsWindowVisible(hwnd)) s->windows.push_back(hwnd);
         break;
     }
@@ -382,6 +386,8 @@ int main(int argc, char** argv) {
             programs.push_back({TKind::Peer, argv[++i]});
         else if (arg == "--floor" && i + 1 < argc)
             programs.push_back({TKind::Floor, argv[++i]});
+        else if (arg == "--least" && i + 1 < argc)
+            programs.push_back({TKind::LeastViewer, argv[++i]});
         else if (viewer.empty())
             viewer = arg;
         else
@@ -392,6 +398,7 @@ int main(int argc, char** argv) {
         std::printf(
                 "usage: open_bench <QUARTZLOOM.exe> <file>\n"
                 "       open_bench --rounds <n> [--timeout <s>] [--peer <Sc1.exe>] [--floor <floor.exe>] "
+                "[--least <least_viewer.exe>] "
                 "<QUARTZLOOM.exe> <file>...\n");
         return 2;
     }
@@ -401,7 +408,8 @@ int main(int argc, char** argv) {
         for (const TFile& f : files) {
             for (const TProgram& p : programs) {
                 const size_t expected = p.kind == TKind::Viewer ? f.viewerLength : f.peerLength;
-                const TMeasure m = Measure(p.kind, p.path, f.path, expected, f.atLeast, timeoutMs, !f.atLeast);
+                const TKind measured = p.kind == TKind::LeastViewer ? TKind::Floor : p.kind;
+                const TMeasure m = Measure(measured, p.path, f.path, expected, f.atLeast, timeoutMs, !f.atLeast);
                 std::printf("result\t%s\t%s\t%d\t%.1f\t%.1f\t%d\t%.3f\n", KindName(p.kind), f.path.c_str(), round, m.ms,
                             m.peakMB, m.complete ? 1 : 0, f.mb);
                 if (m.jumpMs >= 0)
