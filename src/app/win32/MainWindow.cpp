@@ -735,16 +735,21 @@ HWND CreateMainWindow(HINSTANCE instance, bool* viewerFailed) {
     StartupMark("create: class");
     int x, y, w, h;
     StartGeometry(x, y, w, h);
+    // The menu bar comes with the window: installed afterwards, it would change the frame
+    // and lay the window out once more.
+    HMENU menu = BuildMainMenuForNewWindow();
     HWND window = ::CreateWindowExA(0, kMainClass, "QUARTZLOOM", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, x, y, w, h,
-                                    nullptr, nullptr, instance, nullptr);
+                                    nullptr, menu, instance, nullptr);
     if (viewerFailed) *viewerFailed = g_main.viewerFailed;
-    if (!window) return nullptr;
+    if (!window) {
+        DiscardMainMenu();
+        return nullptr;
+    }
     g_main.hwnd = window;
     SetSettingsMainWindow(window);
-    LanguageHost().mainWindow = window;
     LanguageHost().afterMenuInstalled = AfterMenuInstalled;
     StartupMark("create: window");
-    BuildMainMenu();
+    MainMenuInstalled(window);
     StartupMark("create: menu");
     if (g_Settings.AlwaysOnTop) ::SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     OpenEmptyDocument();

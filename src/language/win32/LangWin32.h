@@ -28,6 +28,13 @@ int ShowMessageBox(int kind, int textId, const std::string& argument = "");
 // Builds the menu bar from the loaded texts and installs it on LanguageHost().mainWindow,
 // replacing and destroying the bar installed before.
 void BuildMainMenu();
+// The menu bar for the main window about to be made, to be given to CreateWindowEx: a
+// window made with its menu has no frame change for it (SetMenu on a made window has
+// one, and lays out the window again). MainMenuInstalled once the window exists; a
+// failed window's menu goes with DiscardMainMenu.
+HMENU BuildMainMenuForNewWindow();
+void MainMenuInstalled(HWND mainWindow);
+void DiscardMainMenu();
 
 // A fresh menu whose pop-ups 0-3 are the context menus (kContextMenuText ...
 // kContextMenuTray). The caller shows one with GetSubMenu and destroys the whole menu.

@@ -40,4 +40,25 @@ void BuildMainMenu() {
     if (host.afterMenuInstalled != nullptr) host.afterMenuInstalled();
 }
 
+HMENU BuildMainMenuForNewWindow() {
+    TLanguageHost& host = LanguageHost();
+    if (host.mainMenu != nullptr && (host.mainWindow == nullptr || GetMenu(host.mainWindow) != host.mainMenu))
+        DestroyMenu(host.mainMenu);
+    host.mainMenu = CreateMenuFromTemplate(MainMenuTemplate(AnsiToUtf16));
+    return host.mainMenu;
+}
+
+void MainMenuInstalled(HWND mainWindow) {
+    TLanguageHost& host = LanguageHost();
+    host.mainWindow = mainWindow;
+    if (host.afterMenuInstalled != nullptr) host.afterMenuInstalled();
+}
+
+void DiscardMainMenu() {
+    TLanguageHost& host = LanguageHost();
+    // A window that failed in its creation took its menu with it.
+    if (host.mainMenu != nullptr && IsMenu(host.mainMenu)) DestroyMenu(host.mainMenu);
+    host.mainMenu = nullptr;
+}
+
 HMENU BuildContextMenus() { return CreateMenuFromTemplate(ContextMenusTemplate(AnsiToUtf16)); }
