@@ -160,10 +160,8 @@ void CaseFirstMissingSecondShown() {
     Stop(p);
 }
 
-// A shortcut on the command line opens its target.
-void CaseShortcutTarget() {
-    const std::string target = MakeInput("target.nfo", "target \xDB\xDB\r\n");
-    const std::string link = g_work + "\\args_input\\art.lnk";
+// A shortcut pointing at target, saved as link.
+bool MakeShortcut(const std::string& link, const std::string& target) {
     ::CoInitialize(nullptr);
     IShellLinkA* shell = nullptr;
     bool made = false;
@@ -180,12 +178,37 @@ void CaseShortcutTarget() {
         shell->Release();
     }
     ::CoUninitialize();
-    Check(made, "a shortcut to the file is made");
+    return made;
+}
+
+// A shortcut on the command line opens its target; the same shortcut handed over later,
+// after it was pointed elsewhere, opens its new target (the start's resolution of the
+// name is not kept for later opens).
+void CaseShortcutTarget() {
+    const std::string target = MakeInput("target.nfo", "target \xDB\xDB\r\n");
+    const std::string link = g_work + "\\args_input\\art.lnk";
+    Check(MakeShortcut(link, target), "a shortcut to the file is made");
     TProgram p;
     Check(Start(p, PrepareProgram("shortcut_target"), link), "the main window appears");
     const bool targetShown = WaitFor([&] { return TitleOf(p.main) == "target.nfo - QUARTZLOOM"; });
     Check(targetShown, "the shortcut's target is shown (title \"" + TitleOf(p.main) + "\")");
     Check(Viewer(p, VM_GETLENGTH) == 13, "the viewer holds the target's 11 bytes and the closing line end");
+
+    const std::string moved = MakeInput("moved.nfo", "moved \xB1\r\n");
+    Check(MakeShortcut(link, moved), "the shortcut is pointed at another file");
+    // What a second start hands over: the name, then zeros to the block's size.
+    std::string block = link;
+    block.resize(522, '\0');
+    COPYDATASTRUCT data{};
+    data.dwData = 56944;
+    data.cbData = static_cast<DWORD>(block.size());
+    data.lpData = &block[0];
+    DWORD_PTR answer = 0;
+    Check(::SendMessageTimeoutA(p.main, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 10000,
+                                &answer) != 0,
+          "the shortcut's name is handed over");
+    const bool movedShown = WaitFor([&] { return TitleOf(p.main) == "moved.nfo - QUARTZLOOM"; });
+    Check(movedShown, "the shortcut's new target is shown (title \"" + TitleOf(p.main) + "\")");
     Stop(p);
 }
 

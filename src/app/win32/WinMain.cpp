@@ -67,7 +67,7 @@ void ScanCommandLine(TStartup& startup) {
 std::string ResolveStartupFile(const TStartup& startup) {
     char resolved[kPathBufferSize] = {};
     if (!startup.hasFile) return std::string();
-    ResolveExistingFile(startup.file, resolved);
+    if (ResolveExistingFile(startup.file, resolved)) OfferStartupResolution(startup.file, resolved);
     return resolved;
 }
 
@@ -91,6 +91,7 @@ void OpenStartupFile(TStartup& startup, const std::string& resolved) {
         OpenDocument(startup.file, false);
     }
     DiscardPreload();
+    ForgetStartupResolution();
     startup.hasFile = false;
     startup.severalFiles = false;
 }

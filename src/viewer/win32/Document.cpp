@@ -32,6 +32,13 @@ namespace {
 CurrentDocumentState* g_document;
 TCurrentFileINFO* g_fileInfo;
 
+// OfferStartupResolution's name and answer, until the next open.
+struct TStartupResolution {
+    bool offered = false;
+    std::string name;
+    char resolved[kPathBufferSize] = {};
+} g_startupResolution;
+
 // Copies text into a path buffer; refuses (false) rather than cutting a path that does
 // not fit, so a long name can never turn into another file's name.
 bool CopyPath(char* out, const char* text) {
@@ -150,6 +157,18 @@ bool ResolveExistingFile(const char* name, char* resolved) {
     return FileExists(path);
 }
 
+void OfferStartupResolution(const char* name, const char* resolved) {
+    g_startupResolution.offered = name && resolved && resolved[0] && std::strlen(resolved) < kPathBufferSize;
+    if (!g_startupResolution.offered) return;
+    g_startupResolution.name = name;
+    std::strcpy(g_startupResolution.resolved, resolved);
+}
+
+void ForgetStartupResolution() {
+    g_startupResolution.offered = false;
+    g_startupResolution.name.clear();
+}
+
 void RefreshDocumentTitle() {
     const bool changed = g_document->modified || g_document->encoding != g_document->encodingAtLoad;
     // The shell's name of the shown file was read when it was opened.
@@ -191,7 +210,10 @@ bool OpenDocument(const char* name, bool skipExistenceCheck) {
         name = chosen;
     }
     char path[kPathBufferSize];
-    const bool resolved = ResolveName(name, path);
+    const bool offered = g_startupResolution.offered && g_startupResolution.name == name;
+    if (offered) std::memcpy(path, g_startupResolution.resolved, kPathBufferSize);
+    ForgetStartupResolution();
+    const bool resolved = offered || ResolveName(name, path);
     if (!resolved || (!skipExistenceCheck && !FileExists(path))) {
         ShowMessageBox(kMsgPlain, kTextNotFoundOrUnicode, FileNamePart(resolved ? path : name));
         return false;

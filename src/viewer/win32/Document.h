@@ -50,6 +50,12 @@ bool OpenEmptyDocument();
 // Resolves name as OpenDocument does and tells whether a file or folder exists there.
 // resolved (optional, kPathBufferSize bytes) receives the resolved path.
 bool ResolveExistingFile(const char* name, char* resolved = nullptr);
+// The start-up file's name as the start resolved it, before the window was made: the
+// next OpenDocument takes it for that name instead of resolving the name again (the
+// shell's parser takes milliseconds under Wine), and drops it whatever it opens, so that
+// every later open resolves afresh. ForgetStartupResolution drops it unused.
+void OfferStartupResolution(const char* name, const char* resolved);
+void ForgetStartupResolution();
 // Reads the shown file again, keeping the view position and the selection.
 void ReloadDocument();
 // The title of the main window from the document's state, through the listener.
