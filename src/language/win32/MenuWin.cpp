@@ -42,8 +42,6 @@ void BuildMainMenu() {
 
 HMENU BuildMainMenuForNewWindow() {
     TLanguageHost& host = LanguageHost();
-    if (host.mainMenu != nullptr && (host.mainWindow == nullptr || GetMenu(host.mainWindow) != host.mainMenu))
-        DestroyMenu(host.mainMenu);
     host.mainMenu = CreateMenuFromTemplate(MainMenuTemplate(AnsiToUtf16));
     return host.mainMenu;
 }
